@@ -1,0 +1,286 @@
+#include "vorpaneunits.h"
+#include "zolog.h"
+#include "zoplatform.h"
+#include "zopref.h"
+#include "zoprocessgroup.h"
+#include "zoregistry.h"
+#include "zoscreen.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegExp>
+#include <QRegExpValidator>
+#include <QStandardPaths>
+
+#include <atomic>
+#include <csignal>
+
+namespace Vorpaneunits {
+
+namespace {
+
+std::atomic<qint32> g_uniqueCounter{0};
+
+const QString kForbidden = QStringLiteral("\"*/:<>?\\|");
+const QStringList kReservedNames = {
+    QStringLiteral("AUX"), QStringLiteral("CON"), QStringLiteral("NUL"), QStringLiteral("PRN"),
+    QStringLiteral("COM0"), QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3"),
+    QStringLiteral("COM4"), QStringLiteral("COM5"), QStringLiteral("COM6"), QStringLiteral("COM7"),
+    QStringLiteral("COM8"), QStringLiteral("COM9"), QStringLiteral("LPT0"), QStringLiteral("LPT1"),
+    QStringLiteral("LPT2"), QStringLiteral("LPT3"), QStringLiteral("LPT4"), QStringLiteral("LPT5"),
+    QStringLiteral("LPT6"), QStringLiteral("LPT7"), QStringLiteral("LPT8"), QStringLiteral("LPT9")};
+const QStringList kOfficeVersions = {QStringLiteral("14.0"), QStringLiteral("12.0"), QStringLiteral("11.0"),
+                                     QStringLiteral("10.0"), QStringLiteral("9.0")};
+
+constexpr qint64 kOutputMinimum = 104857600;
+constexpr qint64 kTempMinimum = 314572800;
+constexpr int kMaxPathBytes = 4095;
+
+bool isBlankOrTab(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
+
+bool nameValid(const QString &name, bool checkLastChar, bool allowLeadingDot)
+{
+    if (name.isEmpty())
+        return false;
+    const QChar first = name.at(0);
+    if (isBlankOrTab(first) || (first == QLatin1Char('.') && !allowLeadingDot))
+        return false;
+    const QChar last = name.at(name.size() - 1);
+    if (last == QLatin1Char('\t'))
+        return false;
+    if (checkLastChar && (last == QLatin1Char(' ') || last == QLatin1Char('.')))
+        return false;
+    for (const QChar c : name)
+        if (kForbidden.contains(c))
+            return false;
+    return !kReservedNames.contains(name);
+}
+
+QString officeKey(const QString &version, const QString &subKey)
+{
+    return QStringLiteral("HKCU/Software/Microsoft/Office/%1/%2").arg(version, subKey);
+}
+
+} // namespace
+
+QString GetUniqueString()
+{
+    const qint32 n = g_uniqueCounter.fetch_add(1);
+    return QDateTime::currentDateTime().toString(QStringLiteral("MMddhhmmsszzz")) + QStringLiteral("_%1").arg(n);
+}
+
+QString GetUniqueFilePath(const QString &folder, const QString &extension)
+{
+    QString path = folder;
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    path += GetUniqueString();
+    if (!extension.isEmpty()) {
+        if (!extension.startsWith(QLatin1Char('.')))
+            path += QLatin1Char('.');
+        path += extension;
+    }
+    return path;
+}
+
+QString MakeUniqueFileName(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return path;
+    // Split inside the file name only, so a dotted folder name is never cut.
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    const int dot = path.lastIndexOf(QLatin1Char('.'));
+    const bool hasExtension = dot > slash;
+    const QString base = hasExtension ? path.left(dot) : path;
+    const QString extension = hasExtension ? path.mid(dot) : QString();
+    // Keep counting past 99: an existing file is never handed out.
+    for (qint64 n = 0;; ++n) {
+        const QString candidate = base + QLatin1Char('_') + QString::number(n) + extension;
+        if (!QFileInfo::exists(candidate))
+            return candidate;
+    }
+}
+
+QString GetDefaultOutputFolder()
+{
+    const QString videos = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
+    if (videos.isEmpty())
+        return QString();
+    QDir().mkpath(videos);
+    return videos;
+}
+
+QString GetDefaultTempFolder()
+{
+    return QStringLiteral("%1/%2/%3").arg(QDir::tempPath(), ZoPref::company_title(),
+                                          QCoreApplication::applicationName());
+}
+
+QString GetTempFolder()
+{
+    return ZoPref::value(QStringLiteral("comboBoxTempFolder_history"), GetDefaultTempFolder()).toString();
+}
+
+bool CreateFolder(const QString &path)
+{
+    QDir dir(path);
+    return dir.exists() || dir.mkpath(QStringLiteral("."));
+}
+
+bool IsFileExist(const QString &path)
+{
+    return QFileInfo(path).exists();
+}
+
+bool IsFileNameValid(const QString &name)
+{
+    return nameValid(name, false, false);
+}
+
+bool IsDirNameValid(const QString &name)
+{
+    return nameValid(name, true, false);
+}
+
+bool IsFolderNameValid(const QString &path)
+{
+    if (path.isEmpty() || path.toUtf8().size() > kMaxPathBytes || !path.startsWith(QLatin1Char('/'))) {
+        ZO_LOG_POS("Vorpaneunits::IsFolderNameValid");
+        writeLog("%s", "");
+        return false;
+    }
+    if (path == QLatin1String("/"))
+        return true;
+    // Hidden folders are fine; "." and ".." still fail by their trailing dot.
+    const QStringList components = path.mid(1).split(QLatin1Char('/'));
+    for (const QString &component : components)
+        if (!nameValid(component, true, true))
+            return false;
+    return true;
+}
+
+bool IsBitrateValid(const QString &text)
+{
+    QRegExpValidator validator(QRegExp(QStringLiteral("^[0-9]+[K|k]$"), Qt::CaseSensitive));
+    QString copy = text;
+    int pos = 0;
+    return validator.validate(copy, pos) == QValidator::Acceptable;
+}
+
+bool HasEnoughDiskSpace()
+{
+    bool result = false;
+    const QString output = ZoPref::value(QStringLiteral("comboBoxDestOutput_history"), GetDefaultOutputFolder()).toString();
+    const qint64 outputFree = ZoPlatform::bytesAvailable(output);
+    if (outputFree >= 0)
+        result = outputFree >= kOutputMinimum;
+    const qint64 tempFree = ZoPlatform::bytesAvailable(GetTempFolder());
+    if (tempFree >= 0)
+        result = result && tempFree >= kTempMinimum;
+    return result;
+}
+
+bool IsFolderWritable(const QString &folder)
+{
+    QString path = folder;
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    path += GetUniqueString() + QStringLiteral(".dat");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const bool exists = file.exists();
+    file.close();
+    file.remove();
+    return exists;
+}
+
+QString FormatFileSize(qint64 bytes)
+{
+    if (bytes < 1024)
+        return QString::number(bytes) + QLatin1Char('B');
+    double value = double(bytes) / 1024.0;
+    const char *unit = " KB";
+    if (bytes >= 1000LL * (1LL << 30)) {
+        value = double(bytes) / (1000.0 * double(1LL << 30));
+        unit = " TB";
+    } else if (bytes >= (1LL << 30)) {
+        value = double(bytes) / double(1LL << 30);
+        unit = " GB";
+    } else if (bytes >= (1LL << 20)) {
+        value = double(bytes) / double(1LL << 20);
+        unit = " MB";
+    }
+    return QString::number(value, 'f', 2) + QLatin1String(unit);
+}
+
+QSize AdjustSizeToRatio(int width, int height, double ratio)
+{
+    if (ratio < 0.01 || height == 0)
+        return QSize(width, height);
+    const double current = double(width) / double(height);
+    if (qAbs(current - ratio) <= 0.001)
+        return QSize(width, height);
+    if (ratio > current) {
+        int w = int(ratio * height);
+        if (w % 2)
+            --w;
+        return QSize(w, height);
+    }
+    int h = int(width / ratio);
+    if (h % 2)
+        --h;
+    return QSize(width, h);
+}
+
+QSize GetScreenSize()
+{
+    return ZoScreen::primarySize();
+}
+
+void KillProcessByName(const QString &exeName)
+{
+    for (const pid_t pid : ZoProcessGroup::findByName(exeName))
+        ::kill(pid, SIGKILL);
+}
+
+bool SetOfficeRegDword(quint32 value, const QString &subKey, const QString &valueName)
+{
+    bool result = false;
+    for (const QString &version : kOfficeVersions) {
+        const QString key = officeKey(version, subKey);
+        if (!ZoRegistry::createKey(key))
+            continue;
+        quint32 current = 0;
+        if (!ZoRegistry::readDword(key, valueName, &current))
+            current = 0;
+        ZoRegistry::writeDword(key, QStringLiteral("%1_%2").arg(valueName, QStringLiteral("orgbak")), current);
+        if (ZoRegistry::writeDword(key, valueName, value))
+            result = true;
+    }
+    return result;
+}
+
+bool RestoreOfficeRegDword(const QString &subKey, const QString &valueName)
+{
+    bool result = false;
+    for (const QString &version : kOfficeVersions) {
+        const QString key = officeKey(version, subKey);
+        if (!ZoRegistry::openKey(key))
+            continue;
+        quint32 saved = 0;
+        if (ZoRegistry::readDword(key, QStringLiteral("%1_%2").arg(valueName, QStringLiteral("orgbak")), &saved)
+            && ZoRegistry::writeDword(key, valueName, saved))
+            result = true;
+    }
+    return result;
+}
+
+} // namespace Vorpaneunits

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+class ZoConsoleProcess;
+
+// File, folder and name utilities shared by every layer.
+namespace Vorpaneunits {
+
+// Names and paths
+QString GetUniqueString();
+QString GetUniqueFilePath(const QString &folder, const QString &extension);
+QString MakeUniqueFileName(const QString &path);
+QString GetDefaultOutputFolder();
+QString GetDefaultTempFolder();
+QString GetTempFolder();
+bool CreateFolder(const QString &path);
+bool IsFileExist(const QString &path);
+
+// Validation
+bool IsFileNameValid(const QString &name);
+bool IsDirNameValid(const QString &name);
+bool IsFolderNameValid(const QString &path);
+bool IsBitrateValid(const QString &text);
+bool HasEnoughDiskSpace();
+bool IsFolderWritable(const QString &folder);
+
+// Sizes
+QString FormatFileSize(qint64 bytes);
+QSize AdjustSizeToRatio(int width, int height, double ratio);
+QSize GetScreenSize();
+
+// System chores
+void KillProcessByName(const QString &exeName);
+bool SetOfficeRegDword(quint32 value, const QString &subKey, const QString &valueName);
+bool RestoreOfficeRegDword(const QString &subKey, const QString &valueName);
+
+// Folder operations and parsers
+void CopyBmpFiles(const QString &source, const QString &target, bool move);
+bool DeleteFolder(const QString &path, bool withImageFolder);
+bool IsAllFilesExist(const QStringList &paths);
+QSize ParseSize(const QString &text);
+double ParseRatio(const QString &text);
+
+// The media probe: duration in milliseconds, 0 when it cannot be measured.
+qint64 GetMediaDuration(const QString &file);
+QString GetMediaXml(ZoConsoleProcess *probe);
+qint64 MediaTimeToMs(const QString &text);
+
+} // namespace Vorpaneunits
+
+// The duration text of the first audio stream of a probe report.
+QString parseInfo(const QString &xml);

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+// Size and time texts of the task list, and names taken from source paths.
+QString formatSizeText(qint64 size, const QString &unit, int decimals);
+QString formatTimeText(qint64 hundredths, bool wholeSeconds);
+qint64 parseTimeText(const QString &text);
+QString urlScheme(const QString &url);
+QString urlBaseName(const QString &url);

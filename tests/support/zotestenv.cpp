@@ -1,0 +1,62 @@
+#include "zotestenv.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdlib>
+
+namespace {
+
+void setEnv(const char *name, const QString &value)
+{
+    qputenv(name, QFile::encodeName(value));
+}
+
+QString envPath(const char *name, const QString &fallback)
+{
+    const QByteArray v = qgetenv(name);
+    return v.isEmpty() ? fallback : QFile::decodeName(v);
+}
+
+} // namespace
+
+ZoTestEnv::ZoTestEnv(AppDir appDir)
+    : m_dir(QDir::tempPath() + QStringLiteral("/vorpane-test-XXXXXX"))
+{
+    const QString r = m_dir.path();
+    for (const char *sub : {"home", "config", "data", "cache", "runtime", "tmp", "app"})
+        QDir().mkpath(r + QLatin1Char('/') + QLatin1String(sub));
+    QFile::setPermissions(r + QStringLiteral("/runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    setEnv("HOME", r + QStringLiteral("/home"));
+    setEnv("XDG_CONFIG_HOME", r + QStringLiteral("/config"));
+    setEnv("XDG_DATA_HOME", r + QStringLiteral("/data"));
+    setEnv("XDG_CACHE_HOME", r + QStringLiteral("/cache"));
+    setEnv("XDG_RUNTIME_DIR", r + QStringLiteral("/runtime"));
+    setEnv("TMPDIR", r + QStringLiteral("/tmp"));
+    setEnv("VORPANE_APP_DIR", appDir == BuildAppDir ? binDir() : r + QStringLiteral("/app"));
+}
+
+ZoTestEnv::~ZoTestEnv() = default;
+
+QString ZoTestEnv::tempPath() const
+{
+    return m_dir.path() + QStringLiteral("/tmp");
+}
+
+QString ZoTestEnv::binDir()
+{
+    return envPath("VORPANE_BIN_DIR", QStringLiteral(VORPANE_DEFAULT_BIN_DIR));
+}
+
+QString ZoTestEnv::buildDir()
+{
+    return envPath("VORPANE_BUILD_DIR", QFileInfo(binDir()).path());
+}
+
+QString ZoTestEnv::fixtureCacheDir()
+{
+    const QString dir = buildDir() + QStringLiteral("/test-fixtures");
+    QDir().mkpath(dir);
+    return dir;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// Points HOME, the XDG folders and TMPDIR at a fresh temporary folder, so a
+// test never touches the user's settings, logs or caches. Child programs
+// inherit the same environment. Create it before the application object.
+class ZoTestEnv
+{
+public:
+    enum AppDir { FixtureAppDir, BuildAppDir };
+    explicit ZoTestEnv(AppDir appDir = FixtureAppDir);
+    ~ZoTestEnv();
+
+    QString root() const { return m_dir.path(); }
+    QString tempPath() const;            // TMPDIR
+    static QString binDir();             // build/bin of this build
+    static QString buildDir();           // the build folder
+    // A folder for generated fixtures shared by the tests of one build.
+    static QString fixtureCacheDir();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// QTEST_MAIN with the isolated environment made before the application object.
+#define ZO_TEST_MAIN_IMPL(TestObject, AppClass, AppDirKind) \
+    int main(int argc, char *argv[]) \
+    { \
+        ZoTestEnv zoTestEnv(ZoTestEnv::AppDirKind); \
+        AppClass app(argc, argv); \
+        app.setAttribute(Qt::AA_Use96Dpi, true); \
+        TestObject tc; \
+        QTEST_SET_MAIN_SOURCE_PATH \
+        return QTest::qExec(&tc, argc, argv); \
+    }
+
+#define ZO_TEST_MAIN(TestObject) ZO_TEST_MAIN_IMPL(TestObject, QApplication, FixtureAppDir)
+#define ZO_TEST_MAIN_CORE(TestObject) ZO_TEST_MAIN_IMPL(TestObject, QCoreApplication, FixtureAppDir)
+#define ZO_TEST_MAIN_BIN(TestObject) ZO_TEST_MAIN_IMPL(TestObject, QApplication, BuildAppDir)
+#define ZO_TEST_MAIN_CORE_BIN(TestObject) ZO_TEST_MAIN_IMPL(TestObject, QCoreApplication, BuildAppDir)
