@@ -14,7 +14,8 @@ build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	$(BUILD)/bin/vorpane
+	@if [ -x $(BUILD)/bin/vorpane ]; then $(BUILD)/bin/vorpane; \
+	else echo "build finished; the vorpane window program is not part of this build yet"; fi
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)

@@ -61,13 +61,15 @@ QString ZomTaskItemData::outputFileName() const
 qint64 ZomTaskItemData::clippedDuration() const
 {
     qint64 start = profileData.startTime();
-    qint64 end = start + profileData.duration();
+    const qint64 length = profileData.duration();
     const qint64 media = duration();
+    // Without a length the clip runs to the end of the media.
+    qint64 end = length == 0 ? media : start + length;
     if (start < 0)
         start = 0;
     if (start > media)
         start = media;
-    if (end > media || end == 0)
+    if (end > media)
         end = media;
-    return end - start;
+    return qMax<qint64>(0, end - start);
 }

@@ -30,8 +30,10 @@ QVariant ZoPref::value(const QString &key, const QVariant &def)
     QMutexLocker lock(&prefMutex());
     QSettings store(filePath(), QSettings::IniFormat);
     const QVariant v = store.value(key);
-    // An empty list is stored as an invalid value: it reads as absent.
-    return v.isValid() ? v : def;
+    // An empty list is stored as "@Invalid()" and comes back as an empty
+    // list: either way it reads as absent.
+    const bool absent = !v.isValid() || (v.type() == QVariant::StringList && v.toStringList().isEmpty());
+    return absent ? def : v;
 }
 
 bool ZoPref::setValue(const QString &key, const QVariant &value, bool)
