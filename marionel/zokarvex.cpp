@@ -1,0 +1,250 @@
+#include "zokarvex.h"
+
+#include "zolibreoffice.h"
+#include "zolog.h"
+#include "zonamedblock.h"
+#include "zoshowsampler.h"
+#include "zoslideblocks.h"
+#include "zoslidepainter.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <new>
+
+namespace {
+
+// One show at a time in the process.
+std::atomic<bool> g_showBusy{false};
+
+// A PowerPoint-mode player needs no thread: its handle only has to exist.
+char g_automationPlayer;
+
+QString cleanAbsolute(const QString &path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+void logFailure(const char *function, const QString &text)
+{
+    ZO_LOG_POS(function);
+    writeLog("%s", text.toUtf8().constData());
+}
+
+} // namespace
+
+bool resumePlayer(ZoPlayerHandle handle)
+{
+    return handle != nullptr;
+}
+
+ZoKarvex::ZoKarvex() = default;
+
+ZoKarvex::~ZoKarvex()
+{
+    close();
+}
+
+ZoPlayerHandle ZoKarvex::startPlayer(SlideChangeCallback cb, const QString &path, int, bool)
+{
+    m_slideCallback = cb;
+    m_playerPath = path;
+    return &g_automationPlayer;
+}
+
+bool ZoKarvex::getPowerPointVersion(QString *version, QString *build, int capacity)
+{
+    const ZoLibreOffice::Probe p = ZoLibreOffice::probe();
+    if (!p.usable || capacity <= 0)
+        return false;
+    if (version)
+        *version = QStringLiteral("12.0").left(capacity - 1);
+    if (build)
+        *build = p.version.left(capacity - 1);
+    return true;
+}
+
+bool ZoKarvex::isAutomationUsable()
+{
+    return ZoLibreOffice::probe().usable;
+}
+
+bool ZoKarvex::isOpen(const QString &path) const
+{
+    return m_entry && m_entry->source == cleanAbsolute(path);
+}
+
+bool ZoKarvex::openEntry(const QString &path)
+{
+    m_entry.reset();
+    m_cancel.store(false);
+    if (!m_automation) {
+        logFailure("ZoKarvex::openPresentation", QStringLiteral("viewer player not available"));
+        return false;
+    }
+    if (!ZoLibreOffice::probe().usable)
+        return false;
+    auto entry = std::make_unique<ZoRenderEntry>();
+    if (!ZoRenderCache::open(path, &m_cancel, entry.get()))
+        return false;
+    m_entry = std::move(entry);
+    return true;
+}
+
+bool ZoKarvex::openPresentation(const QString &path, SlideShowInfo *info)
+{
+    if (!openEntry(path))
+        return false;
+    if (info) {
+        const QSize points = m_entry->points();
+        info->slideCount = m_entry->package.shownSlides().size();
+        info->width = points.width();
+        info->height = points.height();
+        info->hasOwnTimings = m_entry->package.hasOwnTimings();
+    }
+    return true;
+}
+
+bool ZoKarvex::exportSlides(const QString &path, const QString &folder, const QString &format, int width, int height)
+{
+    if (format.compare(QLatin1String("bmp"), Qt::CaseInsensitive) != 0) {
+        logFailure("ZoKarvex::exportSlides", QStringLiteral("format not supported: %1").arg(format));
+        return false;
+    }
+    if (!isOpen(path) && !openEntry(path))
+        return false;
+    m_cancel.store(false);
+    QDir dir(folder);
+    if (!dir.mkpath(QStringLiteral("."))) {
+        logFailure("ZoKarvex::exportSlides", QStringLiteral("cannot create %1").arg(folder));
+        return false;
+    }
+    static const QRegularExpression picture(QStringLiteral("^\\d+\\.bmp$"));
+    for (const QString &name : dir.entryList(QDir::Files))
+        if (picture.match(name).hasMatch())
+            dir.remove(name);
+
+    ZoPaintJob job;
+    job.pdf = m_entry->pdf();
+    job.count = m_entry->package.shownSlides().size();
+    job.size = QSize(width, height);
+    job.defaultSize = m_entry->pixels96();
+    job.folder = dir.absolutePath();
+    job.format = QStringLiteral("bmp");
+    const ExportProgressCallback progress = m_progress;
+    job.progress = [progress](int n) {
+        if (progress)
+            progress(n);
+    };
+    job.cancel = &m_cancel;
+    QString error;
+    if (!ZoSlidePainter::paint(job, &error)) {
+        logFailure("ZoKarvex::exportSlides", error);
+        return false;
+    }
+    return true;
+}
+
+void ZoKarvex::setProgressCallback(ExportProgressCallback cb)
+{
+    m_progress = cb;
+}
+
+bool ZoKarvex::playShow(const QString &path, int, int, float secondsPerSlide, bool record)
+{
+    ZoNamedBlock block(QString::fromLatin1(ZoSlideBlocks::ShowBlockKey));
+    if (!block.attach() || block.size() < int(sizeof(SlideShowBlock))) {
+        logFailure("ZoKarvex::playShow", QStringLiteral("no show block"));
+        return false;
+    }
+    const auto *b = static_cast<const SlideShowBlock *>(block.constData());
+    QSize picture(b->width, b->height);
+    QString folder = block.readUtf16(offsetof(SlideShowBlock, recordFolder), ZoSlideBlocks::RecordFolderChars);
+    const bool videoSoundToo = b->office2010OrLater != 0;
+    block.detach();
+
+    if (!isOpen(path)) {
+        logFailure("ZoKarvex::playShow", QStringLiteral("not the open presentation: %1").arg(path));
+        return false;
+    }
+    if (record) {
+        logFailure("ZoKarvex::playShow", QStringLiteral("recording a show is not available"));
+        return false;
+    }
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    if (folder == QLatin1String("/") || !QDir().mkpath(folder) || !QFileInfo(folder).isWritable()) {
+        logFailure("ZoKarvex::playShow", QStringLiteral("record folder not usable: %1").arg(folder));
+        return false;
+    }
+    if (picture.width() == 0 && picture.height() == 0)
+        picture = m_entry->pixels96();
+    if (g_showBusy.exchange(true)) {
+        logFailure("ZoKarvex::playShow", QStringLiteral("another show runs"));
+        return false;
+    }
+    stopShow();
+    m_cancel.store(false);
+    ZoShowSampler::Setup setup;
+    setup.entry = *m_entry;
+    setup.recordFolder = folder;
+    setup.pictureSize = picture;
+    setup.videoSoundToo = videoSoundToo;
+    setup.secondsPerSlide = secondsPerSlide;
+    setup.callback = m_slideCallback;
+    m_sampler = std::make_unique<ZoShowSampler>(setup, &m_cancel);
+    m_sampler->start(&g_showBusy);
+    return true;
+}
+
+void ZoKarvex::setShowState(int)
+{
+}
+
+int ZoKarvex::showState()
+{
+    return 0;
+}
+
+void ZoKarvex::activateShow()
+{
+}
+
+void ZoKarvex::setPowerPointMode(bool automation)
+{
+    m_automation = automation;
+}
+
+bool ZoKarvex::isReady()
+{
+    return m_automation && !m_playerPath.isEmpty() && (isOpen(m_playerPath) || openEntry(m_playerPath));
+}
+
+void ZoKarvex::stopShow()
+{
+    if (m_sampler) {
+        m_sampler->wait();
+        m_sampler.reset();
+    }
+}
+
+void ZoKarvex::close()
+{
+    m_cancel.store(true);
+    stopShow();
+    m_entry.reset();
+}
+
+ZoKarvexInterface *createKarvex()
+{
+    return new (std::nothrow) ZoKarvex();
+}
+
+void destroyKarvex(ZoKarvexInterface **object)
+{
+    if (!object || !*object)
+        return;
+    delete *object;
+    *object = nullptr;
+}

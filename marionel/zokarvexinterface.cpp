@@ -1,0 +1,3 @@
+#include "zokarvexinterface.h"
+
+ZoKarvexInterface::~ZoKarvexInterface() = default;

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// The installed LibreOffice as the renderer sees it: the soffice of
+// VORPANE_SOFFICE or PATH, asked for its version once per process.
+namespace ZoLibreOffice {
+
+struct Probe
+{
+    bool usable = false;       // answered "LibreOffice X.Y..." with X >= 6
+    QString version;           // "7.4.7.2"
+    QString programFolder;     // the folder of the resolved soffice
+};
+
+QString sofficePath();
+// Cached per soffice path; runs without a Qt event loop.
+Probe probe();
+
+} // namespace ZoLibreOffice

@@ -1,0 +1,297 @@
+#include "zorendercache.h"
+
+#include "zolibreoffice.h"
+#include "zolog.h"
+#include "zoplatform.h"
+#include "zoslidepainter.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+#include <cmath>
+#include <mutex>
+#include <sys/time.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr qint64 DayMs = 24LL * 3600 * 1000;
+constexpr int DefaultTimeoutSeconds = 120;
+constexpr int BackstopSeconds = 5;
+
+std::atomic<int> g_hostRuns{0};
+std::atomic<int> g_partCounter{0};
+
+void fail(const char *why, const QString &detail = QString())
+{
+    ZO_LOG_POS("ZoRenderCache::open");
+    writeLog("%s%s%s", why, detail.isEmpty() ? "" : ": ", detail.toUtf8().constData());
+}
+
+int timeoutSeconds()
+{
+    bool ok = false;
+    const int t = qEnvironmentVariableIntValue("VORPANE_RENDER_TIMEOUT", &ok);
+    return ok && t > 0 ? t : DefaultTimeoutSeconds;
+}
+
+qint64 ageMs(const QFileInfo &fi)
+{
+    return fi.lastModified().msecsTo(QDateTime::currentDateTime());
+}
+
+// Entries unused for a week and building folders older than a day.
+void cleanUp(const QString &entries)
+{
+    const QFileInfoList folders = QDir(entries).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QFileInfo &f : folders) {
+        const bool part = f.fileName().contains(QLatin1String(".part-"));
+        const QFileInfo info(f.absoluteFilePath() + QStringLiteral("/info.json"));
+        const bool stale = part ? ageMs(f) > DayMs : ageMs(info.exists() ? info : f) > 7 * DayMs;
+        if (stale)
+            QDir(f.absoluteFilePath()).removeRecursively();
+    }
+}
+
+QSize sizeOf(const QJsonValue &v)
+{
+    const QJsonArray a = v.toArray();
+    return QSize(a.at(0).toInt(), a.at(1).toInt());
+}
+
+// Reads an entry folder: info.json, the package, and the PDF's page count
+// against the shown slides.
+bool loadEntry(const QString &folder, ZoRenderEntry *entry, QString *why)
+{
+    QFile infoFile(folder + QStringLiteral("/info.json"));
+    if (!infoFile.open(QIODevice::ReadOnly)) {
+        *why = QStringLiteral("no info.json in %1").arg(folder);
+        return false;
+    }
+    const QJsonObject info = QJsonDocument::fromJson(infoFile.readAll()).object();
+    entry->folder = folder;
+    entry->pages = info.value(QStringLiteral("pages")).toInt();
+    entry->twips = sizeOf(info.value(QStringLiteral("twips")));
+    entry->lo = info.value(QStringLiteral("lo")).toString();
+    return ZoRenderCache::checkEntry(entry, why);
+}
+
+bool runHost(const QString &document, const QString &part, const QString &loFolder,
+             const std::atomic<bool> *cancel, QJsonObject *answer)
+{
+    const QString host = ZoPlatform::programPath(QStringLiteral("marionelhost"));
+    if (!QFileInfo(host).isExecutable()) {
+        fail("marionelhost not found", host);
+        return false;
+    }
+    const int timeout = timeoutSeconds();
+    const QStringList argv = {host, QStringLiteral("--lo"), loFolder,
+                              QStringLiteral("--profile"), ZoRenderCache::cacheDir() + QStringLiteral("/lok-profile"),
+                              QStringLiteral("--timeout"), QString::number(timeout),
+                              QStringLiteral("info"), document, part};
+    QStringList shown;
+    for (const QString &a : argv)
+        shown << (a.startsWith(QLatin1String("--")) || a == QLatin1String("info") ? a : ZoPlatform::quoted(a));
+    writeLog("marionelhost: %s", shown.join(QLatin1Char(' ')).toUtf8().constData());
+
+    ++g_hostRuns;
+    QByteArray errorLine;
+    bool answered = false;
+    const ZoPlatform::CaptureResult r = ZoPlatform::runCapture(
+        argv, (timeout + BackstopSeconds) * 1000,
+        [&](const QByteArray &line) {
+            if (line.startsWith('{')) {
+                const QJsonDocument doc = QJsonDocument::fromJson(line);
+                if (doc.isObject()) {
+                    *answer = doc.object();
+                    answered = true;
+                }
+            } else if (line.startsWith("error ")) {
+                errorLine = line;
+            }
+        },
+        cancel);
+    if (r.succeeded() && answered) {
+        writeLog("marionelhost ms: %s",
+                 QJsonDocument(answer->value(QStringLiteral("ms")).toObject()).toJson(QJsonDocument::Compact).constData());
+        return true;
+    }
+    ZO_LOG_POS("ZoRenderCache::runHost");
+    writeLog("marionelhost failed: exit %d, signal %d%s%s; %s", r.exitCode, r.signal,
+             r.timedOut ? ", time limit" : "", r.cancelled ? ", cancelled" : "", errorLine.constData());
+    if (!r.standardErrorTail.isEmpty())
+        writeLog("%s", r.standardErrorTail.right(1000).constData());
+    return false;
+}
+
+bool writeInfo(const QString &folder, const QJsonObject &answer, const QFileInfo &source)
+{
+    QJsonObject info;
+    for (const char *key : {"pages", "twips", "points", "lo", "ms"})
+        info.insert(QLatin1String(key), answer.value(QLatin1String(key)));
+    info.insert(QStringLiteral("source"), source.absoluteFilePath());
+    info.insert(QStringLiteral("size"), double(source.size()));
+    info.insert(QStringLiteral("mtime"), double(source.lastModified().toMSecsSinceEpoch()));
+    QSaveFile f(folder + QStringLiteral("/info.json"));
+    return f.open(QIODevice::WriteOnly) && f.write(QJsonDocument(info).toJson()) > 0 && f.commit();
+}
+
+// Builds a new entry in a folder of its own and puts it in place.
+bool build(const QFileInfo &source, const QString &entries, const QString &key,
+           const std::atomic<bool> *cancel, ZoRenderEntry *entry)
+{
+    const ZoLibreOffice::Probe lo = ZoLibreOffice::probe();
+    if (!lo.usable) {
+        fail("LibreOffice not usable");
+        return false;
+    }
+    const QString part = QStringLiteral("%1/%2.part-%3-%4").arg(entries, key).arg(::getpid()).arg(++g_partCounter);
+    const QString finalFolder = entries + QLatin1Char('/') + key;
+    if (!QDir().mkpath(part)) {
+        fail("cannot create", part);
+        return false;
+    }
+    const QString suffix = source.suffix().toLower();
+    const QString copy = part + QStringLiteral("/deck") + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
+    QJsonObject answer;
+    QString why;
+    bool ok = QFile::copy(source.absoluteFilePath(), copy);
+    if (!ok)
+        why = QStringLiteral("cannot copy %1").arg(source.absoluteFilePath());
+    ok = ok && runHost(copy, part, lo.programFolder, cancel, &answer);
+    if (ok) {
+        entry->pages = answer.value(QStringLiteral("pages")).toInt();
+        entry->twips = sizeOf(answer.value(QStringLiteral("twips")));
+        entry->lo = answer.value(QStringLiteral("lo")).toString();
+        entry->folder = part;
+        ok = ZoRenderCache::checkEntry(entry, &why);
+    }
+    QFile::remove(copy);
+    ok = ok && writeInfo(part, answer, source);
+    if (!ok) {
+        if (!why.isEmpty())
+            fail(why.toUtf8().constData());
+        QDir(part).removeRecursively();
+        return false;
+    }
+    if (QDir().rename(part, finalFolder)) {
+        entry->folder = finalFolder;
+        return true;
+    }
+    // Another thread or process was faster: its entry is used.
+    QDir(part).removeRecursively();
+    if (!loadEntry(finalFolder, entry, &why)) {
+        fail(why.toUtf8().constData());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QSize ZoRenderEntry::points() const
+{
+    return QSize(qRound(twips.width() / 20.0), qRound(twips.height() / 20.0));
+}
+
+QSize ZoRenderEntry::pixels96() const
+{
+    return QSize(qRound(twips.width() / 15.0), qRound(twips.height() / 15.0));
+}
+
+namespace ZoRenderCache {
+
+QString cacheDir()
+{
+    const QByteArray env = qgetenv("VORPANE_RENDER_CACHE");
+    if (!env.isEmpty())
+        return QDir::cleanPath(QFile::decodeName(env));
+    const QByteArray xdg = qgetenv("XDG_CACHE_HOME");
+    const QString base = xdg.isEmpty() ? QDir::homePath() + QStringLiteral("/.cache") : QFile::decodeName(xdg);
+    return QDir::cleanPath(base + QStringLiteral("/vorpane/render"));
+}
+
+QString entryKey(const QString &source)
+{
+    const QFileInfo fi(source);
+    const QString text = QStringLiteral("%1\n%2\n%3")
+                             .arg(QDir::cleanPath(fi.absoluteFilePath()))
+                             .arg(fi.size())
+                             .arg(fi.lastModified().toMSecsSinceEpoch());
+    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex());
+}
+
+bool checkEntry(ZoRenderEntry *entry, QString *why)
+{
+    if (!entry->package.read(entry->packagePath(), why))
+        return false;
+    if (entry->package.pageCount() != entry->pages) {
+        *why = QStringLiteral("package pages %1, run pages %2").arg(entry->package.pageCount()).arg(entry->pages);
+        return false;
+    }
+    const int pdfPages = ZoSlidePainter::pageCount(entry->pdf());
+    const int shown = entry->package.shownSlides().size();
+    if (pdfPages != shown) {
+        *why = QString::asprintf("pdf pages %d, shown slides %d", pdfPages, shown);
+        return false;
+    }
+    return true;
+}
+
+bool open(const QString &source, const std::atomic<bool> *cancel, ZoRenderEntry *entry)
+{
+    const QFileInfo fi(source);
+    if (!fi.isFile() || !fi.isReadable()) {
+        fail("presentation not found", source);
+        return false;
+    }
+    if (fi.size() == 0) {
+        fail("empty presentation", source);
+        return false;
+    }
+    const QString entries = cacheDir() + QStringLiteral("/entries");
+    static std::once_flag cleaned;
+    std::call_once(cleaned, [&] { cleanUp(entries); });
+    if (!QDir().mkpath(entries)) {
+        fail("cannot create", entries);
+        return false;
+    }
+    *entry = ZoRenderEntry();
+    entry->source = QDir::cleanPath(fi.absoluteFilePath());
+    const QString key = entryKey(source);
+    const QString folder = entries + QLatin1Char('/') + key;
+    bool ok = false;
+    if (QFileInfo(folder).isDir()) {
+        QString why;
+        ok = loadEntry(folder, entry, &why);
+        if (ok) {
+            ::utimes(QFile::encodeName(folder + QStringLiteral("/info.json")).constData(), nullptr);
+        } else {
+            fail("cache entry rebuilt", why);
+            QDir(folder).removeRecursively();
+        }
+    }
+    if (!ok)
+        ok = build(fi, entries, key, cancel, entry);
+    if (ok && entry->package.shownSlides().isEmpty()) {
+        fail("no shown slide", source);
+        ok = false;
+    }
+    return ok;
+}
+
+int hostRuns()
+{
+    return g_hostRuns.load();
+}
+
+} // namespace ZoRenderCache

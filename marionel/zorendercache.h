@@ -1,0 +1,40 @@
+#pragma once
+
+#include "zodeckpackage.h"
+
+#include <QSize>
+#include <QString>
+
+#include <atomic>
+
+// One file version as the cache holds it: the PDF every picture is drawn
+// from, the saved package and what the LibreOffice run answered.
+struct ZoRenderEntry
+{
+    QString source;           // absolute clean path of the presentation
+    QString folder;           // <cache>/entries/<key>
+    int pages = 0;            // hidden ones included
+    QSize twips;
+    QString lo;
+    ZoDeckPackage package;
+
+    QString pdf() const { return folder + QStringLiteral("/deck.pdf"); }
+    QString packagePath() const { return folder + QStringLiteral("/deck.odp"); }
+    QSize points() const;     // round(twips / 20)
+    QSize pixels96() const;   // round(twips / 15)
+};
+
+namespace ZoRenderCache {
+
+QString cacheDir();           // VORPANE_RENDER_CACHE, else the user's cache
+QString entryKey(const QString &source);
+// Opens a file version: from its entry, or through one marionelhost run
+// that builds the entry. The cancel flag kills a run within 100 ms.
+bool open(const QString &source, const std::atomic<bool> *cancel, ZoRenderEntry *entry);
+// Reads the package and checks the PDF's page count against the shown
+// slides of an entry whose folder, pages and twips are set.
+bool checkEntry(ZoRenderEntry *entry, QString *why);
+// marionelhost runs started by this process (tests count them).
+int hostRuns();
+
+} // namespace ZoRenderCache

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+
+// Draws the shown slides 1..N from the PDF saved for a file version into
+// <folder>/<i>.<format>, at exactly the size asked.
+struct ZoPaintJob
+{
+    QString pdf;
+    int count = 0;                 // shown slides = pages drawn
+    QSize size;                    // 16..8192 each way; 0 x 0: the default size
+    QSize defaultSize;             // the slide at 96 dpi
+    QString folder;
+    QString format;                // "bmp" or "png"
+    std::function<void(int)> progress;   // n pictures finished, 1..N in order
+    const std::atomic<bool> *cancel = nullptr;
+};
+
+namespace ZoSlidePainter {
+
+bool paint(const ZoPaintJob &job, QString *error);
+// The PDF's page count, -1 when it cannot be loaded.
+int pageCount(const QString &pdf);
+
+} // namespace ZoSlidePainter
