@@ -1,0 +1,797 @@
+#include "zopptconveter.h"
+#include "audioclipbuilder.h"
+#include "encoderoptions.h"
+#include "outputparsers.h"
+#include "videocmdfile.h"
+#include "vorpaneflags.h"
+#include "vorpaneunits.h"
+#include "zoconsoleprocess.h"
+#include "zolog.h"
+#include "zoplatform.h"
+#include "zopref.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QTextStream>
+#include <QThread>
+
+namespace {
+
+const char *const kGpuProperty = "item_gpu";
+const char *const kH264Property = "item_h264";
+
+// Attribute values of the slide list are escaped so any path survives.
+QString xmlAttribute(const QString &value)
+{
+    return value.toHtmlEscaped();
+}
+
+} // namespace
+
+ZoPPTConveter::ZoPPTConveter() = default;
+
+ZoPPTConveter::ZoPPTConveter(ZomProfileData *profile, const QString &workFolder, double recordingOffset,
+                             double showDuration)
+    : m_profile(profile)
+    , m_workFolder(workFolder)
+    , m_recordingOffset(recordingOffset)
+    , m_showDuration(showDuration)
+{
+    if (m_profile) {
+        const ProfileUserItem &user = m_profile->userItem;
+        if (user.usePPTTime) {
+            m_sampleSettings.secondsPerSlide = -1;
+        } else if (user.duration >= 1 && user.duration <= 100) {
+            m_sampleSettings.secondsPerSlide = user.duration;
+        } else {
+            m_sampleSettings.secondsPerSlide = 2;
+            m_sampleSettings.fourth = -1;
+        }
+        if (!user.mute) {
+            m_background = {0, QString(), false, false};
+        } else if (user.usePPTSound) {
+            m_background = {-1, QString(), false, true};
+        } else {
+            m_background = {0, user.backGroundFileName, user.LoopPlay, user.soundEffect};
+            m_audioPath = user.backGroundFileName;
+        }
+    }
+    connect(this, &ZoPPTConveter::convertPhaseChaned, this, &ZoPPTConveter::enterNewphase, Qt::DirectConnection);
+}
+
+ZoPPTConveter::~ZoPPTConveter()
+{
+    killProcesses();
+}
+
+ZoPPTConveter *ZoPPTConveter::instance()
+{
+    static ZoPPTConveter *shared = new ZoPPTConveter();
+    return shared;
+}
+
+bool ZoPPTConveter::isGpuEncoding()
+{
+    return instance()->property(kGpuProperty).toBool();
+}
+
+void ZoPPTConveter::setSampleTask(const QString &presentationPath, const QString &targetName,
+                                  const SampleSettings &settings)
+{
+    m_presentationPath = presentationPath;
+    m_targetName = targetName;
+    m_sampleSettings = settings;
+    m_phase = 1;
+}
+
+void ZoPPTConveter::setSampleSize(int width, int height)
+{
+    m_sampleWidth = width;
+    m_sampleHeight = height;
+}
+
+void ZoPPTConveter::setRecordResult(const QStringList &segments, const QString &resultFile,
+                                    const QString &recordedAudio, const QSize &pictureSize,
+                                    const BackgroundSoundSettings &background, const QString &targetName)
+{
+    m_segments = segments;
+    m_resultFile = resultFile;
+    m_recordedAudio = recordedAudio;
+    m_pictureSize = pictureSize;
+    m_background = background;
+    m_targetName = targetName;
+    m_phase = 2;
+}
+
+void ZoPPTConveter::setWatermarkModel(ZoEffectModel *model)
+{
+    m_watermark = model;
+}
+
+void ZoPPTConveter::setSlideImages(const QStringList &slides, int width, int height, const QString &targetName)
+{
+    m_targetName = targetName;
+    m_pictureSize = QSize(width, height);
+    m_slideImages = slides;
+    m_slideCount = slides.size();
+}
+
+void ZoPPTConveter::start()
+{
+    if (m_state == Idle)
+        emit convertPhaseChaned(m_phase);
+}
+
+QVariant ZoPPTConveter::profileValue(const QString &key) const
+{
+    return m_profile ? m_profile->values.value(key) : QVariant();
+}
+
+QString ZoPPTConveter::makeOutputFile() const
+{
+    QString folder = ZoPref::value(QStringLiteral("comboBoxDestOutput_history"),
+                                   Vorpaneunits::GetDefaultOutputFolder()).toString();
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    Vorpaneunits::CreateFolder(folder);
+    return QDir::toNativeSeparators(Vorpaneunits::MakeUniqueFileName(folder + m_targetName));
+}
+
+QString ZoPPTConveter::extName() const
+{
+    return profileValue(QStringLiteral("/ext_name")).toString();
+}
+
+QString ZoPPTConveter::makeWorkFile(const QString &extension) const
+{
+    return QDir::toNativeSeparators(Vorpaneunits::GetUniqueFilePath(m_workFolder, extension));
+}
+
+QString ZoPPTConveter::cmdFile() const
+{
+    return m_workFolder + QStringLiteral("cmd.txt");
+}
+
+// ---- phases ---------------------------------------------------------------
+
+void ZoPPTConveter::enterNewphase(int oldphase)
+{
+    switch (oldphase) {
+    case 2:
+        startAudioMix();
+        break;
+    case 3:
+        startPictureVideo();
+        break;
+    case 4:
+        startMerge();
+        break;
+    case 5:
+        emit convertProgress(1.0);
+        emit convertFinished(0, QProcess::NormalExit);
+        break;
+    default:
+        break;
+    }
+}
+
+void ZoPPTConveter::startAudioMix()
+{
+    m_audioMixStarted = false;
+    // A recorded task skips the show: its weights go to the encoding.
+    m_pictureVideoWeight = m_showStartWeight + m_pictureVideoWeight + m_showWeight;
+    if (!QFile::exists(m_resultFile) || !(m_showDuration > 0 && m_showDuration < 7200)) {
+        fail(-1, 2);
+        return;
+    }
+    const QStringList args = audioMixArguments();
+    if (args.isEmpty()) {
+        enterNewphase(3);
+        return;
+    }
+    ZoConsoleProcess *process = newChild(m_audioMixProcess);
+    m_phase = 3;
+    connectChild(process);
+    if (!startProcess(process, args, QStringLiteral("sonmerge"))) {
+        fail(-2, 3);
+        return;
+    }
+    m_audioMixStarted = true;
+}
+
+void ZoPPTConveter::startPictureVideo()
+{
+    if (!Vorpaneunits::IsAllFilesExist(m_segments)) {
+        fail(-1, 4);
+        return;
+    }
+    const QStringList args = pictureVideoArguments();
+    ZoConsoleProcess *process = newChild(m_pictureVideoProcess);
+    m_phase = 4;
+    connectChild(process);
+    const QString program = args.value(0).contains(QLatin1String("cmd.txt")) ? QStringLiteral("pixweave")
+                                                                              : QStringLiteral("tranzo");
+    if (!startProcess(process, args, program)) {
+        fail(-2, 4);
+        return;
+    }
+    if (profileValue(QStringLiteral("/name")).toString().compare(QLatin1String("PSP"), Qt::CaseInsensitive) == 0)
+        makeThumbnail(false);
+}
+
+void ZoPPTConveter::startMerge()
+{
+    if (!QFile::exists(m_audioPath)) {
+        // Nothing to merge: the silent video is the result.
+        m_outputPath = makeOutputFile();
+        if (!QFile::copy(m_videoPath, m_outputPath)) {
+            fail(-1, 5);
+            return;
+        }
+        QFile::remove(m_videoPath);
+        emit convertPhaseChaned(5);
+        return;
+    }
+    if (!QFile::exists(m_videoPath)) {
+        fail(-1, 5);
+        return;
+    }
+    m_outputPath = makeOutputFile();
+    const QStringList args = mergeArguments(m_videoPath, m_audioPath, m_outputPath);
+    ZoConsoleProcess *process = newChild(m_mergeProcess);
+    m_phase = 5;
+    connectChild(process);
+    if (!startProcess(process, args, QStringLiteral("tranzo")))
+        fail(-2, 5);
+}
+
+void ZoPPTConveter::fail(int code, int phase)
+{
+    emit convertError(code, phase);
+    emit convertFinished(code, QProcess::NormalExit);
+}
+
+// ---- child programs -------------------------------------------------------
+
+ZoConsoleProcess *ZoPPTConveter::newChild(ZoConsoleProcess *&slot)
+{
+    if (slot) {
+        slot->disconnect(this);
+        delete slot;
+    }
+    slot = new ZoConsoleProcess(nullptr, QProcess::SeparateChannels);
+    return slot;
+}
+
+void ZoPPTConveter::connectChild(ZoConsoleProcess *process)
+{
+    connect(process, &QProcess::readyReadStandardOutput, this, &ZoPPTConveter::on_StdoutReady);
+    connect(process, &QProcess::readyReadStandardError, this, &ZoPPTConveter::on_StderrReady);
+    connect(process, &QProcess::started, this, &ZoPPTConveter::on_Started);
+    connect(process, &ZoConsoleProcess::paused, this, &ZoPPTConveter::on_Paused);
+    connect(process, &ZoConsoleProcess::resumed, this, &ZoPPTConveter::on_Resumed);
+    connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
+            &ZoPPTConveter::on_Finished);
+    connect(process, &QProcess::errorOccurred, this, &ZoPPTConveter::on_Error);
+}
+
+bool ZoPPTConveter::startProcess(ZoConsoleProcess *process, const QStringList &arguments, const QString &programName)
+{
+    if (!process)
+        return false;
+    const QString exe = ZoPref::appDir() + QLatin1Char('/') + programName;
+    if (!QFile::exists(exe)) {
+        ZO_LOG_POS("ZoPPTConveter::startProcess");
+        writeLog("tranzo is not exist");
+        return false;
+    }
+    QString line = ZoPlatform::quoted(QDir::toNativeSeparators(exe)) + QLatin1Char(' ');
+    for (const QString &argument : arguments)
+        line += argument + QLatin1Char(' ');
+    ZO_LOG_POS("ZoPPTConveter::startProcess");
+    writeLog("%s", qPrintable(line));
+    m_state = Running;
+    emit TRANZOStarted(1);
+    QStringList words = QProcess::splitCommand(line);
+    const QString program = words.takeFirst();
+    process->start(program, words, QIODevice::ReadWrite);
+    if (m_pausePending) {
+        // The program must not make progress before the user resumes.
+        process->waitForStarted();
+        process->pause();
+        m_state = Paused;
+        m_pausePending = false;
+    }
+    return true;
+}
+
+int ZoPPTConveter::phaseOf(const QObject *process) const
+{
+    if (process == m_audioMixProcess)
+        return 3;
+    if (process == m_pictureVideoProcess)
+        return 4;
+    if (process == m_mergeProcess)
+        return 5;
+    return 0;
+}
+
+void ZoPPTConveter::emitProgress(double value)
+{
+    emit convertProgress(value);
+}
+
+void ZoPPTConveter::on_StdoutReady()
+{
+    QObject *source = sender();
+    QByteArray chunk;
+    if (source == m_audioMixProcess) {
+        chunk = m_audioMixProcess->readAllStandardOutput();
+        if (!m_audioWeightAdded) {
+            m_progress += m_audioMixWeight;
+            emitProgress(m_progress);
+            m_audioWeightAdded = true;
+        }
+    } else if (source == m_pictureVideoProcess) {
+        if (!m_audioWeightAdded) {
+            m_progress += m_audioMixWeight;
+            emitProgress(m_progress);
+            m_audioWeightAdded = true;
+        }
+        chunk = m_pictureVideoProcess->readAllStandardOutput();
+        if (!chunk.isEmpty()) {
+            const double v = m_progress + parseEncodeTime(chunk) * m_pictureVideoWeight;
+            emitProgress(qMin(v, 1 - m_mergeWeight));
+        }
+    } else if (source == m_mergeProcess) {
+        if (!m_mergeWeightAdded) {
+            m_progress = qMin(m_progress + m_pictureVideoWeight, 1 - m_mergeWeight);
+            emitProgress(m_progress);
+            m_mergeWeightAdded = true;
+        }
+        chunk = m_mergeProcess->readAllStandardOutput();
+    } else if (source == m_oneStepProcess) {
+        chunk = m_oneStepProcess->readAllStandardOutput();
+    } else {
+        return;
+    }
+    if (!chunk.isEmpty())
+        emit logAdvise(chunk, false);
+}
+
+void ZoPPTConveter::on_StderrReady()
+{
+    QObject *source = sender();
+    QByteArray chunk;
+    if (source == m_audioMixProcess) {
+        chunk = m_audioMixProcess->readAllStandardError();
+    } else if (source == m_mergeProcess) {
+        chunk = m_mergeProcess->readAllStandardError();
+    } else if (source == m_pictureVideoProcess) {
+        chunk = m_pictureVideoProcess->readAllStandardError();
+        if (!chunk.isEmpty() && m_encodeDuration == 0)
+            m_encodeDuration = GetPtoVTime(chunk);
+    } else if (source == m_oneStepProcess) {
+        chunk = m_oneStepProcess->readAllStandardError();
+        if (!chunk.isEmpty()) {
+            const int n = parsePictureNumber(chunk);
+            if (m_slideCount != 0) {
+                emit convertSlidesIndex(n, m_slideCount);
+                emit convertProgress(double(n) / m_slideCount);
+                if (n == m_slideCount)
+                    m_slideCount = 0;
+            } else {
+                ZO_LOG_POS("ZoPPTConveter::on_StderrReady");
+                writeLog("Picture Num:%d", m_slideCount);
+            }
+        }
+    } else {
+        return;
+    }
+    if (!chunk.isEmpty())
+        emit logAdvise(chunk, true);
+}
+
+double ZoPPTConveter::GetPtoVTime(const QByteArray &chunk)
+{
+    double seconds = 0;
+    if (!parseInputDuration(chunk, &seconds)) {
+        ZO_LOG_POS("ZoPPTConveter::GetPtoVTime");
+        writeLog("%s", "");
+        return 0;
+    }
+    emit durationTime(seconds, m_audioMixStarted);
+    return seconds;
+}
+
+double ZoPPTConveter::parseEncodeTime(const QByteArray &chunk) const
+{
+    return ::parseEncodeTime(chunk, m_encodeDuration);
+}
+
+void ZoPPTConveter::on_Started()
+{
+    QObject *source = sender();
+    if (source == m_pictureVideoProcess && isGpuEncoding())
+        emit instance()->sglVideoConvertState();
+    else if (source == m_oneStepProcess)
+        emit convertStarted();
+}
+
+void ZoPPTConveter::setGpuEncoding(bool on)
+{
+    instance()->setProperty(kGpuProperty, on);
+    emit instance()->sglVideoConvertState();
+}
+
+void ZoPPTConveter::on_Paused()
+{
+    if (sender() == m_pictureVideoProcess && isGpuEncoding())
+        setGpuEncoding(false);
+    emit TRANZOStarted(2);
+}
+
+void ZoPPTConveter::on_Resumed()
+{
+    if (sender() == m_pictureVideoProcess && property(kH264Property).toBool())
+        setGpuEncoding(true);
+    emit TRANZOStarted(1);
+}
+
+void ZoPPTConveter::on_Error(QProcess::ProcessError error)
+{
+    QObject *source = sender();
+    const int phase = phaseOf(source);
+    if (phase != 0) {
+        static const char *const messages[] = {"audio mixing failed", "pic to video failed", "Video audio merging failed"};
+        ZO_LOG_POS("ZoPPTConveter::on_Error");
+        writeLog("%s", messages[phase - 3]);
+    }
+    if (error != QProcess::FailedToStart)
+        return;
+    // A program that never ran sends no finished signal: end the task here.
+    if (phase != 0) {
+        fail(-2, phase);
+    } else if (source == m_oneStepProcess) {
+        restoreSlidePictures();
+        emit convertFinished(-2, QProcess::NormalExit);
+    }
+}
+
+void ZoPPTConveter::on_Finished(int exitCode, QProcess::ExitStatus exitStatus)
+{
+    QObject *source = sender();
+    m_state = ChildFinished;
+    if (source == m_oneStepProcess) {
+        restoreSlidePictures();
+        emit convertFinished(exitCode, exitStatus);
+        emit convertProgress(exitStatus == QProcess::NormalExit ? 1.0 : 0.0);
+        return;
+    }
+    const int phase = phaseOf(source);
+    if (phase == 0)
+        return;
+    // A program ended by a signal failed even when its code reads 0.
+    const int code = exitStatus == QProcess::CrashExit && exitCode == 0 ? -1 : exitCode;
+    if (code != 0)
+        fail(code, phase);
+    else
+        emit convertPhaseChaned(m_phase);
+    if (source == m_pictureVideoProcess)
+        setGpuEncoding(false);
+}
+
+void ZoPPTConveter::on_SummaryThreadFinished()
+{
+    emit SummaryThreadFinished();
+}
+
+ZoConsoleProcess *ZoPPTConveter::activeProcess() const
+{
+    for (ZoConsoleProcess *p : {m_oneStepProcess, m_pictureVideoProcess, m_audioMixProcess, m_mergeProcess}) {
+        if (p && p->state() == QProcess::Running)
+            return p;
+    }
+    return nullptr;
+}
+
+void ZoPPTConveter::pause()
+{
+    if (m_state == Running) {
+        m_state = Paused;
+        if (ZoConsoleProcess *p = activeProcess()) {
+            p->pause();
+        } else {
+            ZO_LOG_POS("ZoPPTConveter::pause");
+            writeLog("other process in pptconveter pause");
+        }
+        return;
+    }
+    m_pausePending = true;
+    emit ExportPicturePause();
+    ZO_LOG_POS("ZoPPTConveter::pause");
+    writeLog("pptconveter pause error");
+}
+
+void ZoPPTConveter::resume()
+{
+    if (m_state == Paused) {
+        m_pausePending = false;
+        m_state = Running;
+        if (ZoConsoleProcess *p = activeProcess()) {
+            p->resume();
+        } else {
+            ZO_LOG_POS("ZoPPTConveter::resume");
+            writeLog("other process in pptconveter resume");
+        }
+        return;
+    }
+    if (m_state == Idle && m_pausePending)
+        m_pausePending = false;
+    ZO_LOG_POS("ZoPPTConveter::resume");
+    writeLog("pptconveter resume status error");
+}
+
+void ZoPPTConveter::stop()
+{
+    m_state = Stopped;
+    killProcesses();
+    emit TRANZOStarted(3);
+}
+
+void ZoPPTConveter::killProcesses()
+{
+    for (ZoConsoleProcess **slot : {&m_audioMixProcess, &m_pictureVideoProcess, &m_mergeProcess, &m_oneStepProcess}) {
+        if (!*slot)
+            continue;
+        // A killed program is not a failed one: its signals no longer count.
+        (*slot)->disconnect(this);
+        (*slot)->killTree();
+        delete *slot;
+        *slot = nullptr;
+    }
+}
+
+// ---- command lines --------------------------------------------------------
+
+void ZoPPTConveter::profileOptions(QStringList &out, const ZomProfileData *profile, int mode)
+{
+    instance()->setProperty(kGpuProperty, false);
+    if (!profile)
+        return;
+    static const QStringList ignoredValues{QStringLiteral("default"), QStringLiteral("auto"), QStringLiteral("ignore_me")};
+    static const QStringList ignoredKeys{QStringLiteral("ss"), QStringLiteral("zoom"), QStringLiteral("s"),
+                                         QStringLiteral("filename")};
+    for (auto it = profile->values.constBegin(); it != profile->values.constEnd(); ++it) {
+        const QString &key = it.key();
+        const QVariant &value = it.value();
+        if (!value.isValid())
+            continue;
+        const QString v = value.toString();
+        if (ignoredValues.contains(v, Qt::CaseInsensitive))
+            continue;
+        if (key.isEmpty() || key.contains(QLatin1Char(',')) || key.startsWith(QLatin1Char('_')) || ignoredKeys.contains(key))
+            continue;
+        if (key == QLatin1String("/ext_name") && v == QLatin1String("avi") && mode == 1) {
+            out << QStringLiteral("-acodec") << QStringLiteral("mp3");
+        } else if (key == QLatin1String("f") && v == QLatin1String("psp") && m_audioMixStarted && mode == 1) {
+            out << QStringLiteral("-i") << QStringLiteral("mute") << QStringLiteral("-map 0:0 -map 1:0");
+        } else if (key == QLatin1String("/ext_name") && v == QLatin1String("avi") && mode == 2) {
+            out << QStringLiteral("-vcodec") << QStringLiteral("msmpeg4v2");
+        } else if (key == QLatin1String("/h264") && mode == 2) {
+            out << QStringLiteral("-vcodec") << QStringLiteral("h264") << QStringLiteral("-level") << v;
+            if (ZoPref::value(QStringLiteral("usegpuaccelector"), false).toBool()) {
+                setProperty(kH264Property, true);
+                instance()->setProperty(kGpuProperty, true);
+            }
+        } else if (key == QLatin1String("f") && (v == QLatin1String("psp") || v == QLatin1String("xwmv")) && mode == 2) {
+            continue;
+        }
+        if (key == QLatin1String("b"))
+            continue;
+        if (key == QLatin1String("b/")) {
+            out << QStringLiteral("-b") << v;
+            continue;
+        }
+        if (key.contains(QLatin1Char('/')))
+            continue;
+        if (key == QLatin1String("t") && v.compare(QLatin1String("full"), Qt::CaseInsensitive) == 0)
+            continue;
+        if (value.type() == QVariant::Bool) {
+            if (value.toBool())
+                out << QLatin1Char('-') + key;
+            continue;
+        }
+        out << QLatin1Char('-') + key << v;
+    }
+    if (property(kH264Property).toBool())
+        gpuCodecOptions(out);
+}
+
+QStringList ZoPPTConveter::audioMixArguments()
+{
+    QStringList args{QStringLiteral("-@")};
+    const bool narrated = QFile::exists(m_recordedAudio);
+    AudioClipBuilder builder(m_resultFile, m_showDuration, narrated ? m_recordedAudio : m_audioPath,
+                             narrated ? false : m_background.LoopPlay, m_background.soundEffect);
+    if (narrated)
+        builder.setStartOffset(m_recordingOffset);
+    const QStringList clips = builder.buildArguments();
+    if (clips.isEmpty())
+        args.clear();
+    else
+        args << clips;
+    if (!g_office2010OrLater) {
+        const QStringList videos = ParseVideoCmdFile(cmdFile());
+        if (!videos.isEmpty() && m_background.soundEffect) {
+            if (args.isEmpty())
+                args << QStringLiteral("-@") << QStringLiteral("-ms") << QStringLiteral("0") << QStringLiteral("-t")
+                     << QString::number(m_showDuration, 'f', 2) << QStringLiteral("-i") << QStringLiteral("\"mute\"");
+            args << videos;
+        }
+    }
+    if (!args.isEmpty()) {
+        QString rate = profileValue(QStringLiteral("ab/ar/ac")).toString();
+        if (rate.isEmpty())
+            rate = QStringLiteral("44100");
+        args << QStringLiteral("-ac") << QStringLiteral("\"2 (Stereo)\"") << QStringLiteral("-acodec")
+             << QStringLiteral("pcm_s16le") << QStringLiteral("-ar") << rate << QStringLiteral("-threads")
+             << QString::number(QThread::idealThreadCount()) << QStringLiteral("-vn") << QStringLiteral("-vol")
+             << QStringLiteral("256") << QStringLiteral("-y");
+        m_audioPath = makeWorkFile(QStringLiteral("wav"));
+        args << ZoPlatform::quoted(m_audioPath);
+    }
+    return args;
+}
+
+QStringList ZoPPTConveter::pictureVideoArguments()
+{
+    const QString format = profileValue(QStringLiteral("f")).toString();
+    const int zoom = profileValue(QStringLiteral("zoom")).toInt();
+    const QSize size = Vorpaneunits::ParseSize(profileValue(QStringLiteral("s")).toString());
+    const QString aspectText = profileValue(QStringLiteral("aspect")).toString();
+    const double ratio = Vorpaneunits::ParseRatio(aspectText);
+
+    QStringList options = cropPadOptions(zoom, size.width(), size.height(), m_pictureSize.width(),
+                                         m_pictureSize.height(), aspectText, ratio);
+    profileOptions(options, m_profile, 2);
+    if (format != QLatin1String("psp"))
+        options << QStringLiteral("-an");
+    if (extName() == QLatin1String("wmv"))
+        options << QStringLiteral("-vcodec") << QStringLiteral("wmv2") << QStringLiteral("-f") << QStringLiteral("asf");
+    options << QStringLiteral("-y");
+    m_videoPath = makeWorkFile(extName());
+    options << ZoPlatform::quoted(m_videoPath);
+
+    const QStringList entries = ParseVideoCmdFile(cmdFile());
+    if (entries.isEmpty()) {
+        QStringList args{QStringLiteral("-@"), QStringLiteral("-zoom"), QStringLiteral("0")};
+        for (const QString &segment : qAsConst(m_segments))
+            args << QStringLiteral("-i") << ZoPlatform::quoted(segment);
+        args << QStringLiteral("-threads %1").arg(QThread::idealThreadCount());
+        args << cpuScaleOptions() << options;
+        return args;
+    }
+    QFile file(cmdFile());
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
+        QTextStream out(&file);
+        out.setCodec("UTF-8");
+        for (const QString &option : qAsConst(options))
+            out << option << ' ';
+    }
+    return {ZoPlatform::quoted(cmdFile())};
+}
+
+QStringList ZoPPTConveter::mergeArguments(const QString &video, const QString &audio, const QString &output)
+{
+    QStringList args{QStringLiteral("-@"), QStringLiteral("-i"), ZoPlatform::quoted(video), QStringLiteral("-i"),
+                     ZoPlatform::quoted(audio), QStringLiteral("-vcodec"), QStringLiteral("copy")};
+    profileOptions(args, m_profile, 1);
+    args << QStringLiteral("-ab") << QStringLiteral("256K") << QStringLiteral("-y") << ZoPlatform::quoted(output);
+    return args;
+}
+
+QString ZoPPTConveter::writeSlideList()
+{
+    const int zoom = profileValue(QStringLiteral("zoom")).toInt();
+    const QSize size = Vorpaneunits::ParseSize(profileValue(QStringLiteral("s")).toString());
+    const QString aspectText = profileValue(QStringLiteral("aspect")).toString();
+    const FrameFit fit = computeFrameFit(zoom, size.width(), size.height(), m_pictureSize.width(),
+                                         m_pictureSize.height(), aspectText, Vorpaneunits::ParseRatio(aspectText));
+    const double delay = m_sampleSettings.secondsPerSlide > 0 ? m_sampleSettings.secondsPerSlide : 2;
+
+    QString framing = QStringLiteral(" size=\"%1x%2\"").arg(fit.width).arg(fit.height);
+    if (aspectText.compare(QLatin1String("Auto"), Qt::CaseInsensitive) != 0)
+        framing += QStringLiteral(" aspect=\"%1\"").arg(QString::number(fit.aspect, 'f', 4));
+    const std::pair<const char *, int> optional[] = {
+        {"cropleft", fit.cropLeft}, {"cropright", fit.cropRight}, {"croptop", fit.cropTop},
+        {"cropbottom", fit.cropBottom}, {"padleft", fit.padLeft}, {"padright", fit.padRight},
+        {"padtop", fit.padTop}, {"padbottom", fit.padBottom}};
+    for (const auto &attribute : optional) {
+        if (attribute.second != 0)
+            framing += QStringLiteral(" %1=\"%2\"").arg(QLatin1String(attribute.first)).arg(attribute.second);
+    }
+
+    QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Main>\n");
+    double total = 0;
+    for (int i = 0; i < m_slideImages.size(); ++i) {
+        text += QStringLiteral("<File id=\"%1\" fullpath=\"%2\" timedelay=\"%3\"")
+                    .arg(i)
+                    .arg(xmlAttribute(m_slideImages.at(i)), shortNumber(delay));
+        text += framing + QStringLiteral(" />\n");
+        total += delay;
+    }
+    emit durationTime(total, false);
+    m_showDuration = total;
+    text += QStringLiteral("</Main>\n");
+
+    const QString path = m_workFolder + Vorpaneunits::GetUniqueString() + QStringLiteral(".xml");
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        QTextStream out(&file);
+        out.setCodec("UTF-8");
+        out << text;
+    }
+    return QDir::toNativeSeparators(path);
+}
+
+void ZoPPTConveter::convertSlideImages()
+{
+    if (m_oneStepProcess)
+        return;
+    const QString format = profileValue(QStringLiteral("f")).toString();
+    ZoConsoleProcess *process = newChild(m_oneStepProcess);
+    connectChild(process);
+    const QString list = writeSlideList();
+    QStringList args{QStringLiteral("-@"), QStringLiteral("-zoom"), QStringLiteral("0"), QStringLiteral("-p"),
+                     ZoPlatform::quoted(list)};
+    profileOptions(args, m_profile, 2);
+    if (format != QLatin1String("psp"))
+        args << QStringLiteral("-an");
+    args << QStringLiteral("-y");
+    m_outputPath = makeOutputFile();
+    args << ZoPlatform::quoted(m_outputPath);
+    Vorpaneunits::CopyBmpFiles(QStringLiteral("%1/image").arg(m_workFolder),
+                               QStringLiteral("%1/image_bak").arg(m_workFolder), false);
+    if (!startProcess(process, args, QStringLiteral("tranzo"))) {
+        restoreSlidePictures();
+        emit convertFinished(-2, QProcess::NormalExit);
+    }
+}
+
+void ZoPPTConveter::restoreSlidePictures()
+{
+    Vorpaneunits::CopyBmpFiles(QStringLiteral("%1/image_bak").arg(m_workFolder),
+                               QStringLiteral("%1/image").arg(m_workFolder), true);
+}
+
+void ZoPPTConveter::makeThumbnail(bool fromSlideList)
+{
+    auto *process = new ZoConsoleProcess(nullptr, QProcess::SeparateChannels);
+    // Nothing of this run reaches the task; the object goes when the run ends.
+    connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), process, &QObject::deleteLater);
+    connect(process, &QProcess::errorOccurred, process, [process](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            process->deleteLater();
+    });
+    const QString list = writeSlideList();
+    QStringList args{QStringLiteral("-@"), QStringLiteral("-zoom"), QStringLiteral("0")};
+    if (fromSlideList) {
+        args << QStringLiteral("-p") << ZoPlatform::quoted(list);
+    } else {
+        for (const QString &segment : qAsConst(m_segments))
+            args << QStringLiteral("-i") << ZoPlatform::quoted(segment);
+    }
+    args << QStringLiteral("-f image2 -vcodec mjpeg -vframes 5 -s 160x120") << QStringLiteral("-an")
+         << QStringLiteral("-y");
+    // The thumbnail belongs to the video already named, never to a new name.
+    if (m_outputPath.isEmpty())
+        m_outputPath = makeOutputFile();
+    const int dot = m_outputPath.lastIndexOf(QLatin1Char('.'));
+    const QString thumbnail = (dot > m_outputPath.lastIndexOf(QLatin1Char('/')) ? m_outputPath.left(dot) : m_outputPath)
+        + QStringLiteral(".THM");
+    args << ZoPlatform::quoted(thumbnail);
+    if (!startProcess(process, args, QStringLiteral("tranzo")))
+        delete process;
+}
