@@ -1,0 +1,134 @@
+#include "zorecordprotocol.h"
+#include "zonamedblock.h"
+
+#include <QBuffer>
+#include <QDataStream>
+
+#include <cstring>
+#include <functional>
+
+const char *const RecordControlBlock::key = "ZOMRECORD_CTRL_SHAREDMEMORY";
+const char *const RecordDataBlock::key = "ZOMRECORD_DATA_SHAREDMEMORY";
+
+namespace {
+
+// Both programs pin the stream version, so the bytes never depend on the Qt
+// each was built with.
+void pinVersion(QDataStream &stream)
+{
+    stream.setVersion(QDataStream::Qt_4_8);
+    stream.setByteOrder(QDataStream::BigEndian);
+}
+
+QByteArray serialized(const std::function<void(QDataStream &)> &write)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QDataStream stream(&buffer);
+    pinVersion(stream);
+    write(stream);
+    return bytes;
+}
+
+} // namespace
+
+bool RecordControlBlock::pathFits(const QString &path)
+{
+    return path.size() <= maxPathChars;
+}
+
+QByteArray RecordControlBlock::serialize() const
+{
+    return serialized([this](QDataStream &stream) {
+        stream << qint32(command);
+        if (command == RecorderCommand::Record)
+            stream << path;
+        else if (command == RecorderCommand::Stopped)
+            stream << captureStart;
+    });
+}
+
+RecordControlBlock RecordControlBlock::parse(const void *data, int length)
+{
+    RecordControlBlock result;
+    QByteArray bytes = QByteArray::fromRawData(static_cast<const char *>(data), qMax(0, length));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QDataStream stream(&buffer);
+    pinVersion(stream);
+    qint32 command = qint32(RecorderCommand::Complete);
+    stream >> command;
+    if (stream.status() != QDataStream::Ok)
+        return result;
+    result.command = RecorderCommand(command);
+    if (result.command == RecorderCommand::Record) {
+        stream >> result.path;
+    } else if (result.command == RecorderCommand::Stopped) {
+        stream >> result.captureStart;
+        if (stream.status() != QDataStream::Ok)
+            result.captureStart = -1;
+    }
+    return result;
+}
+
+bool RecordControlBlock::writeTo(ZoNamedBlock &block) const
+{
+    const QByteArray bytes = serialize();
+    if (!block.isAttached() || bytes.size() > block.size())
+        return false;
+    block.lock();
+    std::memcpy(block.data(), bytes.constData(), size_t(bytes.size()));
+    block.unlock();
+    return true;
+}
+
+RecordControlBlock RecordControlBlock::readFrom(ZoNamedBlock &block)
+{
+    if (!block.isAttached())
+        return {};
+    block.lock();
+    const RecordControlBlock result = parse(block.constData(), block.size());
+    block.unlock();
+    return result;
+}
+
+QByteArray RecordDataBlock::serialize(qint32 bitCount, qint32 channels, qint32 sampleRate,
+                                      const char *pcm, int length)
+{
+    return serialized([&](QDataStream &stream) {
+        stream << bitCount << channels << sampleRate << qint32(length);
+        stream.writeBytes(pcm, uint(length));
+    });
+}
+
+bool RecordDataBlock::parse(const void *data, int length, RecordDataBlock *out)
+{
+    if (length < pcmOffset)
+        return false;
+    QByteArray bytes = QByteArray::fromRawData(static_cast<const char *>(data), length);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QDataStream stream(&buffer);
+    pinVersion(stream);
+    qint32 byteCount = 0;
+    quint32 pcmLength = 0;
+    stream >> out->bitCount >> out->channels >> out->sampleRate >> byteCount >> pcmLength;
+    if (stream.status() != QDataStream::Ok || byteCount < 0 || pcmLength != quint32(byteCount)
+        || byteCount > length - pcmOffset)
+        return false;
+    out->pcm = QByteArray(static_cast<const char *>(data) + pcmOffset, byteCount);
+    return true;
+}
+
+bool RecordDataBlock::readShared(RecordDataBlock *out)
+{
+    ZoNamedBlock block(QString::fromLatin1(key));
+    if (!block.attach())
+        return false;
+    block.lock();
+    const bool ok = parse(block.constData(), block.size(), out);
+    block.unlock();
+    block.detach();
+    return ok;
+}

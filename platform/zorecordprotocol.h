@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+class ZoNamedBlock;
+
+// The commands vorpane and zomrecord exchange through the control block.
+enum class RecorderCommand : qint32 {
+    Idle = -1,     // written by vorpane right after creating the block
+    Record = 0,    // open the WAV at the path and capture
+    Complete = 1,  // stop capturing, keep running (also read when the block is gone)
+    Stop = 2,      // stop capturing, finish the WAV, answer Stopped, exit
+    Stopped = 3    // zomrecord's answer to Stop, with the capture start
+};
+
+// The control block "ZOMRECORD_CTRL_SHAREDMEMORY", owned by vorpane and
+// attached by zomrecord for every read and for its answer. Its contents are a
+// QDataStream serialisation copied to the start of the segment under its
+// lock; bytes after it keep their earlier contents.
+struct RecordControlBlock
+{
+    static const char *const key;
+    static constexpr int size = 268;
+    static constexpr int commandOffset = 0;
+    // After Record: the QString path (byte length, then UTF-16 big-endian).
+    static constexpr int pathOffset = commandOffset + 4;
+    static constexpr int pathTextOffset = pathOffset + 4;
+    // After Stopped: the qint64 capture start.
+    static constexpr int captureStartOffset = commandOffset + 4;
+    static constexpr int stoppedBytes = captureStartOffset + 8;
+    static constexpr int maxPathChars = (size - pathTextOffset) / 2;
+    static_assert(pathTextOffset == 8, "a Record command takes 8 + 2c bytes");
+    static_assert(maxPathChars == 130, "the block holds a path of at most 130 characters");
+    static_assert(stoppedBytes == 12, "the Stopped answer takes 12 bytes");
+
+    RecorderCommand command = RecorderCommand::Complete;
+    QString path;              // with Record
+    qint64 captureStart = -1;  // with Stopped: monotonic ms of the WAV's first sample, -1 for none
+
+    static bool pathFits(const QString &path);
+
+    QByteArray serialize() const;
+    static RecordControlBlock parse(const void *data, int length);
+
+    // Copies the serialisation to the attached block under its lock; false
+    // when the block is not attached or the record does not fit.
+    bool writeTo(ZoNamedBlock &block) const;
+    // Reads the attached block under its lock; Complete when not attached.
+    static RecordControlBlock readFrom(ZoNamedBlock &block);
+};
+
+// The data block "ZOMRECORD_DATA_SHAREDMEMORY": zomrecord creates it anew,
+// exactly as large as its contents, for every captured buffer; the record
+// panel reads it for its live spectrum.
+struct RecordDataBlock
+{
+    static const char *const key;
+    static constexpr int bitCountOffset = 0;
+    static constexpr int channelsOffset = 4;
+    static constexpr int sampleRateOffset = 8;
+    static constexpr int byteCountOffset = 12;
+    static constexpr int pcmLengthOffset = 16;   // QDataStream::writeBytes repeats the length
+    static constexpr int pcmOffset = 20;
+    static_assert(pcmOffset == pcmLengthOffset + 4 && pcmLengthOffset == byteCountOffset + 4
+                      && byteCountOffset == sampleRateOffset + 4 && sampleRateOffset == channelsOffset + 4
+                      && channelsOffset == bitCountOffset + 4,
+                  "four qint32 fields, then the PCM bytes with their length");
+
+    qint32 bitCount = 0;
+    qint32 channels = 0;
+    qint32 sampleRate = 0;
+    QByteArray pcm;
+
+    static QByteArray serialize(qint32 bitCount, qint32 channels, qint32 sampleRate,
+                                const char *pcm, int length);
+    // False when the bytes are not a whole data block.
+    static bool parse(const void *data, int length, RecordDataBlock *out);
+    // The panel's read: attach, read under the lock, detach. False when
+    // there is no block or it cannot be read.
+    static bool readShared(RecordDataBlock *out);
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+// Where the recorder's 16-bit buffers come from: the sound card, or a
+// generated tone on machines without one.
+class CaptureSource
+{
+public:
+    // Gets each buffer of interleaved 16-bit frames; answers paContinue or
+    // paComplete like a PortAudio stream callback.
+    using Callback = std::function<int(const void *input, unsigned long frames)>;
+
+    static constexpr unsigned long framesPerBuffer = 1024;
+
+    virtual ~CaptureSource() = default;
+
+    // Prepares a capture in the requested format; false when it cannot be
+    // had. The channel count may come out lower than requested.
+    virtual bool open(double sampleRate, int channels, Callback callback) = 0;
+    // The channel count the capture was opened with.
+    virtual int channels() const = 0;
+    // Captures until the callback answers paComplete, then closes. A capture
+    // that stalls after stopRequested is set is abandoned.
+    virtual void run(const std::atomic<bool> &stopRequested) = 0;
+
+    // The source VORPANE_CAPTURE names: "synthetic[:hz]" gives a tone,
+    // anything else the sound card.
+    static std::unique_ptr<CaptureSource> fromEnvironment();
+};

@@ -1,0 +1,77 @@
+#include "syntheticsource.h"
+
+#include <portaudio.h>
+
+#include <cerrno>
+#include <cmath>
+#include <ctime>
+
+namespace {
+
+constexpr qint64 kNsPerSecond = 1000000000;
+constexpr double kAmplitude = 0.4 * 32767;
+
+qint64 monotonicNs()
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return qint64(ts.tv_sec) * kNsPerSecond + ts.tv_nsec;
+}
+
+void sleepUntilNs(qint64 deadline)
+{
+    timespec ts;
+    ts.tv_sec = time_t(deadline / kNsPerSecond);
+    ts.tv_nsec = long(deadline % kNsPerSecond);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+    }
+}
+
+} // namespace
+
+SyntheticSource::SyntheticSource(double frequency, int maxChannels)
+    : m_frequency(frequency)
+    , m_maxChannels(maxChannels)
+{
+}
+
+bool SyntheticSource::open(double sampleRate, int channels, Callback callback)
+{
+    if (sampleRate < 1 || channels < 1)
+        return false;
+    m_sampleRate = sampleRate;
+    m_channels = m_maxChannels > 0 ? qMin(channels, m_maxChannels) : channels;
+    m_callback = std::move(callback);
+    m_buffer.resize(int(framesPerBuffer) * m_channels);
+    m_phase = 0;
+    return true;
+}
+
+int SyntheticSource::channels() const
+{
+    return m_channels;
+}
+
+void SyntheticSource::run(const std::atomic<bool> &)
+{
+    const qint64 bufferNs = qint64(framesPerBuffer) * kNsPerSecond / qint64(m_sampleRate);
+    const double step = 2 * M_PI * m_frequency / m_sampleRate;
+    qint64 deadline = monotonicNs() + bufferNs;
+    for (;;) {
+        sleepUntilNs(deadline);
+        // Behind by more than a buffer: the process was suspended, and a
+        // sound card would have lost that time too.
+        const qint64 now = monotonicNs();
+        if (now - deadline > bufferNs)
+            deadline = now;
+        for (unsigned long f = 0; f < framesPerBuffer; ++f) {
+            const qint16 sample = qint16(std::lround(kAmplitude * std::sin(m_phase)));
+            m_phase = std::fmod(m_phase + step, 2 * M_PI);
+            for (int c = 0; c < m_channels; ++c)
+                m_buffer[int(f) * m_channels + c] = sample;
+        }
+        if (m_callback(m_buffer.constData(), framesPerBuffer) != paContinue)
+            return;
+        deadline += bufferNs;
+    }
+}

@@ -1,0 +1,237 @@
+#include "wavinfo.h"
+#include "zoclock.h"
+#include "zoconsoleprocess.h"
+#include "zoplatform.h"
+#include "zoprocessgroup.h"
+#include "zorecordcontrol.h"
+#include "zotestenv.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QtTest>
+
+// The real zomrecord, steered through the control block by vorpane's own
+// record-mode code, capturing a generated tone (no sound card needed).
+class TestZomRecord : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void options_data();
+    void options();
+    void recording();
+    void staleControlSegment();
+
+private:
+    QString folder(const QString &name) const;
+};
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr int kFrameBytes = 4;   // 16-bit stereo
+
+bool waitForFile(const QString &path, int timeoutMs = 3000)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFileInfo::exists(path)) {
+        if (waited.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+QString recorderLog()
+{
+    QFile file(QDir::tempPath() + QStringLiteral("/zomrecord.1.log"));
+    file.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(file.readAll());
+}
+
+} // namespace
+
+QString TestZomRecord::folder(const QString &name) const
+{
+    const QString path = QDir::tempPath() + QLatin1Char('/') + name;
+    QDir().mkpath(path);
+    return path;
+}
+
+void TestZomRecord::initTestCase()
+{
+    qputenv("VORPANE_CAPTURE", "synthetic:440");
+    QVERIFY2(QFileInfo(ZoPlatform::programPath(QStringLiteral("zomrecord"))).isExecutable(),
+             "zomrecord is not built");
+}
+
+void TestZomRecord::options_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<int>("rate");        // in the WAV header
+    QTest::addColumn<int>("channels");
+    QTest::newRow("as vorpane starts it") << QStringList {"-samplerate=44100", "-bitcount=16", "-channels=2"} << 0
+                                          << 44100 << 2;
+    QTest::newRow("short aliases") << QStringList {"-s=22050", "-b=16", "-c=1"} << 0 << 22050 << 1;
+    QTest::newRow("double dash, fractional rate") << QStringList {"--samplerate=22050.7", "--channels=1"} << 0
+                                                  << 22050 << 1;
+    QTest::newRow("absent options") << QStringList() << 0 << 0 << 0;
+    QTest::newRow("help") << QStringList {"-h"} << 255 << 0 << 0;
+    QTest::newRow("help with a value") << QStringList {"-help=1", "-samplerate=44100"} << 255 << 0 << 0;
+    QTest::newRow("unknown option") << QStringList {"-samplerate=44100", "-volume=3"} << 255 << 0 << 0;
+}
+
+void TestZomRecord::options()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(int, rate);
+    QFETCH(int, channels);
+    const QString wav = folder(QStringLiteral("options")) + QLatin1Char('/') + QTest::currentDataTag() + ".wav";
+
+    ZoRecordControl control;
+    QVERIFY(control.writeCommand(RecorderCommand::Record, wav));
+    QProcess recorder;
+    recorder.start(ZoPlatform::programPath(QStringLiteral("zomrecord")), arguments);
+    QVERIFY(recorder.waitForStarted(5000));
+
+    if (exitCode != 0) {
+        QVERIFY(recorder.waitForFinished(5000));
+        QCOMPARE(recorder.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(recorder.exitCode(), exitCode);
+        QVERIFY(!QFileInfo::exists(wav));   // nothing captured
+        return;
+    }
+    QVERIFY(waitForFile(wav));
+    QTest::qWait(200);
+    QCOMPARE(control.stopRecord(), int(RecorderCommand::Stopped));
+    QVERIFY(recorder.waitForFinished(5000));
+    QCOMPARE(recorder.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(recorder.exitCode(), 0);
+
+    const WavInfo info = WavInfo::read(wav);
+    QVERIFY(info.valid);
+    QVERIFY(info.sizesFinal());
+    QCOMPARE(int(info.sampleRate), rate);
+    QCOMPARE(int(info.channels), channels);
+    // Without a rate nothing is captured, yet Stop is answered.
+    QCOMPARE(info.dataSize > 0, rate > 0);
+    QCOMPARE(control.timeline().hasCaptureStart(), rate > 0);
+}
+
+void TestZomRecord::recording()
+{
+    const QString dir = folder(QStringLiteral("rec folder Ωμέγα ünï 録音"));
+    const QString wav = dir + QStringLiteral("/narration ü.wav");
+    const QString other = dir + QStringLiteral("/second.wav");
+
+    ZoRecordControl control;
+    QVERIFY(control.isAttached());
+    QCOMPARE(control.readAnswer(), RecorderCommand::Idle);
+    control.setAudioFile(wav);
+    QVERIFY(control.checkAudioFile());
+    control.startRecorder(RecordAudioFormat());
+    ZoConsoleProcess *recorder = control.recorderProcess();
+    QVERIFY(recorder->waitForStarted(5000));
+
+    // Idle: the recorder waits.
+    QTest::qWait(200);
+    QVERIFY(!QFileInfo::exists(wav));
+    QCOMPARE(recorder->state(), QProcess::Running);
+
+    control.slotRecordStart();
+    QVERIFY(waitForFile(wav));
+    WavInfo info = WavInfo::read(wav);
+    QVERIFY2(info.valid, "the header is valid while recording");
+    QCOMPARE(info.sampleRate, quint32(kRate));
+    QCOMPARE(int(info.channels), 2);
+    QCOMPARE(int(info.bits), 16);
+
+    // A second Record is not acted on.
+    QVERIFY(control.writeCommand(RecorderCommand::Record, other));
+    RecordDataBlock live;
+    QTRY_VERIFY_WITH_TIMEOUT(RecordDataBlock::readShared(&live), 2000);
+    QCOMPARE(live.bitCount, 16);
+    QCOMPARE(live.channels, 2);
+    QCOMPARE(live.sampleRate, kRate);
+    QCOMPARE(live.pcm.size(), 1024 * kFrameBytes);
+    QTest::qWait(600);
+    QVERIFY(!QFileInfo::exists(other));
+
+    // Pause: the process group stops and the WAV stops growing.
+    const quint32 pausedAt = ZoClock::ms();
+    control.slotRecordPause();
+    QTRY_COMPARE_WITH_TIMEOUT(ZoProcessGroup::processState(pid_t(recorder->processId())), 'T', 2000);
+    const qint64 sizeInPause = QFileInfo(wav).size();
+    QTest::qWait(1000);
+    QCOMPARE(QFileInfo(wav).size(), sizeInPause);
+    control.slotRecordStart();
+    const quint32 pausedMs = ZoClock::ms() - pausedAt;
+    QTest::qWait(600);
+
+    const quint32 stopAt = ZoClock::ms();
+    QCOMPARE(control.stopRecord(), int(RecorderCommand::Stopped));
+
+    // Stopped means the WAV is complete.
+    info = WavInfo::read(wav);
+    QVERIFY(info.valid);
+    QVERIFY(info.sizesFinal());
+    QCOMPARE(info.sampleRate, quint32(kRate));
+    QCOMPARE(int(info.channels), 2);
+    QCOMPARE(info.dataSize % kFrameBytes, 0u);
+
+    // Capture started soon after Record was written ...
+    const ZoRecordTimeline timeline = control.timeline();
+    QVERIFY(timeline.hasCaptureStart());
+    const qint32 captureDelay = qint32(timeline.captureStartTime() - timeline.recordStartTime());
+    QVERIFY2(captureDelay >= 0 && captureDelay <= 200, qPrintable(QString::number(captureDelay)));
+    // ... and the WAV holds the recorded time without the pause.
+    const double expected = (qint32(stopAt - timeline.captureStartTime()) - qint32(pausedMs)) / 1000.0;
+    const double recorded = double(info.dataSize) / (kRate * kFrameBytes);
+    QVERIFY2(qAbs(recorded - expected) <= 0.2,
+             qPrintable(QStringLiteral("recorded %1 s, expected %2 s").arg(recorded).arg(expected)));
+
+    QVERIFY(control.waitForRecorderExit());
+    QCOMPARE(recorder->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(recorder->exitCode(), 0);
+    QVERIFY(!QFileInfo::exists(other));
+    QVERIFY(recorderLog().contains(QStringLiteral("paContinue  path: ") + wav));
+}
+
+void TestZomRecord::staleControlSegment()
+{
+    // A crashed vorpane left the block behind, with Stop in it and its lock
+    // taken.
+    QProcess crashed;
+    crashed.start(QStringLiteral(STALE_SEGMENT_HELPER), QStringList());
+    QVERIFY(crashed.waitForReadyRead(5000));
+    QCOMPARE(crashed.readAll(), QByteArray("ready\n"));
+    crashed.kill();
+    QVERIFY(crashed.waitForFinished(5000));
+
+    ZoRecordControl control;
+    QVERIFY(control.isAttached());
+    QCOMPARE(control.readAnswer(), RecorderCommand::Idle);
+    const QString wav = folder(QStringLiteral("stale")) + QStringLiteral("/after.wav");
+    control.setAudioFile(wav);
+    control.startRecorder(RecordAudioFormat());
+    QVERIFY(control.recorderProcess()->waitForStarted(5000));
+    QTest::qWait(100);
+    QCOMPARE(control.recorderProcess()->state(), QProcess::Running);   // no stale Stop seen
+    control.slotRecordStart();
+    QVERIFY(waitForFile(wav));
+    QTest::qWait(300);
+    QCOMPARE(control.stopRecord(), int(RecorderCommand::Stopped));
+    QVERIFY(control.waitForRecorderExit());
+    QCOMPARE(control.recorderProcess()->exitCode(), 0);
+    const WavInfo info = WavInfo::read(wav);
+    QVERIFY(info.valid);
+    QVERIFY(info.sizesFinal());
+    QVERIFY(info.dataSize > 0);
+}
+
+ZO_TEST_MAIN_CORE_BIN(TestZomRecord)
+#include "tst_zomrecord.moc"

@@ -1,0 +1,177 @@
+#include "portaudiosource.h"
+#include "syntheticsource.h"
+#include "wavinfo.h"
+#include "zoclock.h"
+#include "zomrecordcore.h"
+#include "zonamedblock.h"
+#include "zorecordprotocol.h"
+#include "zotestenv.h"
+
+#include <QDir>
+#include <QtTest>
+
+// The capture thread in-process with a generated tone standing in for the
+// sound card.
+class TestZomRecordCore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void capturedFormat_data();
+    void capturedFormat();
+    void publishWaitsForThePanel();
+    void zeroSampleRateEndsAtOnce();
+    void portAudioSmoke();
+
+private:
+    QString path(const QString &name) const { return QDir::tempPath() + QLatin1Char('/') + name; }
+};
+
+namespace {
+
+bool waitForDataBlock(RecordDataBlock *block)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!RecordDataBlock::readShared(block)) {
+        if (waited.elapsed() > 2000)
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+} // namespace
+
+void TestZomRecordCore::capturedFormat_data()
+{
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<int>("deviceChannels");   // the device's input limit, 0 for none
+    QTest::addColumn<int>("capturedChannels");
+    QTest::newRow("stereo as asked") << 2 << 16 << 0 << 2;
+    QTest::newRow("mono device, stereo 24-bit asked") << 2 << 24 << 1 << 1;
+    QTest::newRow("mono as asked") << 1 << 16 << 0 << 1;
+}
+
+void TestZomRecordCore::capturedFormat()
+{
+    QFETCH(int, channels);
+    QFETCH(int, bits);
+    QFETCH(int, deviceChannels);
+    QFETCH(int, capturedChannels);
+    const QString file = path(QStringLiteral("captured.wav"));
+    const qint64 before = ZoClock::monotonicMs();
+    {
+        ZomRecordCore core(44100, channels, bits, std::make_unique<SyntheticSource>(440.0, deviceChannels));
+        QVERIFY(core.openWaveFile(QFile::encodeName(file)));
+        core.start();
+
+        // The panel's view of the live audio carries the captured format.
+        RecordDataBlock block;
+        QVERIFY(waitForDataBlock(&block));
+        QCOMPARE(block.bitCount, 16);
+        QCOMPARE(block.channels, capturedChannels);
+        QCOMPARE(block.sampleRate, 44100);
+        QCOMPARE(block.pcm.size(), int(CaptureSource::framesPerBuffer) * 2 * capturedChannels);
+        QVERIFY(block.pcm.count('\0') < block.pcm.size());
+
+        QTest::qWait(150);
+        core.stopRecording();
+        QVERIFY(core.wait(2000));
+        const qint64 start = core.captureStart();
+        QVERIFY(start >= before);
+        QVERIFY(start <= ZoClock::monotonicMs());
+        core.finishWaveFile();
+    }
+    const WavInfo info = WavInfo::read(file);
+    QVERIFY(info.valid);
+    QVERIFY(info.sizesFinal());
+    QCOMPARE(int(info.channels), capturedChannels);
+    QCOMPARE(int(info.bits), 16);
+    QCOMPARE(info.sampleRate, 44100u);
+    QVERIFY(info.formatConsistent());
+    QVERIFY(info.dataSize > 0);
+    QCOMPARE(info.dataSize % (CaptureSource::framesPerBuffer * 2 * capturedChannels), 0u);
+}
+
+void TestZomRecordCore::publishWaitsForThePanel()
+{
+    const QString file = path(QStringLiteral("held.wav"));
+    ZomRecordCore core(44100, 2, 16, std::make_unique<SyntheticSource>());
+    QVERIFY(core.openWaveFile(QFile::encodeName(file)));
+    core.start();
+    RecordDataBlock published;
+    QVERIFY(waitForDataBlock(&published));
+
+    // While the panel holds a block no new one can be made: it keeps what
+    // it has, and the WAV still gets every buffer.
+    ZoNamedBlock held(QString::fromLatin1(RecordDataBlock::key));
+    QVERIFY(held.attach());
+    RecordDataBlock first;
+    held.lock();
+    QVERIFY(RecordDataBlock::parse(held.constData(), held.size(), &first));
+    held.unlock();
+    const qint64 sizeBefore = QFileInfo(file).size();
+    QTest::qWait(200);
+    RecordDataBlock still;
+    held.lock();
+    QVERIFY(RecordDataBlock::parse(held.constData(), held.size(), &still));
+    held.unlock();
+    QCOMPARE(still.pcm, first.pcm);
+    QVERIFY(QFileInfo(file).size() >= sizeBefore + 4 * 4096);
+    held.detach();
+
+    // Let go, the next buffer is published again.
+    RecordDataBlock next;
+    QTRY_VERIFY_WITH_TIMEOUT(RecordDataBlock::readShared(&next) && next.pcm != first.pcm, 2000);
+
+    core.stopRecording();
+    QVERIFY(core.wait(2000));
+}
+
+void TestZomRecordCore::zeroSampleRateEndsAtOnce()
+{
+    // Started without options: nothing can be captured, the file stays a
+    // bare header and no capture start is reported.
+    const QString file = path(QStringLiteral("zero.wav"));
+    ZomRecordCore core(0, 0, 0, std::make_unique<SyntheticSource>());
+    QVERIFY(core.openWaveFile(QFile::encodeName(file)));
+    core.start();
+    QVERIFY(core.wait(2000));
+    QCOMPARE(core.captureStart(), qint64(-1));
+    core.finishWaveFile();
+    const WavInfo info = WavInfo::read(file);
+    QVERIFY(info.valid);
+    QCOMPARE(info.fileSize, 44);
+    QCOMPARE(info.dataSize, 0u);
+}
+
+void TestZomRecordCore::portAudioSmoke()
+{
+    if (Pa_Initialize() != paNoError)
+        QSKIP("PortAudio cannot be initialised here");
+    if (PortAudioSource::inputDevice(QString()) == paNoDevice) {
+        Pa_Terminate();
+        QSKIP("no capture device on this machine");
+    }
+    const QString file = path(QStringLiteral("device.wav"));
+    {
+        ZomRecordCore core(44100, 2, 16, std::make_unique<PortAudioSource>());
+        QVERIFY(core.openWaveFile(QFile::encodeName(file)));
+        core.start();
+        QTest::qWait(2000);
+        core.stopRecording();
+        QVERIFY(core.wait(5000));
+        core.finishWaveFile();
+    }
+    Pa_Terminate();
+    const WavInfo info = WavInfo::read(file);
+    QVERIFY(info.valid);
+    QVERIFY(info.sizesFinal());
+    QVERIFY(info.dataSize > 0);
+    QVERIFY(info.formatConsistent());
+}
+
+ZO_TEST_MAIN_CORE(TestZomRecordCore)
+#include "tst_zomrecordcore.moc"
