@@ -29,6 +29,11 @@ QString xmlAttribute(const QString &value)
 
 } // namespace
 
+namespace {
+// Queued connections carry the exit status across threads.
+const int kExitStatusType = qRegisterMetaType<QProcess::ExitStatus>("QProcess::ExitStatus");
+} // namespace
+
 ZoPPTConveter::ZoPPTConveter() = default;
 
 ZoPPTConveter::ZoPPTConveter(ZomProfileData *profile, const QString &workFolder, double recordingOffset,
@@ -490,8 +495,12 @@ void ZoPPTConveter::on_SummaryThreadFinished()
 ZoConsoleProcess *ZoPPTConveter::activeProcess() const
 {
     for (ZoConsoleProcess *p : {m_oneStepProcess, m_pictureVideoProcess, m_audioMixProcess, m_mergeProcess}) {
-        if (p && p->state() == QProcess::Running)
+        if (p && p->state() != QProcess::NotRunning) {
+            // A program still starting can only be suspended once it runs.
+            if (p->state() == QProcess::Starting)
+                p->waitForStarted();
             return p;
+        }
     }
     return nullptr;
 }
