@@ -140,6 +140,8 @@ void TestRecordControl::pathLimit()
     QCOMPARE(contents.command, fits ? RecorderCommand::Record : RecorderCommand::Idle);
     QCOMPARE(contents.path, fits ? path : QString());
     QCOMPARE(control.timeline().hasRecordStart(), fits);
+    // The block itself refuses what does not fit.
+    QCOMPARE(control.writeCommand(RecorderCommand::Record, path), fits);
 }
 
 void TestRecordControl::recordSentOnce()

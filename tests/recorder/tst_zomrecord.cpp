@@ -22,6 +22,7 @@ private slots:
     void options();
     void recording();
     void staleControlSegment();
+    void recorderThatDoesNotExit();
 
 private:
     QString folder(const QString &name) const;
@@ -231,6 +232,32 @@ void TestZomRecord::staleControlSegment()
     QVERIFY(info.valid);
     QVERIFY(info.sizesFinal());
     QVERIFY(info.dataSize > 0);
+}
+
+void TestZomRecord::recorderThatDoesNotExit()
+{
+    // A recorder that never got Stop is killed once the wait is over; the
+    // WAV it leaves still has a readable header.
+    const QString wav = folder(QStringLiteral("killed")) + QStringLiteral("/left.wav");
+    ZoRecordControl control;
+    control.setAudioFile(wav);
+    control.startRecorder(RecordAudioFormat());
+    QVERIFY(control.recorderProcess()->waitForStarted(5000));
+    control.slotRecordStart();
+    QVERIFY(waitForFile(wav));
+    QTest::qWait(200);
+
+    QVERIFY(!control.waitForRecorderExit(200));
+    QCOMPARE(control.recorderProcess()->state(), QProcess::NotRunning);
+    QCOMPARE(control.recorderProcess()->exitStatus(), QProcess::CrashExit);
+    QFile log(QDir::tempPath() + QStringLiteral("/tst_zomrecord.1.log"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(log.readAll().contains("zomrecord did not exit within 200 ms, killed"));
+    const WavInfo info = WavInfo::read(wav);
+    QVERIFY(info.valid);
+    QCOMPARE(info.sampleRate, quint32(kRate));
+    QCOMPARE(int(info.channels), 2);
+    QVERIFY(info.fileSize > 44);
 }
 
 ZO_TEST_MAIN_CORE_BIN(TestZomRecord)
