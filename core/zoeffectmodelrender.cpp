@@ -1,0 +1,225 @@
+#include "zoeffectmodel.h"
+#include "zolog.h"
+
+#include <QColor>
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QScopedValueRollback>
+
+namespace {
+
+const QString kWatermark = QStringLiteral("Watermark");
+
+int intValue(const ZoEffectItemData *item, const char *key)
+{
+    return item->data(QString::fromLatin1(key)).toInt();
+}
+
+// The factor is 2.55 in single precision, widened: transparency 20 gives 50
+// and 100 gives 254, so a fully transparent watermark keeps alpha 1.
+int drawingAlpha(int transparency)
+{
+    const int t = int(transparency * double(2.55f));
+    return qBound(0, 255 - t, 255);
+}
+
+void applyFontStyle(QFont &font, const QString &style)
+{
+    if (style == QLatin1String("Regular")) {
+        font.setStyle(QFont::StyleNormal);
+        font.setWeight(50);
+    } else if (style == QLatin1String("Italic")) {
+        font.setStyle(QFont::StyleItalic);
+        font.setWeight(50);
+    } else if (style == QLatin1String("Bold")) {
+        font.setWeight(75);
+    } else if (style == QLatin1String("Bold Italic")) {
+        font.setStyle(QFont::StyleItalic);
+        font.setWeight(75);
+    }
+}
+
+// A reference side of zero or less cannot be scaled from: keep that axis.
+double scaleFactor(int target, int reference)
+{
+    return reference > 0 ? double(target) / reference : 1.0;
+}
+
+} // namespace
+
+QPixmap ZoEffectModel::getWatermarkImage(int width, int height)
+{
+    renderWidth = width;
+    renderHeight = height;
+    return renderWatermarks(width, height, 1.0, 1.0, false);
+}
+
+QPixmap ZoEffectModel::getScaledWatermarkImage(int referenceWidth, int referenceHeight, int width, int height)
+{
+    if (referenceWidth == width && referenceHeight == height)
+        return getWatermarkImage(width, height);
+    return renderWatermarks(width, height, scaleFactor(width, referenceWidth),
+                            scaleFactor(height, referenceHeight), true);
+}
+
+QPixmap ZoEffectModel::renderWatermarks(int width, int height, double sx, double sy, bool scaled)
+{
+    QPixmap result;
+    const ZoEffectItemData *typeItem = item(kWatermark, -1);
+    if (width > 0 && height > 0 && typeItem && typeItem->checkState() == Qt::Checked
+        && typeItem->childCount() > 0) {
+        QPixmap canvas(width, height);
+        canvas.fill(Qt::transparent);
+        QPainter painter(&canvas);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        bool drawn = false;
+        // Last to first, so the first watermark of the list ends up on top.
+        for (int i = typeItem->childCount() - 1; i >= 0; --i) {
+            const ZoEffectItemData *child = typeItem->child(i);
+            if (!child || child->checkState() != Qt::Checked)
+                continue;
+            const int x = int(intValue(child, "wm_hposition") * sx);
+            const int y = int(intValue(child, "wm_vposition") * sy);
+            const int alpha = drawingAlpha(intValue(child, "wm_transparency"));
+            const bool asText = child->data(QStringLiteral("wm_istextwatermark")).toBool()
+                                && !child->data(QStringLiteral("wm_ingnore")).toBool();
+            if (asText)
+                drawn |= drawTextWatermark(painter, i, x, y, alpha, sy, scaled, canvas.size());
+            else
+                drawn |= drawPictureWatermark(painter, i, x, y, alpha, sx, sy, scaled);
+        }
+        painter.end();
+        if (drawn)
+            result = canvas;
+    }
+    hasWatermark = !result.isNull();
+    return result;
+}
+
+bool ZoEffectModel::drawTextWatermark(QPainter &painter, int index, int x, int y, int alpha, double sy,
+                                      bool scaled, const QSize &canvas)
+{
+    const ZoEffectItemData *child = item(kWatermark, index);
+    const QString text = child->data(QStringLiteral("wm_textcontent")).toString();
+    if (text.isEmpty())
+        return false;
+
+    QFont font = qvariant_cast<QFont>(child->data(QStringLiteral("wm_fontname")));
+    int pointSize = intValue(child, "wm_fontsize");
+    if (scaled)
+        pointSize = qMax(1, int(pointSize * sy));   // a shrunken text stays drawable
+    if (pointSize > 0)
+        font.setPointSize(pointSize);
+    applyFontStyle(font, child->data(QStringLiteral("wm_fontstyle")).toString());
+    QColor color = qvariant_cast<QColor>(child->data(QStringLiteral("wm_fontcolor")));
+    color.setAlpha(alpha);
+
+    const int measureFlags = Qt::AlignLeft | Qt::AlignTop;
+    const QSize measured = QFontMetrics(font).size(measureFlags, text);
+    painter.setFont(font);
+    const QRect bounds = painter.boundingRect(QRect(0, 0, 2 * measured.width(), 2 * measured.height()),
+                                              measureFlags, text);
+    const QRect rect(x, y, bounds.width(), bounds.height());
+    if (!(x < canvas.width() && rect.right() > 0 && rect.bottom() > 0 && y < canvas.height()))
+        return false;
+
+    painter.setPen(color);
+    painter.drawText(rect, scaled ? int(Qt::AlignLeft | Qt::AlignVCenter) : measureFlags, text);
+    if (!quietRender) {
+        if (scaled) {
+            setValue(QStringLiteral("wm_fontsize"), pointSize, kWatermark, index);
+            setValue(QStringLiteral("wm_hposition"), x, kWatermark, index);
+            setValue(QStringLiteral("wm_vposition"), y, kWatermark, index);
+        }
+        setValue(QStringLiteral("wm_imagewidth"), rect.width(), kWatermark, index);
+        setValue(QStringLiteral("wm_imageheight"), rect.height(), kWatermark, index);
+    }
+    return true;
+}
+
+bool ZoEffectModel::drawPictureWatermark(QPainter &painter, int index, int x, int y, int alpha, double sx,
+                                         double sy, bool scaled)
+{
+    const ZoEffectItemData *child = item(kWatermark, index);
+    const QString path = child->data(QStringLiteral("wm_imageurl")).toString();
+    if (path.isEmpty())   // a text under in-place editing has no picture
+        return false;
+    QImage picture(path);
+    if (picture.isNull())
+        return false;
+    int width = intValue(child, "wm_imagewidth");
+    int height = intValue(child, "wm_imageheight");
+    if (scaled) {
+        width = int(width * sx);
+        height = int(height * sy);
+    }
+
+    // One uniform alpha for the whole picture; its own transparency is dropped.
+    picture = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int row = 0; row < picture.height(); ++row) {
+        auto *line = reinterpret_cast<QRgb *>(picture.scanLine(row));
+        for (int col = 0; col < picture.width(); ++col)
+            line[col] = (line[col] & RGB_MASK) | (QRgb(alpha) << 24);
+    }
+    painter.drawImage(QRect(x, y, width, height), picture);
+
+    if (scaled && !quietRender) {
+        setValue(QStringLiteral("wm_hposition"), x, kWatermark, index);
+        setValue(QStringLiteral("wm_vposition"), y, kWatermark, index);
+        setValue(QStringLiteral("wm_imagewidth"), width, kWatermark, index);
+        setValue(QStringLiteral("wm_imageheight"), height, kWatermark, index);
+    }
+    return true;
+}
+
+bool ZoEffectModel::saveWatermarkOverlay(const QString &path, const QSize &size)
+{
+    QPixmap overlay;
+    {
+        const QScopedValueRollback<bool> quiet(quietRender, true);
+        overlay = getScaledWatermarkImage(referenceWidth, referenceHeight, size.width(), size.height());
+    }
+    if (overlay.isNull())
+        return false;
+    return overlay.save(path);
+}
+
+bool ZoEffectModel::stampImageFile(const QString &source, const QString &target)
+{
+    QImage picture;
+    if (!picture.load(source)) {
+        ZO_LOG_POS("ZoEffectModel::stampImageFile");
+        writeLog("cannot load picture %s", source.toUtf8().constData());
+        return false;
+    }
+    const int width = picture.width();
+    const int height = picture.height();
+    QPixmap overlay;
+    if (needRescale) {
+        // The first picture moves the watermark into its pixels for good.
+        overlay = getScaledWatermarkImage(referenceWidth, referenceHeight, width, height);
+        referenceWidth = width;
+        referenceHeight = height;
+        needRescale = false;
+    } else {
+        overlay = getScaledWatermarkImage(width, height, width, height);
+    }
+    if (overlay.isNull())
+        return false;
+
+    if (picture.format() != QImage::Format_RGB32 && picture.format() != QImage::Format_ARGB32_Premultiplied)
+        picture = picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                                    : QImage::Format_RGB32);
+    QPainter painter(&picture);
+    painter.drawPixmap(0, 0, overlay);
+    painter.end();
+    if (!picture.save(target)) {
+        ZO_LOG_POS("ZoEffectModel::stampImageFile");
+        writeLog("cannot save picture %s", target.toUtf8().constData());
+        return false;
+    }
+    return true;
+}
