@@ -6,6 +6,7 @@
 #include "vorpaneflags.h"
 #include "vorpaneunits.h"
 #include "zoconsoleprocess.h"
+#include "zogpuacceleratormgr.h"
 #include "zolog.h"
 #include "zoplatform.h"
 #include "zopref.h"
@@ -590,7 +591,7 @@ void ZoPPTConveter::profileOptions(QStringList &out, const ZomProfileData *profi
             out << QStringLiteral("-vcodec") << QStringLiteral("msmpeg4v2");
         } else if (key == QLatin1String("/h264") && mode == 2) {
             out << QStringLiteral("-vcodec") << QStringLiteral("h264") << QStringLiteral("-level") << v;
-            if (ZoPref::value(QStringLiteral("usegpuaccelector"), false).toBool()) {
+            if (ZoGPuAcceleratorMgr::useGpuAccelector()) {
                 setProperty(kH264Property, true);
                 instance()->setProperty(kGpuProperty, true);
             }
