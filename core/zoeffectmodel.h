@@ -3,6 +3,7 @@
 #include "effectdescription.h"
 #include "zoeffectitemdata.h"
 
+#include <QImage>
 #include <QObject>
 #include <QPixmap>
 #include <QSize>
@@ -49,7 +50,12 @@ public:
     // Rendering. A null pixmap means nothing was drawn.
     QPixmap getWatermarkImage(int width, int height);
     QPixmap getScaledWatermarkImage(int referenceWidth, int referenceHeight, int width, int height);
+    // The overlay at size, scaled from the reference size without touching
+    // the model; the format follows the path's suffix.
     bool saveWatermarkOverlay(const QString &path, const QSize &size);
+    // Draws the overlay onto the picture in source and saves it to target
+    // (may be the same file). With needRescale set the model first moves
+    // from the reference size into the picture's pixels, once.
     bool stampImageFile(const QString &source, const QString &target);
 
     ZoEffectItemData root;
@@ -70,7 +76,8 @@ signals:
 
 private:
     static void applyParams(ZoEffectItemData *item, const QVariantMap &params);
-    QPixmap renderWatermarks(int width, int height, double sx, double sy, bool scaled);
+    QImage renderOverlay(int rw, int rh, int width, int height);
+    QImage renderWatermarks(int width, int height, double sx, double sy, bool scaled);
     bool drawTextWatermark(QPainter &painter, int index, int x, int y, int alpha, double sy,
                            bool scaled, const QSize &canvas);
     bool drawPictureWatermark(QPainter &painter, int index, int x, int y, int alpha, double sx,

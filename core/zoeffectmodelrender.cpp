@@ -51,26 +51,33 @@ double scaleFactor(int target, int reference)
 
 QPixmap ZoEffectModel::getWatermarkImage(int width, int height)
 {
-    renderWidth = width;
-    renderHeight = height;
-    return renderWatermarks(width, height, 1.0, 1.0, false);
+    return QPixmap::fromImage(renderOverlay(width, height, width, height));
 }
 
 QPixmap ZoEffectModel::getScaledWatermarkImage(int referenceWidth, int referenceHeight, int width, int height)
 {
-    if (referenceWidth == width && referenceHeight == height)
-        return getWatermarkImage(width, height);
-    return renderWatermarks(width, height, scaleFactor(width, referenceWidth),
-                            scaleFactor(height, referenceHeight), true);
+    return QPixmap::fromImage(renderOverlay(referenceWidth, referenceHeight, width, height));
 }
 
-QPixmap ZoEffectModel::renderWatermarks(int width, int height, double sx, double sy, bool scaled)
+// Drawn into an image, not a pixmap, so the converter's file operations do not
+// depend on the GUI thread.
+QImage ZoEffectModel::renderOverlay(int rw, int rh, int width, int height)
 {
-    QPixmap result;
+    if (rw == width && rh == height) {
+        renderWidth = width;
+        renderHeight = height;
+        return renderWatermarks(width, height, 1.0, 1.0, false);
+    }
+    return renderWatermarks(width, height, scaleFactor(width, rw), scaleFactor(height, rh), true);
+}
+
+QImage ZoEffectModel::renderWatermarks(int width, int height, double sx, double sy, bool scaled)
+{
+    QImage result;
     const ZoEffectItemData *typeItem = item(kWatermark, -1);
     if (width > 0 && height > 0 && typeItem && typeItem->checkState() == Qt::Checked
         && typeItem->childCount() > 0) {
-        QPixmap canvas(width, height);
+        QImage canvas(width, height, QImage::Format_ARGB32_Premultiplied);
         canvas.fill(Qt::transparent);
         QPainter painter(&canvas);
         painter.setRenderHint(QPainter::Antialiasing, true);
@@ -177,11 +184,13 @@ bool ZoEffectModel::drawPictureWatermark(QPainter &painter, int index, int x, in
 
 bool ZoEffectModel::saveWatermarkOverlay(const QString &path, const QSize &size)
 {
-    QPixmap overlay;
+    QImage overlay;
     {
         const QScopedValueRollback<bool> quiet(quietRender, true);
-        overlay = getScaledWatermarkImage(referenceWidth, referenceHeight, size.width(), size.height());
+        overlay = renderOverlay(referenceWidth, referenceHeight, size.width(), size.height());
     }
+    // Saved as rendered: the canvas is already transparent wherever nothing
+    // was drawn, and a colour-keyed mask would also cut out black text.
     if (overlay.isNull())
         return false;
     return overlay.save(path);
@@ -197,15 +206,15 @@ bool ZoEffectModel::stampImageFile(const QString &source, const QString &target)
     }
     const int width = picture.width();
     const int height = picture.height();
-    QPixmap overlay;
+    QImage overlay;
     if (needRescale) {
         // The first picture moves the watermark into its pixels for good.
-        overlay = getScaledWatermarkImage(referenceWidth, referenceHeight, width, height);
+        overlay = renderOverlay(referenceWidth, referenceHeight, width, height);
         referenceWidth = width;
         referenceHeight = height;
         needRescale = false;
     } else {
-        overlay = getScaledWatermarkImage(width, height, width, height);
+        overlay = renderOverlay(width, height, width, height);
     }
     if (overlay.isNull())
         return false;
@@ -214,7 +223,7 @@ bool ZoEffectModel::stampImageFile(const QString &source, const QString &target)
         picture = picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                                     : QImage::Format_RGB32);
     QPainter painter(&picture);
-    painter.drawPixmap(0, 0, overlay);
+    painter.drawImage(0, 0, overlay);
     painter.end();
     if (!picture.save(target)) {
         ZO_LOG_POS("ZoEffectModel::stampImageFile");

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QThread>
 #include <QtEndian>
 
 namespace {
@@ -99,6 +100,7 @@ private slots:
     void stampChangesOnlyWatermark();
     void stampRescalesOnce();
     void stampFailures();
+    void fileOperationsOffGuiThread();
 
 private:
     QString picture(const QString &name, const QSize &size, const QColor &colour);
@@ -569,6 +571,30 @@ void TestWatermarkRender::stampFailures()
     QVERIFY(model.stampImageFile(source, target));
     QCOMPARE(QImage(target).pixelColor(5, 5), QColor(Qt::red));
     QCOMPARE(QImage(source).pixelColor(5, 5), QColor(Qt::gray));
+}
+
+void TestWatermarkRender::fileOperationsOffGuiThread()
+{
+    QImage slide(200, 100, QImage::Format_RGB32);
+    slide.fill(Qt::black);
+    const QString path = m_dir.filePath(QStringLiteral("thread.bmp"));
+    QVERIFY(slide.save(path));
+    ZoEffectModel model;
+    addText(model, QStringLiteral("Thread"), 10, 10);
+    model.referenceWidth = 100;
+    model.referenceHeight = 50;
+    bool stamped = false;
+    bool saved = false;
+    QScopedPointer<QThread> worker(QThread::create([&] {
+        saved = model.saveWatermarkOverlay(m_dir.filePath(QStringLiteral("thread.png")), QSize(200, 100));
+        model.needRescale = true;
+        stamped = model.stampImageFile(path, path);
+    }));
+    worker->start();
+    QVERIFY(worker->wait(10000));
+    QVERIFY(saved && stamped);
+    QCOMPARE(model.value(QStringLiteral("wm_fontsize"), WM, 0), QVariant(40));
+    QVERIFY(!paintedBounds(QImage(m_dir.filePath(QStringLiteral("thread.png")))).isEmpty());
 }
 
 ZO_TEST_MAIN(TestWatermarkRender)
