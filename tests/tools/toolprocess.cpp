@@ -1,0 +1,130 @@
+#include "toolprocess.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+namespace ToolProcess {
+
+QString appDir()
+{
+    return QString::fromLocal8Bit(qgetenv("VORPANE_APP_DIR"));
+}
+
+QString program(const QString &name)
+{
+    return appDir() + QLatin1Char('/') + name;
+}
+
+Run runLine(const QString &line, const QProcessEnvironment &env)
+{
+    QStringList parts = QProcess::splitCommand(line);
+    Run r;
+    if (parts.isEmpty())
+        return r;
+    const QString prog = parts.takeFirst();
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(prog, parts);
+    if (!p.waitForStarted(10000))
+        return r;
+    p.closeWriteChannel();
+    p.waitForFinished(120000);
+    r.crashed = p.exitStatus() != QProcess::NormalExit;
+    r.exitCode = p.exitCode();
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
+namespace {
+
+QByteArray capture(const QString &prog, const QStringList &args, QByteArray *errors = nullptr)
+{
+    QProcess p;
+    p.start(prog, args);
+    p.waitForFinished(60000);
+    if (errors)
+        *errors = p.readAllStandardError();
+    return p.exitCode() == 0 ? p.readAllStandardOutput() : QByteArray();
+}
+
+double rate(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char('/'));
+    if (parts.size() == 2 && parts.at(1).toDouble() > 0)
+        return parts.at(0).toDouble() / parts.at(1).toDouble();
+    return text.toDouble();
+}
+
+} // namespace
+
+const Stream *Media::first(const QString &type) const
+{
+    for (const Stream &s : streams) {
+        if (s.type == type)
+            return &s;
+    }
+    return nullptr;
+}
+
+Media probe(const QString &file)
+{
+    Media m;
+    const QByteArray json = capture(
+        QStringLiteral("ffprobe"),
+        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"), QStringLiteral("-show_entries"),
+         QStringLiteral("stream=codec_type,codec_name,pix_fmt,width,height,sample_rate,channels,avg_frame_rate,"
+                        "duration,nb_read_frames:format=format_name,duration"),
+         QStringLiteral("-of"), QStringLiteral("json"), file},
+        &m.decodeErrors);
+    const QJsonObject root = QJsonDocument::fromJson(json).object();
+    if (root.isEmpty())
+        return m;
+    m.ok = true;
+    const QJsonObject format = root.value(QLatin1String("format")).toObject();
+    m.formatName = format.value(QLatin1String("format_name")).toString();
+    m.duration = format.value(QLatin1String("duration")).toString().toDouble();
+    for (const QJsonValue &v : root.value(QLatin1String("streams")).toArray()) {
+        const QJsonObject o = v.toObject();
+        Stream s;
+        s.type = o.value(QLatin1String("codec_type")).toString();
+        s.codec = o.value(QLatin1String("codec_name")).toString();
+        s.pixFmt = o.value(QLatin1String("pix_fmt")).toString();
+        s.width = o.value(QLatin1String("width")).toInt();
+        s.height = o.value(QLatin1String("height")).toInt();
+        s.sampleRate = o.value(QLatin1String("sample_rate")).toString().toInt();
+        s.channels = o.value(QLatin1String("channels")).toInt();
+        s.frameRate = rate(o.value(QLatin1String("avg_frame_rate")).toString());
+        s.duration = o.value(QLatin1String("duration")).toString().toDouble();
+        s.framesRead = o.value(QLatin1String("nb_read_frames")).toString().toLongLong();
+        m.streams << s;
+    }
+    return m;
+}
+
+double peakLevel(const QString &file, double from, double length)
+{
+    QByteArray report;
+    capture(QStringLiteral("ffmpeg"),
+            {QStringLiteral("-nostdin"), QStringLiteral("-hide_banner"), QStringLiteral("-ss"), QString::number(from),
+             QStringLiteral("-t"), QString::number(length), QStringLiteral("-i"), file, QStringLiteral("-af"),
+             QStringLiteral("volumedetect"), QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")},
+            &report);
+    const int at = report.indexOf("max_volume:");
+    if (at < 0)
+        return -91;
+    return report.mid(at + 11, report.indexOf("dB", at) - at - 11).trimmed().toDouble();
+}
+
+QByteArray videoStreamHash(const QString &file)
+{
+    return capture(QStringLiteral("ffmpeg"),
+                   {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-nostdin"), QStringLiteral("-i"),
+                    file, QStringLiteral("-map"), QStringLiteral("0:v"), QStringLiteral("-c"), QStringLiteral("copy"),
+                    QStringLiteral("-f"), QStringLiteral("streamhash"), QStringLiteral("-")})
+        .trimmed();
+}
+
+} // namespace ToolProcess

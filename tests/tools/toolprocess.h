@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+// Starting our programs the way the converter does, and looking at what
+// they wrote with ffprobe.
+namespace ToolProcess {
+
+struct Run
+{
+    int exitCode = -1;
+    bool crashed = false;
+    QByteArray out;
+    QByteArray err;
+};
+
+// build/bin of this build (VORPANE_APP_DIR, set by the test environment).
+QString appDir();
+QString program(const QString &name);
+
+// Split with QProcess::splitCommand and started as program + arguments.
+Run runLine(const QString &line, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment());
+
+struct Stream
+{
+    QString type;         // "video" / "audio"
+    QString codec;
+    QString pixFmt;
+    int width = 0;
+    int height = 0;
+    int sampleRate = 0;
+    int channels = 0;
+    double frameRate = 0;
+    double duration = 0;
+    qint64 framesRead = 0;
+};
+
+struct Media
+{
+    bool ok = false;
+    QString formatName;
+    double duration = 0;
+    QList<Stream> streams;
+    QByteArray decodeErrors;   // what ffprobe said while decoding every frame
+
+    const Stream *first(const QString &type) const;
+};
+
+// Decodes every frame (-count_frames): a file that does not play shows here.
+Media probe(const QString &file);
+
+// Peak level in dB of the audio between from and from + length seconds
+// (-91 for digital silence).
+double peakLevel(const QString &file, double from, double length);
+
+// SHA-256 of the video packets ("-f streamhash"), to tell a copy from an encode.
+QByteArray videoStreamHash(const QString &file);
+
+} // namespace ToolProcess

@@ -1,0 +1,230 @@
+// Pause, stop and parent death: the converter stops and continues a tool's
+// whole process group, and kills the group or the tool alone; ffmpeg must
+// follow in every case.
+#include "engineparsers.h"
+#include "toolfixtures.h"
+#include "toolprocess.h"
+#include "zotestenv.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+using namespace EngineParsers;
+
+namespace {
+
+// Started like the converter starts its programs: a process group of its own.
+class GroupProcess : public QProcess
+{
+protected:
+    void setupChildProcess() override
+    {
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    }
+};
+
+struct ProcStat
+{
+    bool exists = false;
+    char state = '?';
+    qint64 ppid = 0;
+    qint64 pgrp = 0;
+    QByteArray comm;
+};
+
+ProcStat procStat(qint64 pid)
+{
+    ProcStat s;
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return s;
+    const QByteArray text = f.readAll();
+    const int open = text.indexOf('(');
+    const int close = text.lastIndexOf(')');
+    if (open < 0 || close < 0)
+        return s;
+    const QList<QByteArray> fields = text.mid(close + 2).split(' ');
+    if (fields.size() < 3)
+        return s;
+    s.exists = true;
+    s.comm = text.mid(open + 1, close - open - 1);
+    s.state = fields.at(0).at(0);
+    s.ppid = fields.at(1).toLongLong();
+    s.pgrp = fields.at(2).toLongLong();
+    return s;
+}
+
+bool alive(qint64 pid)
+{
+    const ProcStat s = procStat(pid);
+    return s.exists && s.state != 'Z' && s.state != 'X';
+}
+
+QList<qint64> processes(const std::function<bool(const ProcStat &)> &match)
+{
+    QList<qint64> found;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool ok = false;
+        const qint64 pid = entry.toLongLong(&ok);
+        if (!ok)
+            continue;
+        const ProcStat s = procStat(pid);
+        if (s.exists && s.state != 'Z' && s.state != 'X' && match(s))
+            found << pid;
+    }
+    return found;
+}
+
+qint64 ffmpegChildOf(qint64 parent)
+{
+    const QList<qint64> kids = processes([parent](const ProcStat &s) {
+        return s.ppid == parent && s.comm == "ffmpeg";
+    });
+    return kids.isEmpty() ? 0 : kids.first();
+}
+
+} // namespace
+
+class TestToolSignals : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void pauseStopsFfmpegToo();
+    void killingTheGroupLeavesNoFfmpeg();
+    void killingTheToolAloneTakesFfmpeg();
+    void terminationCleansUp();
+
+private:
+    // Starts a pictures-to-video run of the given show and waits until ffmpeg
+    // encodes; *ffmpeg is its pid.
+    void startEncode(GroupProcess &p, const QString &segment, qint64 *ffmpeg);
+    QStringList arguments(const QString &segment) const;
+
+    QScopedPointer<ToolFixtures> m_fx;
+    QString m_short;   // a show that takes a second or two to encode
+    QString m_long;    // a show nobody waits for
+    QString m_out;
+};
+
+void TestToolSignals::initTestCase()
+{
+    m_fx.reset(new ToolFixtures(QDir::tempPath()));
+    const QString w = m_fx->work();
+    QStringList frames;
+    for (int i = 1; i <= 2; ++i) {
+        frames << w + QStringLiteral("frames/%1.png").arg(i);
+        QVERIFY(ToolFixtures::writePicture(frames.last(), QSize(320, 240), i, "PNG"));
+    }
+    m_short = w + QStringLiteral("1.bzp");
+    m_long = w + QStringLiteral("2.bzp");
+    m_out = m_fx->output() + QStringLiteral("/talk.mp4");
+    QVERIFY(ToolFixtures::writeSegment(m_short, frames, {4, 4}));
+    QVERIFY(ToolFixtures::writeSegment(m_long, frames, {300, 300}));
+}
+
+// Every frame an intra frame at a larger size: slow enough to catch ffmpeg at work.
+QStringList TestToolSignals::arguments(const QString &segment) const
+{
+    return {QStringLiteral("-@"), QStringLiteral("-i"), segment, QStringLiteral("-threads"), QStringLiteral("2"),
+            QStringLiteral("-s"), QStringLiteral("640x480"), QStringLiteral("-vcodec"), QStringLiteral("h264"),
+            QStringLiteral("-g"), QStringLiteral("1"), QStringLiteral("-preset"), QStringLiteral("slower"),
+            QStringLiteral("-r"), QStringLiteral("25"), QStringLiteral("-an"), QStringLiteral("-y"), m_out};
+}
+
+void TestToolSignals::startEncode(GroupProcess &p, const QString &segment, qint64 *ffmpeg)
+{
+    p.start(ToolProcess::program(QStringLiteral("tranzo")), arguments(segment));
+    QVERIFY(p.waitForStarted(10000));
+    QByteArray out;
+    // a progress line past the first one: ffmpeg is encoding
+    QTRY_VERIFY2_WITH_TIMEOUT(((*ffmpeg = ffmpegChildOf(p.processId())) != 0
+                               && (out += p.readAllStandardOutput()).count('\n') >= 2),
+                              "ffmpeg did not start encoding", 20000);
+}
+
+void TestToolSignals::pauseStopsFfmpegToo()
+{
+    GroupProcess p;
+    qint64 ffmpeg = 0;
+    startEncode(p, m_short, &ffmpeg);
+    if (QTest::currentTestFailed())
+        return;
+    const qint64 group = p.processId();
+    QCOMPARE(procStat(ffmpeg).pgrp, group);   // ffmpeg stays in the tool's group
+
+    QCOMPARE(::kill(-pid_t(group), SIGSTOP), 0);
+    QTRY_COMPARE(procStat(ffmpeg).state, 'T');
+    QTRY_COMPARE(procStat(group).state, 'T');
+    p.readAllStandardOutput();
+    QTest::qWait(300);
+    QCOMPARE(procStat(ffmpeg).state, 'T');
+    QVERIFY(p.readAllStandardOutput().isEmpty());   // nothing moves while stopped
+
+    QCOMPARE(::kill(-pid_t(group), SIGCONT), 0);
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
+    const ToolProcess::Media m = ToolProcess::probe(m_out);
+    QVERIFY(m.ok && m.first(QStringLiteral("video")));
+    QVERIFY(qAbs(m.first(QStringLiteral("video"))->duration - 8.0) <= 0.041);
+}
+
+void TestToolSignals::killingTheGroupLeavesNoFfmpeg()
+{
+    GroupProcess p;
+    qint64 ffmpeg = 0;
+    startEncode(p, m_long, &ffmpeg);
+    if (QTest::currentTestFailed())
+        return;
+    const qint64 group = p.processId();
+    QCOMPARE(::kill(-pid_t(group), SIGKILL), 0);
+    QVERIFY(p.waitForFinished(10000));
+    QTRY_VERIFY(!alive(ffmpeg));
+    QVERIFY(processes([group](const ProcStat &s) { return s.pgrp == group; }).isEmpty());
+}
+
+void TestToolSignals::killingTheToolAloneTakesFfmpeg()
+{
+    GroupProcess p;
+    qint64 ffmpeg = 0;
+    startEncode(p, m_long, &ffmpeg);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(::kill(pid_t(p.processId()), SIGKILL), 0);
+    QVERIFY(p.waitForFinished(10000));
+    QTRY_VERIFY(!alive(ffmpeg));
+}
+
+void TestToolSignals::terminationCleansUp()
+{
+    const QDir temp(QDir::tempPath());
+    const QStringList tempDirs = {QStringLiteral("tranzo-*")};
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        // runs killed with SIGKILL above could not clean up after themselves
+        const QStringList before = temp.entryList(tempDirs, QDir::Dirs);
+        GroupProcess p;
+        qint64 ffmpeg = 0;
+        startEncode(p, m_long, &ffmpeg);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(temp.entryList(tempDirs, QDir::Dirs).size(), before.size() + 1);
+        QCOMPARE(::kill(pid_t(p.processId()), sig), 0);
+        QVERIFY(p.waitForFinished(10000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 255);
+        QVERIFY(!alive(ffmpeg));
+        QVERIFY2(!QFileInfo::exists(m_out), "the partial output is removed");
+        QCOMPARE(temp.entryList(tempDirs, QDir::Dirs), before);
+    }
+}
+
+ZO_TEST_MAIN_CORE_BIN(TestToolSignals)
+#include "tst_toolsignals.moc"

@@ -1,0 +1,118 @@
+#include "bzpsegments.h"
+
+#include "toolerror.h"
+#include "tooltext.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+namespace {
+const QByteArray kHeader("ffconcat version 1.0");
+}
+
+bool BzpSegments::isConcatText(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray head = f.read(kHeader.size() + 2);
+    if (head.startsWith("\xEF\xBB\xBF"))
+        head = head.mid(3) + f.read(3);
+    return head.startsWith(kHeader);
+}
+
+// The concat demuxer's token rules: '...' is literal, \x escapes outside quotes.
+QString BzpSegments::unquoteToken(const QString &token)
+{
+    QString out;
+    for (int i = 0; i < token.size(); ++i) {
+        const QChar c = token.at(i);
+        if (c == QLatin1Char('\\') && i + 1 < token.size()) {
+            out += token.at(++i);
+        } else if (c == QLatin1Char('\'')) {
+            const int close = token.indexOf(QLatin1Char('\''), i + 1);
+            if (close < 0) {
+                out += token.mid(i + 1);
+                break;
+            }
+            out += token.mid(i + 1, close - i - 1);
+            i = close;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+void BzpSegments::addConcatText(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw ToolError(ToolExit::MissingInput, QStringLiteral("cannot read %1").arg(path));
+    const QDir base = QFileInfo(path).absoluteDir();
+    QList<Entry> entries;
+    double length = 0;
+    QSet<QString> checked;
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    for (const QByteArray &raw : lines) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.startsWith(QLatin1String("file "))) {
+            QString file = unquoteToken(line.mid(5).trimmed());
+            if (QFileInfo(file).isRelative())
+                file = base.absoluteFilePath(file);
+            if (!checked.contains(file)) {
+                if (!QFileInfo(file).isReadable())
+                    throw ToolError(ToolExit::MissingInput,
+                                    QStringLiteral("frame %1 of %2 is missing").arg(file, path));
+                checked.insert(file);
+            }
+            entries.append({file, QString()});
+        } else if (line.startsWith(QLatin1String("duration ")) && !entries.isEmpty()) {
+            const QString d = line.mid(9).trimmed();
+            entries.last().duration = d;
+            length += d.toDouble();
+        }
+    }
+    if (entries.isEmpty())
+        throw ToolError(ToolExit::MissingInput, QStringLiteral("%1 lists no frames").arg(path));
+    if (entries.last().duration.isEmpty() && entries.size() > 1)
+        entries.removeLast();
+    if (m_first.isEmpty())
+        m_first = path;
+    m_entries += entries;
+    m_total += length;
+}
+
+void BzpSegments::addVideo(const QString &path, double seconds)
+{
+    if (m_first.isEmpty())
+        m_first = path;
+    m_entries.append({QFileInfo(path).absoluteFilePath(), QString()});
+    m_total += seconds;
+}
+
+void BzpSegments::addPicture(const QString &path, const QString &durationText)
+{
+    if (!QFileInfo(path).isReadable())
+        throw ToolError(ToolExit::MissingInput, QStringLiteral("picture %1 is missing").arg(path));
+    if (m_first.isEmpty())
+        m_first = path;
+    m_entries.append({QFileInfo(path).absoluteFilePath(), durationText});
+    m_total += durationText.toDouble();
+}
+
+QByteArray BzpSegments::concatText() const
+{
+    QByteArray text = kHeader + '\n';
+    for (const Entry &e : m_entries) {
+        text += "file " + ToolText::concatQuoted(e.file).toUtf8() + '\n';
+        if (!e.duration.isEmpty())
+            text += "duration " + e.duration.toUtf8() + '\n';
+    }
+    // The demuxer needs the last picture once more to give it its duration.
+    if (!m_entries.isEmpty() && !m_entries.last().duration.isEmpty())
+        text += "file " + ToolText::concatQuoted(m_entries.last().file).toUtf8() + '\n';
+    return text;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// Runs ffmpeg or ffprobe as a child in the adapter's own process group, so a
+// SIGSTOP/SIGCONT of the group pauses both; the child gets PR_SET_PDEATHSIG
+// and dies with the adapter. The loop blocks on the pipes with no time-out.
+class FfmpegRunner
+{
+public:
+    enum Status { Finished, NotStartable, Terminated };
+    struct Result
+    {
+        Status status = NotStartable;
+        int exitCode = -1;       // ffmpeg's code; 1 when it died of a signal
+        QByteArray output;       // standard output when no line handler is set
+        QByteArray errors;       // standard error when no error handler is set
+    };
+    using LineHandler = std::function<void(const QByteArray &line)>;
+    using ChunkHandler = std::function<void(const QByteArray &chunk)>;
+
+    // VORPANE_FFMPEG / VORPANE_FFPROBE or the name on PATH; empty when absent.
+    static QString ffmpegProgram();
+    static QString ffprobeProgram();
+
+    void setStdoutLineHandler(LineHandler handler) { m_onLine = std::move(handler); }
+    void setStderrHandler(ChunkHandler handler) { m_onErr = std::move(handler); }
+    Result run(const QString &program, const QStringList &arguments);
+
+private:
+    static QString locate(const char *envName, const QString &name);
+
+    LineHandler m_onLine;
+    ChunkHandler m_onErr;
+};
