@@ -1,5 +1,8 @@
 #include "toolfixtures.h"
 
+#include "engineparsers.h"
+#include "toolprocess.h"
+
 #include <QColor>
 #include <QDir>
 #include <QFile>
@@ -31,6 +34,26 @@ bool ToolFixtures::writePicture(const QString &path, const QSize &size, int numb
     }
     QDir().mkpath(QFileInfo(path).path());
     return img.save(path, format);
+}
+
+QStringList ToolFixtures::writePictures(const QString &folder, int count, const QSize &size, const char *format)
+{
+    QStringList paths;
+    for (int i = 1; i <= count; ++i) {
+        paths << QStringLiteral("%1/%2.%3").arg(folder).arg(i).arg(QString::fromLatin1(format).toLower());
+        if (!writePicture(paths.last(), size, i, format))
+            return QStringList();
+    }
+    return paths;
+}
+
+QString ToolFixtures::expandLine(QString line, const QMap<QString, QString> &paths)
+{
+    for (const QString &prog : {QStringLiteral("tranzo"), QStringLiteral("sonmerge"), QStringLiteral("pixweave")})
+        line.replace(QLatin1Char('{') + prog + QLatin1Char('}'), EngineParsers::quotePath(ToolProcess::program(prog)));
+    for (auto it = paths.cbegin(); it != paths.cend(); ++it)
+        line.replace(QLatin1Char('{') + it.key() + QLatin1Char('}'), EngineParsers::quotePath(it.value()));
+    return line;
 }
 
 bool ToolFixtures::writeOverlay(const QString &path, const QSize &size)

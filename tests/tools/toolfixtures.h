@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMap>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -19,6 +20,8 @@ public:
 
     // A picture with its number drawn as blocks, so pictures differ.
     static bool writePicture(const QString &path, const QSize &size, int number, const char *format);
+    // count pictures "1.<ext>", "2.<ext>", ... in folder; the paths, or empty on failure.
+    static QStringList writePictures(const QString &folder, int count, const QSize &size, const char *format);
     // An RGBA overlay with a half-transparent band.
     static bool writeOverlay(const QString &path, const QSize &size);
     // A v1 segment: the frames with their durations, the last frame repeated.
@@ -30,6 +33,9 @@ public:
     static bool makeSine(const QString &path, double seconds, int hz);
     static bool makeVideo(const QString &path, const QSize &size, double seconds, bool withAudio);
     static bool writeText(const QString &path, const QByteArray &text);
+    // {key} -> the path through the quoting helper; {tranzo}, {sonmerge} and
+    // {pixweave} -> the program in build/bin.
+    static QString expandLine(QString line, const QMap<QString, QString> &paths);
 
 private:
     QString m_root;

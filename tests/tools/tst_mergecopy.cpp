@@ -51,11 +51,8 @@ void TestMergeCopy::initTestCase()
 {
     m_fx.reset(new ToolFixtures(QDir::tempPath()));
     const QString w = m_fx->work();
-    QStringList frames;
-    for (int i = 1; i <= 3; ++i) {
-        frames << w + QStringLiteral("frames/%1.png").arg(i);
-        QVERIFY(ToolFixtures::writePicture(frames.last(), QSize(320, 240), i, "PNG"));
-    }
+    const QStringList frames = ToolFixtures::writePictures(w + QStringLiteral("frames"), 3, QSize(320, 240), "PNG");
+    QVERIFY(!frames.isEmpty());
     QVERIFY(ToolFixtures::writeSegment(w + QStringLiteral("1.bzp"), frames, {1.0, 1.0, 1.25}));
     m_wav = w + QStringLiteral("mix.wav");
     QVERIFY(ToolFixtures::makeSine(m_wav, 3.25, 440));

@@ -46,7 +46,7 @@ private slots:
     void exampleLine();
 
 private:
-    QString expand(QString line) const;
+    QString expand(const QString &line) const { return ToolFixtures::expandLine(line, m_paths); }
     void checkTexts(const Expect &e, const ToolProcess::Run &run);
 
     QScopedPointer<ToolFixtures> m_fx;
@@ -63,13 +63,9 @@ void TestToolCommandLines::initTestCase()
     const QString out = m_fx->output() + QLatin1Char('/');
     const QSize pic(320, 240);
 
-    QStringList frames, bmps;
-    for (int i = 1; i <= 3; ++i) {
-        frames << w + QStringLiteral("frames/%1.png").arg(i);
-        bmps << w + QStringLiteral("image/%1.bmp").arg(i);
-        QVERIFY(ToolFixtures::writePicture(frames.last(), pic, i, "PNG"));
-        QVERIFY(ToolFixtures::writePicture(bmps.last(), pic, i, "BMP"));
-    }
+    const QStringList frames = ToolFixtures::writePictures(w + QStringLiteral("frames"), 3, pic, "PNG");
+    const QStringList bmps = ToolFixtures::writePictures(w + QStringLiteral("image"), 3, pic, "BMP");
+    QVERIFY(!frames.isEmpty() && !bmps.isEmpty());
     m_paths.insert(QStringLiteral("seg1"), w + QStringLiteral("1.bzp"));
     m_paths.insert(QStringLiteral("seg2"), w + QStringLiteral("2.bzp"));
     QVERIFY(ToolFixtures::writeSegment(m_paths[QStringLiteral("seg1")], frames.mid(0, 2), {1.0, 1.5}));
@@ -117,15 +113,6 @@ void TestToolCommandLines::initTestCase()
     QVERIFY(ToolFixtures::writeText(m_paths[QStringLiteral("cmd")], cmd.toUtf8()));
 }
 
-// {key} -> the fixture path through the quoting helper; {tranzo} etc. -> the program.
-QString TestToolCommandLines::expand(QString line) const
-{
-    for (const QString &prog : {QStringLiteral("tranzo"), QStringLiteral("sonmerge"), QStringLiteral("pixweave")})
-        line.replace(QLatin1Char('{') + prog + QLatin1Char('}'), quotePath(ToolProcess::program(prog)));
-    for (auto it = m_paths.cbegin(); it != m_paths.cend(); ++it)
-        line.replace(QLatin1Char('{') + it.key() + QLatin1Char('}'), quotePath(it.value()));
-    return line;
-}
 
 void TestToolCommandLines::exampleLine_data()
 {

@@ -22,7 +22,7 @@ private slots:
     void failureRow();
 
 private:
-    QString expand(QString line) const;
+    QString expand(const QString &line) const { return ToolFixtures::expandLine(line, m_paths); }
 
     QScopedPointer<ToolFixtures> m_fx;
     QMap<QString, QString> m_paths;
@@ -32,11 +32,8 @@ void TestToolFailures::initTestCase()
 {
     m_fx.reset(new ToolFixtures(QDir::tempPath()));
     const QString w = m_fx->work();
-    QStringList frames;
-    for (int i = 1; i <= 2; ++i) {
-        frames << w + QStringLiteral("frames/%1.png").arg(i);
-        QVERIFY(ToolFixtures::writePicture(frames.last(), QSize(320, 240), i, "PNG"));
-    }
+    const QStringList frames = ToolFixtures::writePictures(w + QStringLiteral("frames"), 2, QSize(320, 240), "PNG");
+    QVERIFY(!frames.isEmpty());
     auto add = [this, &w](const char *key, const QString &name) { m_paths.insert(QLatin1String(key), w + name); };
     add("seg", QStringLiteral("1.bzp"));
     QVERIFY(ToolFixtures::writeSegment(m_paths[QStringLiteral("seg")], frames, {0.5, 0.5}));
@@ -70,14 +67,6 @@ void TestToolFailures::init()
     QFile::remove(m_paths[QStringLiteral("wavout")]);
 }
 
-QString TestToolFailures::expand(QString line) const
-{
-    for (const QString &prog : {QStringLiteral("tranzo"), QStringLiteral("sonmerge"), QStringLiteral("pixweave")})
-        line.replace(QLatin1Char('{') + prog + QLatin1Char('}'), quotePath(ToolProcess::program(prog)));
-    for (auto it = m_paths.cbegin(); it != m_paths.cend(); ++it)
-        line.replace(QLatin1Char('{') + it.key() + QLatin1Char('}'), quotePath(it.value()));
-    return line;
-}
 
 void TestToolFailures::failureRow_data()
 {

@@ -118,11 +118,8 @@ void TestToolSignals::initTestCase()
 {
     m_fx.reset(new ToolFixtures(QDir::tempPath()));
     const QString w = m_fx->work();
-    QStringList frames;
-    for (int i = 1; i <= 2; ++i) {
-        frames << w + QStringLiteral("frames/%1.png").arg(i);
-        QVERIFY(ToolFixtures::writePicture(frames.last(), QSize(320, 240), i, "PNG"));
-    }
+    const QStringList frames = ToolFixtures::writePictures(w + QStringLiteral("frames"), 2, QSize(320, 240), "PNG");
+    QVERIFY(!frames.isEmpty());
     m_short = w + QStringLiteral("1.bzp");
     m_long = w + QStringLiteral("2.bzp");
     m_out = m_fx->output() + QStringLiteral("/talk.mp4");
