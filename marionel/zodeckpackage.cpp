@@ -365,7 +365,7 @@ bool ZoDeckPackage::parseContent(const QByteArray &contentXml, QString *error)
 }
 
 ZoDeckPackage::Location ZoDeckPackage::locate(const QString &href, const QString &packagePath,
-                                              const QString &sourceFolder, QString *where)
+                                              const QString &sourcePath, QString *where)
 {
     static const QString packagePrefix = QStringLiteral("vnd.sun.star.Package:");
     if (href.startsWith(packagePrefix)) {
@@ -391,10 +391,17 @@ ZoDeckPackage::Location ZoDeckPackage::locate(const QString &href, const QString
     }
     const QString entry = QDir::cleanPath(QFileInfo(packagePath).absolutePath());
     const QString seen = QDir::cleanPath(QFileInfo(packagePath).absoluteFilePath() + QLatin1Char('/') + relative);
-    if (seen.startsWith(entry + QLatin1Char('/')))
-        *where = QDir::cleanPath(sourceFolder + QLatin1Char('/') + seen.mid(entry.size() + 1));
-    else
-        *where = seen;
+    const QFileInfo source(sourcePath);
+    if (seen.startsWith(entry + QLatin1Char('/'))) {
+        *where = QDir::cleanPath(source.absolutePath() + QLatin1Char('/') + seen.mid(entry.size() + 1));
+        return ExternalFile;
+    }
+    *where = seen;
+    // A package as source keeps its own relative links: they start from
+    // the presentation, not from our copy of it.
+    const QString fromSource = QDir::cleanPath(source.absoluteFilePath() + QLatin1Char('/') + relative);
+    if (!QFileInfo::exists(seen) && QFileInfo::exists(fromSource))
+        *where = fromSource;
     return ExternalFile;
 }
 

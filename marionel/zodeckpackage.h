@@ -47,8 +47,8 @@ public:
     // Where a medium lives: a member of the package or a file. External
     // links are relative to the package (LibreOffice writes them so);
     // a link that stays inside the entry folder was relative to the
-    // presentation and is taken from the source's folder.
-    static Location locate(const QString &href, const QString &packagePath, const QString &sourceFolder,
+    // presentation (sourcePath) and is taken from the presentation's folder.
+    static Location locate(const QString &href, const QString &packagePath, const QString &sourcePath,
                            QString *where);
     // Copies a package member to a file.
     static bool extractMember(const QString &packagePath, const QString &member, const QString &target);

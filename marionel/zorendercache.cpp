@@ -161,7 +161,10 @@ bool build(const QFileInfo &source, const QString &entries, const QString &key,
         return false;
     }
     const QString suffix = source.suffix().toLower();
-    const QString copy = part + QStringLiteral("/deck") + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
+    // The copy must not share a name with the run's own outputs.
+    const bool clash = suffix == QLatin1String("odp") || suffix == QLatin1String("pdf");
+    const QString copy = part + (clash ? QStringLiteral("/deck-source") : QStringLiteral("/deck"))
+        + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
     QJsonObject answer;
     QString why;
     bool ok = QFile::copy(source.absoluteFilePath(), copy);

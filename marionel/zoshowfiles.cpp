@@ -79,7 +79,7 @@ public:
             return m_taken.value(key);
         QString where;
         const QString package = m_job.entry->packagePath();
-        const ZoDeckPackage::Location loc = ZoDeckPackage::locate(m.href, package, m_job.sourceFolder, &where);
+        const ZoDeckPackage::Location loc = ZoDeckPackage::locate(m.href, package, m_job.sourcePath, &where);
         QString target;
         if (loc == ZoDeckPackage::NotPlayable) {
             ZO_LOG_POS("ZoShowFiles::writeMediaFiles");

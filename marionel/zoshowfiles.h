@@ -34,7 +34,7 @@ struct MediaJob
 {
     QString recordFolder;            // ends with "/"
     const ZoRenderEntry *entry = nullptr;
-    QString sourceFolder;            // the presentation's folder (relative links)
+    QString sourcePath;              // the presentation (relative links)
     QSize pictureSize;
     bool videoSoundToo = false;      // office2010OrLater
     QStringList segments;            // paths, in order

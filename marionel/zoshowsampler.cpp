@@ -117,7 +117,7 @@ void ZoShowSampler::run()
         const QString segmentPath = folder + QStringLiteral("1.bzp");
         media.recordFolder = folder;
         media.entry = &entry;
-        media.sourceFolder = QFileInfo(entry.source).absolutePath();
+        media.sourcePath = entry.source;
         media.pictureSize = m_setup.pictureSize;
         media.videoSoundToo = m_setup.videoSoundToo;
         media.segments = QStringList{segmentPath};

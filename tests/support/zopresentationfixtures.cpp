@@ -1,0 +1,490 @@
+#include "zopresentationfixtures.h"
+
+#include "zotestenv.h"
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLockFile>
+#include <QProcess>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QtEndian>
+#include <QtGlobal>
+
+#include <cmath>
+
+namespace ZoPresentationFixtures {
+
+namespace {
+
+// Bump when the decks or their patches change.
+constexpr int FixtureVersion = 3;
+
+QString cacheRoot()
+{
+    const QString dir = ZoTestEnv::fixtureCacheDir() + QStringLiteral("/presentations");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+QString escaped(const QString &text)
+{
+    return text.toHtmlEscaped();
+}
+
+QByteArray wavBytes()
+{
+    const int rate = 22050;
+    const int samples = rate * 3 / 10;
+    QByteArray pcm;
+    pcm.resize(samples * 2);
+    for (int i = 0; i < samples; ++i) {
+        const qint16 v = qint16(8000 * std::sin(2 * M_PI * 880 * i / rate));
+        qToLittleEndian(v, pcm.data() + 2 * i);
+    }
+    QByteArray wav;
+    QDataStream out(&wav, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + pcm.size());
+    out.writeRawData("WAVEfmt ", 8);
+    out << quint32(16) << quint16(1) << quint16(1) << quint32(rate) << quint32(rate * 2) << quint16(2)
+        << quint16(16);
+    out.writeRawData("data", 4);
+    out << quint32(pcm.size());
+    out.writeRawData(pcm.constData(), pcm.size());
+    return wav;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
+}
+
+QString mediaFolder()
+{
+    const QString dir = cacheRoot() + QStringLiteral("/media");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+// All members of a zip package, in order.
+bool readZip(const QString &path, QVector<QPair<QString, QByteArray>> *members)
+{
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdUnzip))
+        return false;
+    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+        QuaZipFile f(&zip);
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        members->append({zip.getCurrentFileName(), f.readAll()});
+    }
+    return true;
+}
+
+bool writeZip(const QString &path, const QVector<QPair<QString, QByteArray>> &members)
+{
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdCreate))
+        return false;
+    for (const auto &m : members) {
+        QuaZipFile f(&zip);
+        if (!f.open(QIODevice::WriteOnly, QuaZipNewInfo(m.first)) || f.write(m.second) != m.second.size())
+            return false;
+        f.close();
+    }
+    zip.close();
+    return zip.getZipError() == 0;
+}
+
+QByteArray &member(QVector<QPair<QString, QByteArray>> &members, const QString &name)
+{
+    for (auto &m : members)
+        if (m.first == name)
+            return m.second;
+    members.append({name, QByteArray()});
+    return members.last().second;
+}
+
+QByteArray posterPng()
+{
+    QImage poster(160, 90, QImage::Format_RGB888);
+    poster.fill(QColor(128, 128, 128));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    poster.save(&buffer, "PNG");
+    return bytes;
+}
+
+// Embeds the video into the third slide of the package with an automatic
+// start after 0.5 s; LibreOffice's own export keeps media as links.
+bool embedVideo(QVector<QPair<QString, QByteArray>> &members)
+{
+    QFile video(videoFile());
+    if (!video.open(QIODevice::ReadOnly))
+        return false;
+    members.append({QStringLiteral("ppt/media/clip.mp4"), video.readAll()});
+    members.append({QStringLiteral("ppt/media/clipposter.png"), posterPng()});
+
+    QByteArray &types = member(members, QStringLiteral("[Content_Types].xml"));
+    for (const char *def : {"<Default Extension=\"mp4\" ContentType=\"video/mp4\"/>",
+                            "<Default Extension=\"png\" ContentType=\"image/png\"/>"}) {
+        const QByteArray d(def);
+        if (!types.contains(d.left(d.indexOf("ContentType"))))
+            types.replace("</Types>", d + "</Types>");
+    }
+    QByteArray &rels = member(members, QStringLiteral("ppt/slides/_rels/slide3.xml.rels"));
+    rels.replace("</Relationships>",
+                 "<Relationship Id=\"rIdV1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/video\" Target=\"../media/clip.mp4\"/>"
+                 "<Relationship Id=\"rIdV2\" Type=\"http://schemas.microsoft.com/office/2007/relationships/media\" Target=\"../media/clip.mp4\"/>"
+                 "<Relationship Id=\"rIdV3\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" Target=\"../media/clipposter.png\"/>"
+                 "</Relationships>");
+    QByteArray &slide = member(members, QStringLiteral("ppt/slides/slide3.xml"));
+    if (!slide.contains("</p:spTree>") || slide.contains("<p:timing>"))
+        return false;
+    slide.replace("</p:spTree>",
+                  "<p:pic><p:nvPicPr><p:cNvPr id=\"90\" name=\"clip\"><a:hlinkClick r:id=\"\" action=\"ppaction://media\"/></p:cNvPr>"
+                  "<p:cNvPicPr/><p:nvPr><a:videoFile r:link=\"rIdV1\"/><p:extLst><p:ext uri=\"{DAA4B4D4-6D71-4841-9C94-3DE7FCFB9230}\">"
+                  "<p14:media r:embed=\"rIdV2\"/></p:ext></p:extLst></p:nvPr></p:nvPicPr>"
+                  "<p:blipFill><a:blip r:embed=\"rIdV3\"/><a:stretch><a:fillRect/></a:stretch></p:blipFill>"
+                  "<p:spPr><a:xfrm><a:off x=\"5040000\" y=\"3600000\"/><a:ext cx=\"2880000\" cy=\"1620000\"/></a:xfrm>"
+                  "<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></p:spPr></p:pic></p:spTree>");
+    slide.replace("</p:sld>",
+                  "<p:timing><p:tnLst><p:par><p:cTn id=\"1\" dur=\"indefinite\" restart=\"never\" nodeType=\"tmRoot\"><p:childTnLst>"
+                  "<p:seq><p:cTn id=\"2\" dur=\"indefinite\" nodeType=\"mainSeq\"><p:childTnLst>"
+                  "<p:par><p:cTn id=\"3\" fill=\"hold\"><p:stCondLst><p:cond delay=\"0\"/></p:stCondLst><p:childTnLst>"
+                  "<p:par><p:cTn id=\"4\" fill=\"hold\"><p:stCondLst><p:cond delay=\"0\"/></p:stCondLst><p:childTnLst>"
+                  "<p:par><p:cTn id=\"5\" nodeType=\"withEffect\" fill=\"hold\" presetClass=\"mediacall\" presetID=\"0\">"
+                  "<p:stCondLst><p:cond delay=\"500\"/></p:stCondLst><p:childTnLst>"
+                  "<p:cmd type=\"call\" cmd=\"play\"><p:cBhvr><p:cTn id=\"6\" fill=\"hold\"><p:stCondLst><p:cond delay=\"0\"/></p:stCondLst></p:cTn>"
+                  "<p:tgtEl><p:spTgt spid=\"90\"/></p:tgtEl></p:cBhvr></p:cmd>"
+                  "</p:childTnLst></p:cTn></p:par></p:childTnLst></p:cTn></p:par></p:childTnLst></p:cTn></p:par>"
+                  "</p:childTnLst></p:cTn><p:prevCondLst><p:cond evt=\"onPrev\"><p:tgtEl><p:sldTgt/></p:tgtEl></p:cond></p:prevCondLst>"
+                  "<p:nextCondLst><p:cond evt=\"onNext\"><p:tgtEl><p:sldTgt/></p:tgtEl></p:cond></p:nextCondLst></p:seq>"
+                  "</p:childTnLst></p:cTn></p:par></p:tnLst></p:timing></p:sld>");
+    return true;
+}
+
+bool switchTimingsOff(QVector<QPair<QString, QByteArray>> &members)
+{
+    QByteArray &props = member(members, QStringLiteral("ppt/presProps.xml"));
+    if (!props.contains("<p:showPr"))
+        return false;
+    props.replace("<p:showPr", "<p:showPr useTimings=\"0\"");
+    return true;
+}
+
+QString patched(const QString &pptx, const QString &variant)
+{
+    const QString target = QFileInfo(pptx).absolutePath() + QStringLiteral("/deck-%1.pptx").arg(variant);
+    if (QFileInfo::exists(target))
+        return target;
+    QVector<QPair<QString, QByteArray>> members;
+    if (!readZip(pptx, &members))
+        return QString();
+    const bool ok = variant == QLatin1String("untimed") ? switchTimingsOff(members) : embedVideo(members);
+    const QString part = target + QStringLiteral(".part");
+    if (!ok || !writeZip(part, members) || !QFile::rename(part, target)) {
+        qWarning("fixture patch %s failed", qPrintable(variant));
+        QFile::remove(part);
+        return QString();
+    }
+    return target;
+}
+
+} // namespace
+
+QString soundFile()
+{
+    const QString path = mediaFolder() + QStringLiteral("/ding.wav");
+    if (!QFileInfo::exists(path))
+        writeFile(path, wavBytes());
+    return path;
+}
+
+bool canMakeVideo()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty();
+}
+
+QString videoFile()
+{
+    const QString path = mediaFolder() + QStringLiteral("/clip.mp4");
+    if (QFileInfo::exists(path))
+        return path;
+    if (!canMakeVideo())
+        return QString();
+    const QString part = mediaFolder() + QStringLiteral("/clip.part.mp4");
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+                  QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("testsrc=size=160x90:rate=15:duration=1"),
+                  QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), part});
+    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0 || !QFile::rename(part, path)) {
+        QFile::remove(part);
+        return QString();
+    }
+    return path;
+}
+
+QVector<Slide> standardSlides()
+{
+    Slide one;
+    one.marker = QColor(255, 0, 0);
+    one.text = QStringLiteral("Slide one");
+    one.duration = QStringLiteral("PT3S");
+    one.transitionSound = true;
+    Slide two;
+    two.marker = QColor(0, 255, 0);
+    two.text = QStringLiteral("Hidden slide");
+    two.hidden = true;
+    Slide three;
+    three.marker = QColor(0, 0, 255);
+    three.text = QStringLiteral("Slide three");
+    three.duration = QStringLiteral("PT2.5S");
+    Slide four;
+    four.emptyTitle = true;
+    return {one, two, three, four};
+}
+
+QByteArray flatXml(const QVector<Slide> &slides, const QString &soundFile)
+{
+    QString x = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
+        " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\""
+        " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\""
+        " xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\""
+        " xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\""
+        " xmlns:xlink=\"http://www.w3.org/1999/xlink\""
+        " xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\""
+        " xmlns:presentation=\"urn:oasis:names:tc:opendocument:xmlns:presentation:1.0\""
+        " xmlns:smil=\"urn:oasis:names:tc:opendocument:xmlns:smil-compatible:1.0\""
+        " office:version=\"1.2\" office:mimetype=\"application/vnd.oasis.opendocument.presentation\">\n"
+        "<office:styles><style:default-style style:family=\"graphic\"/></office:styles>\n"
+        "<office:automatic-styles>\n"
+        "<style:page-layout style:name=\"PM1\"><style:page-layout-properties fo:margin-top=\"0cm\" fo:margin-bottom=\"0cm\""
+        " fo:margin-left=\"0cm\" fo:margin-right=\"0cm\" fo:page-width=\"25.4cm\" fo:page-height=\"19.05cm\""
+        " style:print-orientation=\"landscape\"/></style:page-layout>\n"
+        "<style:style style:name=\"txt\" style:family=\"graphic\"><style:graphic-properties draw:fill=\"none\" draw:stroke=\"none\"/></style:style>\n");
+    QString pages;
+    for (int i = 0; i < slides.size(); ++i) {
+        const Slide &s = slides.at(i);
+        QString props;
+        if (s.hidden)
+            props += QStringLiteral(" presentation:visibility=\"hidden\"");
+        if (!s.duration.isEmpty())
+            props += QStringLiteral(" presentation:transition-type=\"automatic\" presentation:duration=\"%1\"").arg(s.duration);
+        QString sound;
+        if (s.transitionSound)
+            sound = QStringLiteral("<presentation:sound xlink:href=\"%1\" xlink:type=\"simple\" xlink:show=\"new\""
+                                   " xlink:actuate=\"onRequest\"/>")
+                        .arg(escaped(QUrl::fromLocalFile(soundFile).toString(QUrl::FullyEncoded)));
+        x += QStringLiteral("<style:style style:name=\"dp%1\" style:family=\"drawing-page\"><style:drawing-page-properties%2>%3"
+                            "</style:drawing-page-properties></style:style>\n")
+                 .arg(i + 1)
+                 .arg(props, sound);
+        QString body;
+        if (s.marker.isValid()) {
+            x += QStringLiteral("<style:style style:name=\"gr%1\" style:family=\"graphic\"><style:graphic-properties"
+                                " draw:fill=\"solid\" draw:fill-color=\"%2\" draw:stroke=\"none\"/></style:style>\n")
+                     .arg(i + 1)
+                     .arg(s.marker.name());
+            body += QStringLiteral("<draw:rect draw:style-name=\"gr%1\" svg:x=\"2cm\" svg:y=\"2cm\" svg:width=\"10cm\""
+                                   " svg:height=\"8cm\"/>")
+                        .arg(i + 1);
+        }
+        if (!s.text.isEmpty())
+            body += QStringLiteral("<draw:frame draw:style-name=\"txt\" svg:x=\"2cm\" svg:y=\"12cm\" svg:width=\"20cm\""
+                                   " svg:height=\"3cm\"><draw:text-box><text:p>%1</text:p></draw:text-box></draw:frame>")
+                        .arg(escaped(s.text));
+        if (s.emptyTitle)
+            body += QStringLiteral("<draw:frame presentation:class=\"title\" presentation:placeholder=\"true\" svg:x=\"1.27cm\""
+                                   " svg:y=\"0.76cm\" svg:width=\"22.86cm\" svg:height=\"3.18cm\"><draw:text-box/></draw:frame>");
+        pages += QStringLiteral("<draw:page draw:name=\"s%1\" draw:style-name=\"dp%1\" draw:master-page-name=\"Default\"%2>%3</draw:page>\n")
+                     .arg(i + 1)
+                     .arg(s.emptyTitle ? QStringLiteral(" presentation:presentation-page-layout-name=\"AL1T0\"") : QString(),
+                          body);
+    }
+    x += QStringLiteral("</office:automatic-styles>\n"
+                        "<office:master-styles><style:master-page style:name=\"Default\" style:page-layout-name=\"PM1\"/></office:master-styles>\n"
+                        "<office:body><office:presentation>\n");
+    x += pages;
+    x += QStringLiteral("</office:presentation></office:body></office:document>\n");
+    return x.toUtf8();
+}
+
+QString convert(const QByteArray &flat, const QString &format)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(flat);
+    hash.addData(format.toUtf8());
+    hash.addData(QByteArray::number(FixtureVersion));
+    const QString folder = cacheRoot() + QLatin1Char('/') + QString::fromLatin1(hash.result().toHex().left(16));
+    const QString target = folder + QStringLiteral("/deck.") + format;
+    if (QFileInfo::exists(target))
+        return target;
+
+    // One soffice at a time on the fixture profile, across test programs.
+    QLockFile lock(cacheRoot() + QStringLiteral("/soffice.lock"));
+    lock.setStaleLockTime(0);
+    if (!lock.lock())
+        return QString();
+    if (QFileInfo::exists(target))
+        return target;
+    QTemporaryDir work(cacheRoot() + QStringLiteral("/work-XXXXXX"));
+    const QString source = work.path() + QStringLiteral("/deck.fodp");
+    if (!writeFile(source, flat))
+        return QString();
+    QProcess soffice;
+    soffice.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    soffice.start(QStringLiteral("soffice"),
+                  {QStringLiteral("-env:UserInstallation=%1")
+                       .arg(QUrl::fromLocalFile(cacheRoot() + QStringLiteral("/soffice-profile")).toString()),
+                   QStringLiteral("--headless"), QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"),
+                   work.path(), source});
+    if (!soffice.waitForFinished(180000) || !QFileInfo::exists(work.path() + QStringLiteral("/deck.") + format)) {
+        qWarning("soffice could not convert a fixture to %s", qPrintable(format));
+        soffice.kill();
+        soffice.waitForFinished(5000);
+        return QString();
+    }
+    QDir().mkpath(folder);
+    if (!QFile::rename(work.path() + QStringLiteral("/deck.") + format, target))
+        return QString();
+    return target;
+}
+
+QString standardDeck(const QString &format)
+{
+    const bool variant = format.startsWith(QLatin1String("pptx"));
+    const QString converted = convert(flatXml(standardSlides(), soundFile()), variant ? QStringLiteral("pptx") : format);
+    if (converted.isEmpty() || !variant)
+        return converted;
+    if (format == QLatin1String("pptx-untimed"))
+        return patched(converted, QStringLiteral("untimed"));
+    if (!canMakeVideo())
+        return converted;
+    return patched(converted, QStringLiteral("video"));
+}
+
+QString plainDeck(int slides, const QString &format)
+{
+    QVector<Slide> list;
+    const QColor colours[] = {QColor(200, 40, 40), QColor(40, 160, 40), QColor(40, 40, 200), QColor(200, 160, 0)};
+    for (int i = 0; i < slides; ++i) {
+        Slide s;
+        s.marker = colours[i % 4];
+        s.text = QStringLiteral("Slide %1: a few words of text in the default font").arg(i + 1);
+        list << s;
+    }
+    return convert(flatXml(list, QString()), format);
+}
+
+namespace {
+
+const char *PasswordScript = R"PY(
+import sys, time, subprocess, uno
+from com.sun.star.beans import PropertyValue
+
+def prop(name, value):
+    p = PropertyValue()
+    p.Name = name
+    p.Value = value
+    return p
+
+profile, source, target, pipe = sys.argv[1:5]
+office = subprocess.Popen(["soffice", "-env:UserInstallation=" + profile, "--headless", "--invisible",
+                           "--norestore", "--accept=pipe,name=%s;urp;" % pipe],
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+resolver = uno.getComponentContext().ServiceManager.createInstanceWithContext(
+    "com.sun.star.bridge.UnoUrlResolver", uno.getComponentContext())
+ctx = None
+for _ in range(600):
+    try:
+        ctx = resolver.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % pipe)
+        break
+    except Exception:
+        time.sleep(0.1)
+if ctx is None:
+    office.kill()
+    sys.exit(2)
+desktop = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
+doc = desktop.loadComponentFromURL(uno.systemPathToFileUrl(source), "_blank", 0, (prop("Hidden", True),))
+doc.storeToURL(uno.systemPathToFileUrl(target), (prop("FilterName", "impress8"), prop("Password", "secret")))
+doc.close(True)
+try:
+    desktop.terminate()
+except Exception:
+    pass
+office.wait(30)
+)PY";
+
+} // namespace
+
+QString passwordDeck()
+{
+    const QString folder = cacheRoot() + QStringLiteral("/password-%1").arg(FixtureVersion);
+    const QString target = folder + QStringLiteral("/locked.odp");
+    if (QFileInfo::exists(target))
+        return target;
+    const QString python = QStringLiteral("/usr/bin/python3");
+    if (!QFileInfo(python).isExecutable())
+        return QString();
+    QProcess probe;
+    probe.start(python, {QStringLiteral("-c"), QStringLiteral("import uno")});
+    if (!probe.waitForFinished(30000) || probe.exitCode() != 0)
+        return QString();
+    const QString source = standardDeck(QStringLiteral("odp"));
+    if (source.isEmpty())
+        return QString();
+    QLockFile lock(cacheRoot() + QStringLiteral("/soffice.lock"));
+    lock.setStaleLockTime(0);
+    if (!lock.lock())
+        return QString();
+    if (QFileInfo::exists(target))
+        return target;
+    QDir().mkpath(folder);
+    const QString part = folder + QStringLiteral("/locked.part.odp");
+    QProcess script;
+    script.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    script.start(python, {QStringLiteral("-c"), QString::fromUtf8(PasswordScript),
+                          QUrl::fromLocalFile(cacheRoot() + QStringLiteral("/soffice-profile")).toString(), source, part,
+                          QStringLiteral("vorpanefixture%1").arg(QCoreApplication::applicationPid())});
+    if (!script.waitForFinished(180000) || script.exitCode() != 0 || !QFile::rename(part, target)) {
+        qWarning("the password fixture could not be made");
+        script.kill();
+        script.waitForFinished(5000);
+        return QString();
+    }
+    return target;
+}
+
+QString drawingFile()
+{
+    const QByteArray flat =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
+        " xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\""
+        " xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\""
+        " office:version=\"1.2\" office:mimetype=\"application/vnd.oasis.opendocument.graphics\">"
+        "<office:body><office:drawing><draw:page draw:name=\"p1\">"
+        "<draw:rect svg:x=\"1cm\" svg:y=\"1cm\" svg:width=\"5cm\" svg:height=\"5cm\"/>"
+        "</draw:page></office:drawing></office:body></office:document>\n";
+    return convert(flat, QStringLiteral("odg"));
+}
+
+} // namespace ZoPresentationFixtures

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QVector>
+
+// Presentations made at test time: flat ODF XML written here, converted by
+// soffice (fixture making only) and cached under the build folder by
+// content hash, so one build converts each deck once.
+namespace ZoPresentationFixtures {
+
+struct Slide
+{
+    QColor marker;                 // a filled rectangle; invalid: none
+    QString text;
+    bool hidden = false;
+    QString duration;              // automatic advance, "PT3S"; empty: on click
+    bool transitionSound = false;
+    bool emptyTitle = false;       // an empty title placeholder only
+};
+
+// The standard deck: 1 red, 3 s, transition sound; 2 hidden, green;
+// 3 blue, 2.5 s (in .pptx also an embedded video started after 0.5 s);
+// 4 an empty title placeholder. Formats: "pptx", "ppt", "ppsx", "odp" and
+// "pptx-untimed" (the .pptx with useTimings="0").
+QVector<Slide> standardSlides();
+QString standardDeck(const QString &format);
+// Slides with text and shapes, no timings, no media.
+QString plainDeck(int slides, const QString &format = QStringLiteral("pptx"));
+
+QByteArray flatXml(const QVector<Slide> &slides, const QString &soundFile);
+// Converts flat XML to the format; empty on failure (a warning says why).
+QString convert(const QByteArray &flat, const QString &format);
+
+QString soundFile();               // a short WAV
+QString videoFile();               // a one-second MP4 (ffmpeg); empty without ffmpeg
+bool canMakeVideo();
+
+} // namespace ZoPresentationFixtures
+
+namespace ZoPresentationFixtures {
+// The standard deck stored with an open password through LibreOffice's
+// Python bridge; empty when python3-uno is missing (the test skips).
+QString passwordDeck();
+// A flat ODF drawing converted to .odg: loads, but is no presentation.
+QString drawingFile();
+} // namespace ZoPresentationFixtures
