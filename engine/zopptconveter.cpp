@@ -6,6 +6,7 @@
 #include "vorpaneflags.h"
 #include "vorpaneunits.h"
 #include "zoconsoleprocess.h"
+#include "zoeffectmodel.h"
 #include "zogpuacceleratormgr.h"
 #include "zolog.h"
 #include "zoplatform.h"
@@ -381,22 +382,44 @@ void ZoPPTConveter::on_StderrReady()
     } else if (source == m_oneStepProcess) {
         chunk = m_oneStepProcess->readAllStandardError();
         if (!chunk.isEmpty()) {
-            const int n = parsePictureNumber(chunk);
-            if (m_slideCount != 0) {
-                emit convertSlidesIndex(n, m_slideCount);
-                emit convertProgress(double(n) / m_slideCount);
-                if (n == m_slideCount)
-                    m_slideCount = 0;
-            } else {
-                ZO_LOG_POS("ZoPPTConveter::on_StderrReady");
-                writeLog("Picture Num:%d", m_slideCount);
-            }
+            // Picture reports written close together arrive in one chunk.
+            const QList<QByteArray> reports = pictureReports(chunk);
+            for (const QByteArray &report : reports)
+                onPictureReport(parsePictureNumber(report));
         }
     } else {
         return;
     }
     if (!chunk.isEmpty())
         emit logAdvise(chunk, true);
+}
+
+QList<QByteArray> ZoPPTConveter::pictureReports(const QByteArray &chunk)
+{
+    static const QByteArray marker("Duration:");
+    QList<QByteArray> reports;
+    int from = 0;
+    for (int at = chunk.indexOf(marker); at >= 0; at = chunk.indexOf(marker, from)) {
+        reports << chunk.mid(from, at + marker.size() - from);
+        const int lineEnd = chunk.indexOf('\n', at);
+        from = lineEnd < 0 ? chunk.size() : lineEnd + 1;
+    }
+    if (reports.isEmpty())
+        reports << chunk;
+    return reports;
+}
+
+void ZoPPTConveter::onPictureReport(int n)
+{
+    if (m_slideCount == 0) {
+        ZO_LOG_POS("ZoPPTConveter::on_StderrReady");
+        writeLog("Picture Num:%d", m_slideCount);
+        return;
+    }
+    emit convertSlidesIndex(n, m_slideCount);
+    emit convertProgress(double(n) / m_slideCount);
+    if (n == m_slideCount)
+        m_slideCount = 0;
 }
 
 double ZoPPTConveter::GetPtoVTime(const QByteArray &chunk)
@@ -665,6 +688,9 @@ QStringList ZoPPTConveter::pictureVideoArguments()
 
     QStringList options = cropPadOptions(zoom, size.width(), size.height(), m_pictureSize.width(),
                                          m_pictureSize.height(), aspectText, ratio);
+    QString overlay;
+    if (m_watermark && getWaterMarkImage(overlay))
+        options << QStringLiteral("-mts -wmf %1").arg(ZoPlatform::quoted(overlay));
     profileOptions(options, m_profile, 2);
     if (format != QLatin1String("psp"))
         options << QStringLiteral("-an");
@@ -764,10 +790,37 @@ void ZoPPTConveter::convertSlideImages()
     args << ZoPlatform::quoted(m_outputPath);
     Vorpaneunits::CopyBmpFiles(QStringLiteral("%1/image").arg(m_workFolder),
                                QStringLiteral("%1/image_bak").arg(m_workFolder), false);
+    stampWatermark();
     if (!startProcess(process, args, QStringLiteral("tranzo"))) {
         restoreSlidePictures();
         emit convertFinished(-2, QProcess::NormalExit);
     }
+}
+
+bool ZoPPTConveter::getWaterMarkImage(QString &out)
+{
+    if (!m_watermark)
+        return false;
+    const QString path = m_workFolder + Vorpaneunits::GetUniqueString() + QStringLiteral(".png");
+    m_pictureSize = QSize((m_pictureSize.width() + 1) & ~1, (m_pictureSize.height() + 1) & ~1);
+    if (!m_watermark->saveWatermarkOverlay(path, m_pictureSize)) {
+        ZO_LOG_POS("ZoPPTConveter::getWaterMarkImage");
+        writeLog("waterMark failse");
+        return false;
+    }
+    qDebug() << "create waterMark image successful";
+    out = path.trimmed();
+    return true;
+}
+
+void ZoPPTConveter::stampWatermark()
+{
+    if (!m_watermark)
+        return;
+    m_watermark->needRescale = true;
+    for (const QString &picture : qAsConst(m_slideImages))
+        m_watermark->stampImageFile(picture, picture);
+    m_watermark = nullptr;
 }
 
 void ZoPPTConveter::restoreSlidePictures()

@@ -36,6 +36,8 @@ public:
     void setSlideImages(const QStringList &slides, int width, int height, const QString &targetName);
     void convertSlideImages();
     QString writeSlideList();
+    bool getWaterMarkImage(QString &out);
+    void stampWatermark();
 
     void start();
     void stop();
@@ -112,6 +114,8 @@ private:
     void startPictureVideo();
     void startMerge();
     void restoreSlidePictures();
+    static QList<QByteArray> pictureReports(const QByteArray &chunk);
+    void onPictureReport(int n);
 
     int m_sampleWidth = -1;
     int m_sampleHeight = -1;

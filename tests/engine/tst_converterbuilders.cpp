@@ -78,6 +78,7 @@ private slots:
     void outputNamesAreUnique();
     void missingProgramEndsTask();
     void startWorksOnlyWhenIdle();
+    void oneStepThatCannotStartRestoresPictures();
     void recordedShowOutOfRange_data();
     void recordedShowOutOfRange();
     void pauseWhileNothingRuns();
@@ -357,6 +358,28 @@ void TestConverterBuilders::missingProgramEndsTask()
     missing.start();
     QCOMPARE(missingError.count(), 1);
     QCOMPARE(missingError.at(0), (QVariantList{-1, 4}));
+}
+
+void TestConverterBuilders::oneStepThatCannotStartRestoresPictures()
+{
+    QDir().mkpath(m_work + QStringLiteral("image"));
+    const QString slide = m_work + QStringLiteral("image/1.bmp");
+    touch(slide, "picture");
+    ZomProfileData profile;
+    ZoPPTConveter converter(&profile, m_work, 0, 0);
+    converter.setSlideImages({slide}, 640, 480, QStringLiteral("t.mp4"));
+    QString overlay;
+    QVERIFY(!converter.getWaterMarkImage(overlay));     // no watermark model
+    QSignalSpy finished(&converter, &ZoPPTConveter::convertFinished);
+    converter.convertSlideImages();
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.at(0).at(0).toInt(), -2);
+    QFile f(slide);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("picture"));
+    QVERIFY(QDir(m_work + QStringLiteral("image_bak")).entryList({QStringLiteral("*.bmp")}).isEmpty());
+    converter.convertSlideImages();        // a second start does nothing
+    QCOMPARE(finished.count(), 1);
 }
 
 void TestConverterBuilders::startWorksOnlyWhenIdle()

@@ -1,0 +1,276 @@
+#include "zotestenv.h"
+#include "zoprocessgroup.h"
+#include "zopptconveter.h"
+#include "zopref.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QProcess>
+#include <QSignalSpy>
+
+#include <cmath>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+void writeSine(const QString &path, double seconds, double hz, int rate = 44100)
+{
+    const int frames = int(seconds * rate);
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    QDataStream s(&f);
+    s.setByteOrder(QDataStream::LittleEndian);
+    s.writeRawData("RIFF", 4);
+    s << quint32(36 + frames * 2);
+    s.writeRawData("WAVEfmt ", 8);
+    s << quint32(16) << quint16(1) << quint16(1) << quint32(rate) << quint32(rate * 2) << quint16(2) << quint16(16);
+    s.writeRawData("data", 4);
+    s << quint32(frames * 2);
+    for (int i = 0; i < frames; ++i)
+        s << qint16(12000 * std::sin(2 * M_PI * hz * i / rate));
+}
+
+void writeResultFile(const QString &path, const QList<QPair<float, QString>> &entries)
+{
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    for (const auto &e : entries) {
+        char record[528] = {};
+        std::memcpy(record + 4, &e.first, 4);
+        const QByteArray p = e.second.toUtf8();
+        std::memcpy(record + 8, p.constData(), size_t(p.size()));
+        f.write(record, sizeof record);
+    }
+}
+
+// One ffconcat segment of coloured frames, one per slide.
+QString writeSegment(const QString &folder, const QString &name, const QList<double> &durations, QSize size)
+{
+    QDir().mkpath(folder + QStringLiteral("/frames"));
+    QString text = QStringLiteral("ffconcat version 1.0\n");
+    QString last;
+    for (int i = 0; i < durations.size(); ++i) {
+        QImage img(size, QImage::Format_RGB32);
+        img.fill(QColor::fromHsv((i * 70) % 360, 200, 220));
+        QPainter(&img).drawText(img.rect(), Qt::AlignCenter, QString::number(i + 1));
+        last = folder + QStringLiteral("/frames/%1-%2.png").arg(name).arg(i + 1);
+        img.save(last);
+        text += QStringLiteral("file '%1'\nduration %2\n").arg(last).arg(durations.at(i));
+    }
+    text += QStringLiteral("file '%1'\n").arg(last);
+    const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".bzp");
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(text.toUtf8());
+    return path;
+}
+
+QJsonObject probe(const QString &file)
+{
+    QProcess p;
+    p.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_format"),
+                                        QStringLiteral("-show_streams"), QStringLiteral("-of"), QStringLiteral("json"), file});
+    p.waitForFinished(30000);
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+}
+
+QJsonObject stream(const QJsonObject &info, const QString &type)
+{
+    for (const QJsonValue &s : info.value(QStringLiteral("streams")).toArray())
+        if (s.toObject().value(QStringLiteral("codec_type")).toString() == type)
+            return s.toObject();
+    return {};
+}
+
+double meanVolume(const QString &file, double from, double length)
+{
+    QProcess p;
+    p.start(QStringLiteral("ffmpeg"), {QStringLiteral("-hide_banner"), QStringLiteral("-ss"), QString::number(from),
+                                       QStringLiteral("-t"), QString::number(length), QStringLiteral("-i"), file,
+                                       QStringLiteral("-vn"), QStringLiteral("-af"), QStringLiteral("volumedetect"),
+                                       QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")});
+    p.waitForFinished(30000);
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    const int at = err.indexOf(QStringLiteral("mean_volume: "));
+    return at < 0 ? -1000 : err.mid(at + 13).section(QLatin1Char(' '), 0, 0).toDouble();
+}
+
+QVariantMap mp4Profile(const QString &size)
+{
+    return {{"s", size}, {"b/", "1000k"}, {"r", "25"}, {"zoom", "0"}, {"aspect", "Auto"}, {"/h264", "41"},
+            {"ab", "128k"}, {"ar", "44100"}, {"ac", "2"}, {"acodec", "aac"}, {"f", "mp4"},
+            {"movflags", "+faststart"}, {"pix_fmt", "yuv420p"}, {"profile:v", "high"}, {"/ext_name", "mp4"},
+            {"/name", "MP4"}};
+}
+
+// Adapter runs started by this test process (other tests may run theirs).
+QList<pid_t> ourTools(const char *only = nullptr)
+{
+    const QList<pid_t> children = ZoProcessGroup::childrenOf(::getpid());
+    QList<pid_t> pids;
+    for (const char *name : {"tranzo", "sonmerge", "pixweave"}) {
+        if (only && qstrcmp(only, name) != 0)
+            continue;
+        for (pid_t pid : ZoProcessGroup::findByName(QLatin1String(name)))
+            if (children.contains(pid) && ZoProcessGroup::processState(pid) != 'Z')
+                pids << pid;
+    }
+    return pids;
+}
+
+QList<pid_t> runningTools()
+{
+    return ourTools();
+}
+
+} // namespace
+
+class TestConverterRun : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void recordedTaskWithClipsAndMusic();
+    void noAudioCopiesVideo();
+    void pauseResumeAndStop();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestConverterRun::initTestCase()
+{
+    for (const char *program : {"tranzo", "sonmerge", "zominfo"})
+        QVERIFY2(QFile::exists(ZoPref::appDir() + QLatin1Char('/') + QLatin1String(program)), program);
+    ZoPref::setValue(QStringLiteral("comboBoxDestOutput_history"), m_dir.path() + QStringLiteral("/out"));
+}
+
+void TestConverterRun::recordedTaskWithClipsAndMusic()
+{
+    const QString work = m_dir.path() + QStringLiteral("/clips work/");
+    QDir().mkpath(work);
+    const QString seg1 = writeSegment(work, QStringLiteral("1"), {2, 3}, QSize(320, 240));
+    const QString seg2 = writeSegment(work, QStringLiteral("2"), {1.5}, QSize(320, 240));
+    const QString clipA = work + QStringLiteral("a clip.wav"), clipB = work + QString::fromUtf8("bé.wav");
+    writeSine(clipA, 1.0, 440);
+    writeSine(clipB, 1.0, 880);
+    writeResultFile(work + QStringLiteral("1.dat"), {{0.5f, clipA}, {4.0f, clipB}});
+    const QString music = work + QStringLiteral("music.wav");
+    writeSine(music, 2.0, 220);
+
+    ZomProfileData profile;
+    profile.values = mp4Profile(QStringLiteral("320x240"));
+    ZoPPTConveter converter(&profile, work, 0, 6.5);
+    converter.setRecordResult({seg1, seg2}, work + QStringLiteral("1.dat"), QString(), QSize(320, 240),
+                              {0, music, true, true}, QStringLiteral("talk.mp4"));
+    QList<double> progress;
+    connect(&converter, &ZoPPTConveter::convertProgress, this, [&](double v) { progress << v; });
+    QSignalSpy finished(&converter, &ZoPPTConveter::convertFinished);
+    QSignalSpy errors(&converter, &ZoPPTConveter::convertError);
+    QSignalSpy durations(&converter, &ZoPPTConveter::durationTime);
+    converter.start();
+    QVERIFY(finished.wait(120000));
+    QCOMPARE(errors.count(), 0);
+    QCOMPARE(finished.at(0).at(0).toInt(), 0);
+
+    const QString out = converter.outputFile();
+    QCOMPARE(out, m_dir.path() + QStringLiteral("/out/talk.mp4"));
+    const QJsonObject info = probe(out);
+    const double length = info.value(QStringLiteral("format")).toObject().value(QStringLiteral("duration")).toString().toDouble();
+    QVERIFY2(qAbs(length - 6.5) <= 0.1, qPrintable(QString::number(length)));
+    const QJsonObject video = stream(info, QStringLiteral("video"));
+    QCOMPARE(video.value(QStringLiteral("codec_name")).toString(), QStringLiteral("h264"));
+    QCOMPARE(video.value(QStringLiteral("pix_fmt")).toString(), QStringLiteral("yuv420p"));
+    QCOMPARE(video.value(QStringLiteral("width")).toInt(), 320);
+    QCOMPARE(video.value(QStringLiteral("height")).toInt(), 240);
+    QCOMPARE(stream(info, QStringLiteral("audio")).value(QStringLiteral("codec_name")).toString(), QStringLiteral("aac"));
+    QVERIFY(meanVolume(out, 0.6, 0.8) > -40);     // clip a over the music
+    QVERIFY(meanVolume(out, 4.1, 0.8) > -40);     // clip b
+
+    QVERIFY(!durations.isEmpty());
+    QVERIFY(qAbs(durations.last().at(0).toDouble() - 6.5) < 0.05);
+    QCOMPARE(progress.last(), 1.0);
+    for (int i = 0; i + 1 < progress.size(); ++i)
+        QVERIFY2(progress.at(i) <= 0.97 + 1e-9, qPrintable(QString::number(progress.at(i))));
+}
+
+void TestConverterRun::noAudioCopiesVideo()
+{
+    const QString work = m_dir.path() + QStringLiteral("/silent/");
+    QDir().mkpath(work);
+    const QString seg = writeSegment(work, QStringLiteral("1"), {1, 1}, QSize(320, 240));
+    QFile(work + QStringLiteral("1.dat")).open(QIODevice::WriteOnly);
+    ZomProfileData profile;
+    profile.values = mp4Profile(QStringLiteral("320x240"));
+    ZoPPTConveter converter(&profile, work, 0, 2);
+    converter.setRecordResult({seg}, work + QStringLiteral("1.dat"), QString(), QSize(320, 240), {0, QString(), false, false},
+                              QStringLiteral("silent.mp4"));
+    QSignalSpy phases(&converter, &ZoPPTConveter::convertPhaseChaned);
+    QSignalSpy finished(&converter, &ZoPPTConveter::convertFinished);
+    converter.start();
+    QVERIFY(finished.wait(60000));
+    QCOMPARE(finished.at(0).at(0).toInt(), 0);
+    const QJsonObject info = probe(converter.outputFile());
+    QVERIFY(stream(info, QStringLiteral("audio")).isEmpty());
+    QCOMPARE(stream(info, QStringLiteral("video")).value(QStringLiteral("codec_name")).toString(), QStringLiteral("h264"));
+    // No mixer ran and the intermediate video was moved, not merged.
+    QVERIFY(QDir(work).entryList({QStringLiteral("*.mp4"), QStringLiteral("*.wav")}, QDir::Files).isEmpty());
+}
+
+void TestConverterRun::pauseResumeAndStop()
+{
+    const QString work = m_dir.path() + QStringLiteral("/long/");
+    QDir().mkpath(work);
+    const QString seg = writeSegment(work, QStringLiteral("1"), {20, 20, 20}, QSize(640, 480));
+    QFile(work + QStringLiteral("1.dat")).open(QIODevice::WriteOnly);
+    ZomProfileData profile;
+    profile.values = mp4Profile(QStringLiteral("640x480"));
+
+    for (const bool stopInstead : {false, true}) {
+        ZoPPTConveter converter(&profile, work, 0, 60);
+        converter.setRecordResult({seg}, work + QStringLiteral("1.dat"), QString(), QSize(640, 480), {},
+                                  stopInstead ? QStringLiteral("stopped.mp4") : QStringLiteral("paused.mp4"));
+        QSignalSpy finished(&converter, &ZoPPTConveter::convertFinished);
+        QList<int> status;
+        connect(&converter, &ZoPPTConveter::TRANZOStarted, this, [&](int s) { status << s; });
+        converter.start();
+        // Wait until the encoder's ffmpeg works, then act at once.
+        pid_t tranzo = 0;
+        QList<pid_t> helpers;
+        QTRY_VERIFY_WITH_TIMEOUT((tranzo = ourTools("tranzo").value(0)) > 0
+                                     && !(helpers = ZoProcessGroup::childrenOf(tranzo)).isEmpty(),
+                                 30000);
+        QVERIFY(finished.isEmpty());
+        if (stopInstead) {
+            converter.stop();
+            QCOMPARE(status.last(), 3);
+            QTRY_VERIFY(runningTools().isEmpty());
+            for (pid_t helper : helpers)
+                QTRY_VERIFY(ZoProcessGroup::processState(helper) == 0);
+            QVERIFY(finished.isEmpty());
+            continue;
+        }
+        converter.pause();
+        QCOMPARE(converter.state(), 2);
+        QCOMPARE(status.last(), 2);
+        QTRY_COMPARE(ZoProcessGroup::processState(tranzo), 'T');
+        for (pid_t helper : helpers)
+            QTRY_COMPARE(ZoProcessGroup::processState(helper), 'T');
+        QTest::qWait(500);
+        QVERIFY(finished.isEmpty());
+        converter.resume();
+        QCOMPARE(status.last(), 1);
+        QVERIFY(finished.wait(120000));
+        QCOMPARE(finished.at(0).at(0).toInt(), 0);
+    }
+    QVERIFY(runningTools().isEmpty());
+}
+
+ZO_TEST_MAIN_BIN(TestConverterRun)
+#include "tst_converterrun.moc"
