@@ -1,5 +1,8 @@
 // The storing and signalling rules every typed manager shares, driven as
 // tables through one signal recorder.
+#include <QCursor>
+#include <QKeySequence>
+#include <QSizePolicy>
 #include <QStyle>
 #include <QtTest>
 
@@ -276,6 +279,30 @@ void TestManagerRules::plainValues_data()
                               << "2001-02-03T04:05:06.000";
     QTest::newRow("size") << QByteArray("ZoSizePropertyManager") << QVariant(QSize(0, 0))
                           << QVariant(QSize(20, 30)) << "20x30";
+    QTest::newRow("key sequence") << QByteArray("ZoKeySequencePropertyManager") << QVariant(QKeySequence())
+                                  << QVariant(QKeySequence(QStringLiteral("Ctrl+K"))) << "Ctrl+K";
+    QTest::newRow("char") << QByteArray("ZoCharPropertyManager") << QVariant(QChar()) << QVariant(QChar('x'))
+                          << "x";
+    QTest::newRow("cursor") << QByteArray("ZoCursorPropertyManager") << QVariant(QCursor())
+                            << QVariant(QCursor(Qt::WaitCursor)) << "shape3";
+    QTest::newRow("colour") << QByteArray("ZoColorPropertyManager") << QVariant(QColor())
+                            << QVariant(QColor(1, 2, 3, 4)) << "#04010203";
+    QTest::newRow("locale") << QByteArray("ZoLocalePropertyManager") << QVariant(QLocale())
+                            << QVariant(QLocale(QLocale::German, QLocale::Austria)) << "de_AT";
+    const QFont font(QStringLiteral("DejaVu Sans"), 20);
+    QTest::newRow("font") << QByteArray("ZoFontPropertyManager") << QVariant(QFont()) << QVariant(font)
+                          << font.toString();
+    QTest::newRow("point") << QByteArray("ZoPointPropertyManager") << QVariant(QPoint(0, 0))
+                           << QVariant(QPoint(3, -4)) << "(3,-4)";
+    QTest::newRow("pointf") << QByteArray("ZoPointFPropertyManager") << QVariant(QPointF(0, 0))
+                            << QVariant(QPointF(0.5, 1)) << "(0.5,1)";
+    QTest::newRow("rect") << QByteArray("ZoRectPropertyManager") << QVariant(QRect())
+                          << QVariant(QRect(1, 2, 3, 4)) << "(1,2 3x4)";
+    QTest::newRow("rectf") << QByteArray("ZoRectFPropertyManager") << QVariant(QRectF(0, 0, 0, 0))
+                           << QVariant(QRectF(1, 2, 3, 4)) << "(1,2 3x4)";
+    QTest::newRow("size policy") << QByteArray("ZoSizePolicyPropertyManager")
+                                 << QVariant(QSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed))
+                                 << QVariant(QSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed)) << "(7,0,0,0)";
     QTest::newRow("sizef") << QByteArray("ZoSizeFPropertyManager") << QVariant(QSizeF(0, 0))
                            << QVariant(QSizeF(1.5, 2)) << "1.5x2";
 }
@@ -317,6 +344,15 @@ void TestManagerRules::foreignProperty_data()
     QTest::newRow("time") << QByteArray("ZoTimePropertyManager") << QVariant(QTime(1, 1));
     QTest::newRow("size") << QByteArray("ZoSizePropertyManager") << QVariant(QSize(3, 3));
     QTest::newRow("sizef") << QByteArray("ZoSizeFPropertyManager") << QVariant(QSizeF(3, 3));
+    QTest::newRow("key sequence") << QByteArray("ZoKeySequencePropertyManager")
+                                  << QVariant(QKeySequence(QStringLiteral("F5")));
+    QTest::newRow("char") << QByteArray("ZoCharPropertyManager") << QVariant(QChar('x'));
+    QTest::newRow("cursor") << QByteArray("ZoCursorPropertyManager") << QVariant(QCursor(Qt::WaitCursor));
+    QTest::newRow("colour") << QByteArray("ZoColorPropertyManager") << QVariant(QColor(Qt::red));
+    QTest::newRow("locale") << QByteArray("ZoLocalePropertyManager") << QVariant(QLocale(QLocale::German));
+    QTest::newRow("font") << QByteArray("ZoFontPropertyManager") << QVariant(QFont(QStringLiteral("x"), 30));
+    QTest::newRow("point") << QByteArray("ZoPointPropertyManager") << QVariant(QPoint(3, 3));
+    QTest::newRow("rect") << QByteArray("ZoRectPropertyManager") << QVariant(QRect(3, 3, 3, 3));
 }
 
 // A property of another manager is ignored by every setter and has no text.

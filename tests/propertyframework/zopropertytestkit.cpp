@@ -4,13 +4,19 @@
 #include <functional>
 
 #include "zoboolpropertymanager.h"
+#include "zocharpropertymanager.h"
+#include "zocolorpropertymanager.h"
+#include "zocursorpropertymanager.h"
 #include "zodatepropertymanager.h"
 #include "zodatetimepropertymanager.h"
 #include "zodoublepropertymanager.h"
 #include "zoenumpropertymanager.h"
 #include "zoflagpropertymanager.h"
+#include "zofontpropertymanager.h"
 #include "zogrouppropertymanager.h"
 #include "zointpropertymanager.h"
+#include "zokeysequencepropertymanager.h"
+#include "zolocalepropertymanager.h"
 #include "zopointfpropertymanager.h"
 #include "zopointpropertymanager.h"
 #include "zorectfpropertymanager.h"
@@ -34,13 +40,19 @@ ZoAbstractPropertyManager *zoCreateManager(const QByteArray &className, QObject 
     using Factory = ZoAbstractPropertyManager *(*)(QObject *);
     static const QHash<QByteArray, Factory> factories = {
         {"ZoBoolPropertyManager", &make<ZoBoolPropertyManager>},
+        {"ZoCharPropertyManager", &make<ZoCharPropertyManager>},
+        {"ZoColorPropertyManager", &make<ZoColorPropertyManager>},
+        {"ZoCursorPropertyManager", &make<ZoCursorPropertyManager>},
         {"ZoDatePropertyManager", &make<ZoDatePropertyManager>},
         {"ZoDateTimePropertyManager", &make<ZoDateTimePropertyManager>},
         {"ZoDoublePropertyManager", &make<ZoDoublePropertyManager>},
         {"ZoEnumPropertyManager", &make<ZoEnumPropertyManager>},
         {"ZoFlagPropertyManager", &make<ZoFlagPropertyManager>},
+        {"ZoFontPropertyManager", &make<ZoFontPropertyManager>},
         {"ZoGroupPropertyManager", &make<ZoGroupPropertyManager>},
         {"ZoIntPropertyManager", &make<ZoIntPropertyManager>},
+        {"ZoKeySequencePropertyManager", &make<ZoKeySequencePropertyManager>},
+        {"ZoLocalePropertyManager", &make<ZoLocalePropertyManager>},
         {"ZoPointFPropertyManager", &make<ZoPointFPropertyManager>},
         {"ZoPointPropertyManager", &make<ZoPointPropertyManager>},
         {"ZoRectFPropertyManager", &make<ZoRectFPropertyManager>},

@@ -1,0 +1,7 @@
+#include "zoabstracteditorfactorybase.h"
+
+ZoAbstractEditorFactoryBase::ZoAbstractEditorFactoryBase(QObject *parent) : QObject(parent)
+{
+}
+
+ZoAbstractEditorFactoryBase::~ZoAbstractEditorFactoryBase() = default;
