@@ -120,6 +120,15 @@ bool ToolFixtures::makeSine(const QString &path, double seconds, int hz)
                       QStringLiteral("2"), path});
 }
 
+bool ToolFixtures::makeVideoSegment(const QString &path, const QSize &size, double seconds)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    return runFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                      QStringLiteral("testsrc2=s=%1x%2:r=30:d=%3").arg(size.width()).arg(size.height()).arg(seconds),
+                      QStringLiteral("-c:v"), QStringLiteral("ffv1"), QStringLiteral("-f"), QStringLiteral("matroska"),
+                      path});
+}
+
 bool ToolFixtures::makeVideo(const QString &path, const QSize &size, double seconds, bool withAudio)
 {
     QDir().mkpath(QFileInfo(path).path());

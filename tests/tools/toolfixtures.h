@@ -32,6 +32,8 @@ public:
     // ffmpeg lavfi sources: a sine of the given length, a test video.
     static bool makeSine(const QString &path, double seconds, int hz);
     static bool makeVideo(const QString &path, const QSize &size, double seconds, bool withAudio);
+    // A later player's segment: Matroska/FFV1 at 30 fps under the ".bzp" name.
+    static bool makeVideoSegment(const QString &path, const QSize &size, double seconds);
     static bool writeText(const QString &path, const QByteArray &text);
     // {key} -> the path through the quoting helper; {tranzo}, {sonmerge} and
     // {pixweave} -> the program in build/bin.

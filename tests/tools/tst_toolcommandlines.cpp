@@ -88,10 +88,14 @@ void TestToolCommandLines::initTestCase()
     QVERIFY(ToolFixtures::makeSine(m_paths[QStringLiteral("s4")], 0.5, 700));
     QVERIFY(ToolFixtures::makeSine(m_paths[QStringLiteral("narration")], 2.0, 300));
     QVERIFY(ToolFixtures::makeVideo(m_paths[QStringLiteral("embedded")], QSize(160, 120), 1.5, true));
+    m_paths.insert(QStringLiteral("v2seg1"), w + QStringLiteral("v2/1.bzp"));
+    m_paths.insert(QStringLiteral("v2seg2"), w + QStringLiteral("v2/2.bzp"));
+    QVERIFY(ToolFixtures::makeVideoSegment(m_paths[QStringLiteral("v2seg1")], pic, 1.5));
+    QVERIFY(ToolFixtures::makeVideoSegment(m_paths[QStringLiteral("v2seg2")], pic, 1.0));
 
     const QStringList produced = {
         QStringLiteral("v_h264.mp4"), QStringLiteral("v_avi.avi"), QStringLiteral("v_wmv.wmv"),
-        QStringLiteral("v_psp.mp4"), QStringLiteral("v_mp4v.mp4"), QStringLiteral("v_pix.mp4"),
+        QStringLiteral("v_psp.mp4"), QStringLiteral("v_mp4v.mp4"), QStringLiteral("v_pix.mp4"), QStringLiteral("v_v2.mp4"),
         QStringLiteral("mix_music.wav"), QStringLiteral("mix_slides.wav"), QStringLiteral("mix_narration.wav"),
         QStringLiteral("mix_video.wav")};
     for (const QString &name : produced)
@@ -187,6 +191,10 @@ void TestToolCommandLines::exampleLine_data()
     QTest::newRow("mp4v segments")
         << segments + QStringLiteral("-s 320x240 ") + mp4v + QStringLiteral(" -an -y {v_mp4v.mp4} ")
         << video("v_mp4v.mp4", "mpeg4", QSize(320, 240), 25, kShow, "mp4", "segment", kShow);
+    QTest::newRow("h264 from video segments")
+        << QStringLiteral("{tranzo} -@ -zoom 0 -i {v2seg1} -i {v2seg2} -threads 4 -s 320x240 -padleft 56 -padright 56 ")
+               + h264 + QStringLiteral(" -an -y {v_v2.mp4} ")
+        << video("v_v2.mp4", "h264", QSize(432, 240), 25, 2.5, "mp4", "segment", 2.5);
     QTest::newRow("pixweave command file")
         << QStringLiteral("{pixweave} {cmd} ")
         << video("v_pix.mp4", "h264", QSize(432, 240), 25, kShow, "mp4", "segment", kShow);
