@@ -7,6 +7,7 @@
 #include "vorpaneunits.h"
 #include "zoconsoleprocess.h"
 #include "zoeffectmodel.h"
+#include "zosamplethread.h"
 #include "zogpuacceleratormgr.h"
 #include "zolog.h"
 #include "zoplatform.h"
@@ -165,6 +166,9 @@ QString ZoPPTConveter::cmdFile() const
 void ZoPPTConveter::enterNewphase(int oldphase)
 {
     switch (oldphase) {
+    case 1:
+        startSampling();
+        break;
     case 2:
         startAudioMix();
         break;
@@ -183,11 +187,46 @@ void ZoPPTConveter::enterNewphase(int oldphase)
     }
 }
 
+void ZoPPTConveter::startSampling()
+{
+    m_sampleThread = new ZoSampleThread(false);
+    connect(this, &ZoPPTConveter::SummaryThreadFinished, m_sampleThread, &ZoSampleThread::slotSummaryThreadFinished);
+    connect(m_sampleThread, &QThread::started, this, &ZoPPTConveter::on_sampleThreadStart, Qt::QueuedConnection);
+    connect(m_sampleThread, &ZoSampleThread::SampleStarted, this, &ZoPPTConveter::on_sampleStart, Qt::QueuedConnection);
+    connect(m_sampleThread, &ZoSampleThread::SampleFinished, this, &ZoPPTConveter::on_sampleFinished,
+            Qt::QueuedConnection);
+    connect(m_sampleThread, &ZoSampleThread::SampleError, this, &ZoPPTConveter::on_sampleError, Qt::QueuedConnection);
+    connect(m_sampleThread, &ZoSampleThread::SampleProgress, this, &ZoPPTConveter::on_sampleProgress,
+            Qt::QueuedConnection);
+    connect(m_sampleThread, &ZoSampleThread::GetPPTInfoFinished, this, &ZoPPTConveter::on_GetPPTInfoFinished,
+            Qt::QueuedConnection);
+    m_sampleThread->setSlideSize(m_sampleWidth, m_sampleHeight);
+    const QString rate = profileValue(QStringLiteral("ab/ar/ac")).toString();
+    if (!rate.isEmpty())
+        m_sampleThread->setSampleRate(rate.toInt());
+    m_sampleThread->setPaths(m_presentationPath, m_workFolder);
+    SampleSettings settings = m_sampleSettings;
+    if (profileValue(QStringLiteral("/name")).toString().compare(QLatin1String("PSP"), Qt::CaseInsensitive) == 0) {
+        settings.width = int(settings.width * 1.2);
+        settings.height = int(settings.height * 1.2);
+    }
+    m_sampleThread->setSampleSettings(settings);
+    m_phase = 2;
+    m_sampleThread->start(QThread::InheritPriority);
+}
+
 void ZoPPTConveter::startAudioMix()
 {
     m_audioMixStarted = false;
-    // A recorded task skips the show: its weights go to the encoding.
-    m_pictureVideoWeight = m_showStartWeight + m_pictureVideoWeight + m_showWeight;
+    if (m_sampleThread) {
+        m_segments = m_sampleThread->recordSegments();
+        m_resultFile = m_sampleThread->resultFile();
+        m_showDuration = m_sampleThread->duration();
+        m_pictureSize = m_sampleThread->sampleSize();
+    } else {
+        // A recorded task skips the show: its weights go to the encoding.
+        m_pictureVideoWeight = m_showStartWeight + m_pictureVideoWeight + m_showWeight;
+    }
     if (!QFile::exists(m_resultFile) || !(m_showDuration > 0 && m_showDuration < 7200)) {
         fail(-1, 2);
         return;
@@ -516,6 +555,55 @@ void ZoPPTConveter::on_SummaryThreadFinished()
     emit SummaryThreadFinished();
 }
 
+void ZoPPTConveter::on_sampleThreadStart()
+{
+    emit ConvertsampleThreadStart();
+}
+
+void ZoPPTConveter::on_sampleStart()
+{
+    emit convertStarted();
+    m_progress += m_showStartWeight;
+    emit convertProgress(m_progress);
+}
+
+void ZoPPTConveter::on_sampleProgress(int curIndex, int total)
+{
+    if (total > 0)
+        m_progress += m_showWeight / total;
+    const QByteArray line = QStringLiteral("|ppt>>> current slide's index is: %1 total slides is: %2 \n")
+                                .arg(curIndex)
+                                .arg(total)
+                                .toLatin1();
+    emit logAdvise(line, false);
+    emit convertSlidesIndex(curIndex, total);
+    emit convertProgress(m_progress);
+}
+
+void ZoPPTConveter::on_sampleFinished(int code)
+{
+    if (m_state == Stopped)
+        return;
+    if (code == 0 || code == 102) {
+        m_progress = m_showStartWeight + m_showWeight;
+        emit convertPhaseChaned(2);
+        return;
+    }
+    // The player failed: the task ends here instead of waiting for ever.
+    fail(code, 2);
+}
+
+void ZoPPTConveter::on_sampleError(int code)
+{
+    if (code == 101)
+        emit SampleError(101);
+}
+
+void ZoPPTConveter::on_GetPPTInfoFinished(int count, bool hasTimings)
+{
+    emit GetItemInfoFinished(count, hasTimings);
+}
+
 ZoConsoleProcess *ZoPPTConveter::activeProcess() const
 {
     for (ZoConsoleProcess *p : {m_oneStepProcess, m_pictureVideoProcess, m_audioMixProcess, m_mergeProcess}) {
@@ -583,6 +671,14 @@ void ZoPPTConveter::killProcesses()
         (*slot)->killTree();
         delete *slot;
         *slot = nullptr;
+    }
+    if (m_sampleThread) {
+        // The thread leaves its loop (or its start gate) within one poll.
+        m_sampleThread->disconnect(this);
+        m_sampleThread->requestStop();
+        m_sampleThread->wait();
+        delete m_sampleThread;
+        m_sampleThread = nullptr;
     }
 }
 

@@ -11,6 +11,7 @@
 
 class ZoConsoleProcess;
 class ZoEffectModel;
+class ZoSampleThread;
 
 // Turns one task into one video: plays the show (or takes a recording),
 // mixes the audio with sonmerge, encodes the pictures with tranzo (pixweave
@@ -92,6 +93,12 @@ public slots:
     void on_Error(QProcess::ProcessError error);
     void on_Finished(int exitCode, QProcess::ExitStatus exitStatus);
     void on_SummaryThreadFinished();
+    void on_sampleStart();
+    void on_sampleFinished(int code);
+    void on_sampleError(int code);
+    void on_sampleProgress(int curIndex, int total);
+    void on_sampleThreadStart();
+    void on_GetPPTInfoFinished(int count, bool hasTimings);
 
 private slots:
     void enterNewphase(int oldphase);
@@ -110,6 +117,7 @@ private:
     void emitProgress(double value);
     QVariant profileValue(const QString &key) const;
 
+    void startSampling();
     void startAudioMix();
     void startPictureVideo();
     void startMerge();
@@ -143,6 +151,7 @@ private:
     BackgroundSoundSettings m_background;
     SampleSettings m_sampleSettings;
     ZomProfileData *m_profile = nullptr;
+    ZoSampleThread *m_sampleThread = nullptr;
     ZoConsoleProcess *m_audioMixProcess = nullptr;
     ZoConsoleProcess *m_pictureVideoProcess = nullptr;
     ZoConsoleProcess *m_mergeProcess = nullptr;

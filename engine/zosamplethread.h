@@ -1,0 +1,115 @@
+#pragma once
+
+#include "zomtaskstatus.h"
+#include "zonamedblock.h"
+
+#include <QSize>
+#include <QStringList>
+#include <QThread>
+
+#include <atomic>
+
+class ZoKarvexInterface;
+class ZoRecordControl;
+struct SlideChangeNote;
+
+// Plays one presentation as a slide show through the slide renderer, so that
+// its player writes the show's segments into the record folder: sampled for
+// a conversion, or presented live while zomrecord records the narration.
+class ZoSampleThread : public QThread
+{
+    Q_OBJECT
+public:
+    explicit ZoSampleThread(bool record);
+    ~ZoSampleThread() override;
+
+    void setPaths(const QString &presentationPath, const QString &recordFolder);
+    void setSampleSettings(const SampleSettings &settings);
+    void setAudioFile(const QString &wavPath);
+    void setSlideSize(int width, int height);
+    void setSampleRate(int sampleRate);
+    void startRecorder(const RecordAudioFormat &format);
+
+    QString resultFile() const;
+    QString cmdFile() const;
+    QStringList recordSegments() const;
+    double duration() const;
+    QSize sampleSize() const;
+    double recordedSeconds() const;
+    // False: run has not passed its start gate (it then leaves on its own).
+    bool requestStop();
+
+    ZoRecordControl *recordControl() const { return m_recordControl; }
+    SampleSettings sampleSettings() const { return m_settings; }
+    QSize pictureSize() const { return m_pictureSize; }
+    QSize showSize() const { return m_showSize; }
+
+    void adjustSampleSize(int slideWidth, int slideHeight);
+    static void slideChangedCallback(SlideChangeNote *note);
+
+public slots:
+    void slotPPTPlay();
+    void slotPPTPause();
+    void slotActivePPTPlay();
+    void slotSummaryThreadFinished();
+    void on_RehearseResultError(int code);
+    void slotRecordStart();
+    void slotRecordPause();
+
+signals:
+    void PPTPause();
+    void PPTPlay();
+    void SampleInit();
+    void SampleStarted();
+    void SampleFinished(int errcode);
+    void SampleError(int errcode);
+    void SampleProgress(int curIndex, int total);
+    void StopTimer();
+    void SlideEnd();
+    void GetPPTInfoFinished(int, bool);
+
+protected:
+    void run() override;
+
+private:
+    bool startSample();
+    bool createSlideShowBlock();
+    void onSlideChanged(const SlideChangeNote &note);
+    void endShow();
+    void sendEndPair();
+    void nudgePane();
+    void findViewerWindows();
+    void viewerPass();
+    int blockInt(int offset) const;
+    float blockFloat(int offset) const;
+    quint8 blockByte(int offset) const;
+    void setBlockInt(int offset, qint32 value);
+
+    QSize m_viewerSlideSize{-1, -1};
+    bool m_endSent = false;
+    quint32 m_slideTimerStart = 0;
+    bool m_slideTimerReset = true;
+    quint64 m_paneWindow = 0;
+    quint64 m_msgWindow = 0;
+    std::atomic<bool> m_notStarted{true};
+    std::atomic<bool> m_playRequested{false};
+    std::atomic<bool> m_pauseRequested{false};
+    std::atomic<bool> m_activateRequested{false};
+    std::atomic<bool> m_gateOpen{false};
+    QString m_presentationPath;
+    QString m_recordFolder;
+    std::atomic<bool> m_stopRequested{false};
+    const bool m_recordMode;
+    QSize m_pictureSize{-1, -1};
+    QSize m_showSize{-1, -1};
+    std::atomic<int> m_slideCount{0};
+    std::atomic<int> m_currentSlide{0};
+    std::atomic<bool> m_running{false};
+    std::atomic<int> m_resultCode{0};
+    SampleSettings m_settings;
+    int m_sampleRate = 22050;
+    ZoRecordControl *m_recordControl = nullptr;
+    ZoKarvexInterface *m_karvex = nullptr;
+    ZoNamedBlock m_showBlock;
+    bool m_hasBlock = false;
+};

@@ -1,0 +1,124 @@
+#include "zotestenv.h"
+#include "pptsummarythread.h"
+#include "zopptconveter.h"
+#include "zosamplethread.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+
+class TestThreads : public QObject
+{
+    Q_OBJECT
+private slots:
+    void sampleSize_data();
+    void sampleSize();
+    void stopBeforeTheGate();
+    void converterStopDuringSampling();
+    void importWithEmptyQueue();
+    void balanceSignals();
+};
+
+void TestThreads::sampleSize_data()
+{
+    QTest::addColumn<QSize>("slide");
+    QTest::addColumn<QSize>("requested");
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QSize>("show");
+    QTest::newRow("wider request") << QSize(720, 540) << QSize(640, 360) << QSize(480, 360) << QSize(720, 540);
+    QTest::newRow("taller request") << QSize(720, 405) << QSize(640, 480) << QSize(640, 360) << QSize(720, 404);
+    QTest::newRow("same ratio") << QSize(720, 540) << QSize(640, 480) << QSize(640, 480) << QSize(720, 540);
+    // 321 / 241 is off 4:3 by more than 0.001: 240.75 is cut to 240, 321 raised to 322.
+    QTest::newRow("odd sizes made even") << QSize(720, 540) << QSize(321, 241) << QSize(322, 240) << QSize(720, 539);
+    QTest::newRow("no slide size") << QSize(0, 0) << QSize(640, 480) << QSize(0, 0) << QSize(0, 0);
+}
+
+void TestThreads::sampleSize()
+{
+    QFETCH(QSize, slide);
+    QFETCH(QSize, requested);
+    QFETCH(QSize, picture);
+    QFETCH(QSize, show);
+    ZoSampleThread thread(false);
+    SampleSettings settings;
+    settings.width = requested.width();
+    settings.height = requested.height();
+    thread.setSampleSettings(settings);
+    thread.adjustSampleSize(slide.width(), slide.height());
+    QCOMPARE(thread.pictureSize(), picture);
+    QCOMPARE(thread.showSize(), show);
+}
+
+void TestThreads::stopBeforeTheGate()
+{
+    ZoSampleThread thread(false);
+    QSignalSpy finished(&thread, &ZoSampleThread::SampleFinished);
+    thread.start();
+    QTest::qWait(50);
+    QVERIFY(!thread.requestStop());     // never passed the gate
+    QVERIFY(thread.wait(2000));
+    QCOMPARE(finished.count(), 0);
+}
+
+void TestThreads::converterStopDuringSampling()
+{
+    // A show waiting for the import to finish: stop must not hang or report.
+    ZomProfileData profile;
+    ZoPPTConveter converter(&profile, QDir::tempPath() + QLatin1Char('/'), 0, 0);
+    converter.setSampleTask(QStringLiteral("/nowhere/deck.pptx"), QStringLiteral("t.mp4"), SampleSettings());
+    QSignalSpy finished(&converter, &ZoPPTConveter::convertFinished);
+    QSignalSpy status(&converter, &ZoPPTConveter::TRANZOStarted);
+    converter.start();
+    QElapsedTimer clock;
+    clock.start();
+    converter.stop();
+    QVERIFY(clock.elapsed() < 3000);
+    QCOMPARE(status.count(), 1);
+    QCOMPARE(status.at(0).at(0).toInt(), 3);
+    QTest::qWait(100);
+    QCOMPARE(finished.count(), 0);
+}
+
+void TestThreads::importWithEmptyQueue()
+{
+    PPTSummaryThread thread;
+    QSignalSpy all(&thread, &PPTSummaryThread::AllItemsFinished);
+    QSignalSpy drag(&thread, &PPTSummaryThread::DragdropPermission);
+    QSignalSpy summary(&thread, &PPTSummaryThread::GetItemSummaryFinished);
+    thread.addItems({QStringLiteral("/a.pptx"), QStringLiteral("/b.pptx")}, {QStringLiteral("/a"), QStringLiteral("/b")},
+                    {QStringLiteral("k1"), QStringLiteral("k2")}, 0, {QSize(640, 480), QSize(640, 480)});
+    thread.dequeueItem(QStringLiteral("k1"));
+    thread.dequeueItem(QStringLiteral("k2"));
+    QCOMPARE(thread.queuedCount(), 0);
+    thread.start();
+    QVERIFY(thread.wait(5000));
+    QCoreApplication::processEvents();
+    QCOMPARE(all.count(), 1);
+    QCOMPARE(drag.count(), 0);
+    QCOMPARE(summary.count(), 0);
+    QCOMPARE(thread.endCode(), -2);
+}
+
+void TestThreads::balanceSignals()
+{
+    ZoBalanceThread balance;
+    QSignalSpy exitSpy(&balance, &ZoBalanceThread::SummaryThreadExit);
+    QSignalSpy rebegin(&balance, &ZoBalanceThread::SummaryThreadRebegin);
+    balance.setSampleState(1);
+    balance.setSummaryState(1);
+    balance.start();
+    QTRY_COMPARE(exitSpy.count(), 1);
+    QCOMPARE(rebegin.count(), 0);
+    balance.setSampleState(2);
+    balance.setSummaryState(2);
+    balance.setAllSummarized(false);
+    QTRY_COMPARE_WITH_TIMEOUT(rebegin.count(), 1, 4000);
+    QElapsedTimer clock;
+    clock.start();
+    balance.requestStop();
+    QVERIFY(balance.wait(1000));
+    QVERIFY(clock.elapsed() < 500);
+}
+
+ZO_TEST_MAIN_CORE(TestThreads)
+#include "tst_threads.moc"
