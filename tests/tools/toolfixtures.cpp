@@ -21,7 +21,7 @@ ToolFixtures::ToolFixtures(const QString &base)
 bool ToolFixtures::writePicture(const QString &path, const QSize &size, int number, const char *format)
 {
     QImage img(size, QImage::Format_RGB888);
-    img.fill(QColor::fromHsv((number * 67) % 360, 160, 200));
+    img.fill(QColor::fromHsv((180 + number * 67) % 360, 160, 200));
     // number blocks in the upper band, a light gradient below
     const int block = qMax(4, size.width() / 16);
     for (int y = 0; y < size.height(); ++y) {
@@ -62,7 +62,7 @@ bool ToolFixtures::writeOverlay(const QString &path, const QSize &size)
     img.fill(Qt::transparent);
     for (int y = size.height() * 3 / 4; y < size.height() * 7 / 8; ++y) {
         for (int x = 0; x < size.width(); ++x)
-            img.setPixel(x, y, qRgba(255, 255, 0, 128));
+            img.setPixel(x, y, qRgba(255, 255, 0, 255));
     }
     return img.save(path, "PNG");
 }
@@ -107,7 +107,8 @@ bool runFfmpeg(const QStringList &args)
 {
     QProcess p;
     p.start(QStringLiteral("ffmpeg"), QStringList{QStringLiteral("-v"), QStringLiteral("error"),
-                                                  QStringLiteral("-nostdin"), QStringLiteral("-y")} + args);
+                                                  QStringLiteral("-nostdin"), QStringLiteral("-threads"),
+                                                  QStringLiteral("1"), QStringLiteral("-y")} + args);
     return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 } // namespace

@@ -22,7 +22,7 @@ public:
     static bool writePicture(const QString &path, const QSize &size, int number, const char *format);
     // count pictures "1.<ext>", "2.<ext>", ... in folder; the paths, or empty on failure.
     static QStringList writePictures(const QString &folder, int count, const QSize &size, const char *format);
-    // An RGBA overlay with a half-transparent band.
+    // An RGBA overlay, transparent but for a yellow band across rows 3/4 to 7/8.
     static bool writeOverlay(const QString &path, const QSize &size);
     // A v1 segment: the frames with their durations, the last frame repeated.
     static bool writeSegment(const QString &path, const QStringList &frames, const QList<double> &durations);

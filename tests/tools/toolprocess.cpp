@@ -1,9 +1,12 @@
 #include "toolprocess.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+
+#include <cmath>
 
 namespace ToolProcess {
 
@@ -74,7 +77,8 @@ Media probe(const QString &file)
     Media m;
     const QByteArray json = capture(
         QStringLiteral("ffprobe"),
-        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"), QStringLiteral("-show_entries"),
+        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-threads"), QStringLiteral("1"),
+         QStringLiteral("-count_frames"), QStringLiteral("-show_entries"),
          QStringLiteral("stream=codec_type,codec_name,pix_fmt,width,height,sample_rate,channels,avg_frame_rate,"
                         "duration,nb_read_frames:format=format_name,duration"),
          QStringLiteral("-of"), QStringLiteral("json"), file},
@@ -104,18 +108,47 @@ Media probe(const QString &file)
     return m;
 }
 
-double peakLevel(const QString &file, double from, double length)
+double peakLevel(const QString &wavFile, double from, double length)
 {
-    QByteArray report;
-    capture(QStringLiteral("ffmpeg"),
-            {QStringLiteral("-nostdin"), QStringLiteral("-hide_banner"), QStringLiteral("-ss"), QString::number(from),
-             QStringLiteral("-t"), QString::number(length), QStringLiteral("-i"), file, QStringLiteral("-af"),
-             QStringLiteral("volumedetect"), QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")},
-            &report);
-    const int at = report.indexOf("max_volume:");
-    if (at < 0)
+    QFile f(wavFile);
+    if (!f.open(QIODevice::ReadOnly))
         return -91;
-    return report.mid(at + 11, report.indexOf("dB", at) - at - 11).trimmed().toDouble();
+    const QByteArray wav = f.readAll();
+    auto u16 = [&wav](int at) { return int(quint8(wav.at(at)) | quint8(wav.at(at + 1)) << 8); };
+    auto u32 = [&u16](int at) { return quint32(u16(at)) | quint32(u16(at + 2)) << 16; };
+    int channels = 0, rate = 0, bits = 0;
+    // walk the RIFF chunks up to "data"
+    for (int at = 12; at + 8 <= wav.size();) {
+        const QByteArray id = wav.mid(at, 4);
+        const int size = int(u32(at + 4));
+        if (id == "fmt ") {
+            channels = u16(at + 10);
+            rate = int(u32(at + 12));
+            bits = u16(at + 22);
+        } else if (id == "data" && channels > 0 && bits == 16) {
+            const int frameBytes = channels * 2;
+            const qint64 first = qint64(from * rate) * frameBytes;
+            const qint64 last = qMin<qint64>(qint64((from + length) * rate) * frameBytes, qMin(size, wav.size() - at - 8));
+            int peak = 0;
+            for (qint64 i = qMax<qint64>(0, first); i + 1 < last; i += 2)
+                peak = qMax(peak, qAbs(int(qint16(u16(int(at + 8 + i))))));
+            return peak == 0 ? -91 : 20.0 * std::log10(peak / 32768.0);
+        }
+        at += 8 + size + (size & 1);
+    }
+    return -91;
+}
+
+QImage frameAt(const QString &file, double seconds)
+{
+    const QByteArray png = capture(QStringLiteral("ffmpeg"),
+                                   {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-nostdin"),
+                                    QStringLiteral("-threads"), QStringLiteral("1"), QStringLiteral("-ss"),
+                                    QString::number(seconds), QStringLiteral("-i"), file,
+                                    QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-f"),
+                                    QStringLiteral("image2pipe"), QStringLiteral("-c:v"), QStringLiteral("png"),
+                                    QStringLiteral("-")});
+    return QImage::fromData(png, "PNG");
 }
 
 QByteArray videoStreamHash(const QString &file)

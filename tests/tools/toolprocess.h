@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -52,9 +53,12 @@ struct Media
 // Decodes every frame (-count_frames): a file that does not play shows here.
 Media probe(const QString &file);
 
-// Peak level in dB of the audio between from and from + length seconds
-// (-91 for digital silence).
-double peakLevel(const QString &file, double from, double length);
+// Peak level in dB of a 16-bit PCM WAV between from and from + length
+// seconds; -91 for digital silence or a file that is no such WAV.
+double peakLevel(const QString &wavFile, double from, double length);
+
+// The video frame shown at the given second, decoded.
+QImage frameAt(const QString &file, double seconds);
 
 // SHA-256 of the video packets ("-f streamhash"), to tell a copy from an encode.
 QByteArray videoStreamHash(const QString &file);

@@ -44,6 +44,8 @@ private slots:
     void initTestCase();
     void exampleLine_data();
     void exampleLine();
+    void framing_data();
+    void framing();
 
 private:
     QString expand(const QString &line) const { return ToolFixtures::expandLine(line, m_paths); }
@@ -354,6 +356,65 @@ void TestToolCommandLines::checkTexts(const Expect &e, const ToolProcess::Run &r
         }
         QCOMPARE(parseEncodeTime(last, e.total), 1.0);
     }
+}
+
+namespace {
+enum Shade { White, Black, Yellow, Other };
+
+Shade shade(QRgb c)
+{
+    const int r = qRed(c), g = qGreen(c), b = qBlue(c);
+    if (r > 200 && g > 200 && b > 200)
+        return White;
+    if (r < 30 && g < 30 && b < 30)
+        return Black;
+    if (r > 180 && g > 180 && b < 140)
+        return Yellow;
+    return Other;
+}
+} // namespace
+
+// The framing options become crop, scale and pad in this order, with the
+// overlay drawn first at the picture size. Picture 1 is blue-violet with a
+// white block in its upper left corner (18 x 20 pixels); the overlay has a
+// yellow band across rows 180 to 209.
+void TestToolCommandLines::framing_data()
+{
+    QTest::addColumn<QString>("framing");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("scale only") << "-s 320x240" << QSize(320, 240) << QPoint(5, 5) << int(White);
+    QTest::newRow("crop takes the top away") << "-croptop 30 -cropbottom 30 -s 320x180" << QSize(320, 180)
+                                             << QPoint(5, 5) << int(Other);
+    QTest::newRow("crop left moves the block out") << "-cropleft 22 -cropright 22 -s 276x240" << QSize(276, 240)
+                                                   << QPoint(2, 5) << int(Other);
+    QTest::newRow("pad left is black") << "-s 240x180 -padleft 40 -padright 40" << QSize(320, 180) << QPoint(20, 90)
+                                       << int(Black);
+    QTest::newRow("pad then the scaled block") << "-s 240x180 -padleft 40 -padright 40" << QSize(320, 180)
+                                               << QPoint(45, 4) << int(White);
+    QTest::newRow("pad top is black") << "-s 320x180 -padtop 30 -padbottom 30" << QSize(320, 240) << QPoint(5, 5)
+                                      << int(Black);
+    QTest::newRow("overlay at the picture size") << "-s 160x120 -mts -wmf {overlay}" << QSize(160, 120)
+                                                 << QPoint(80, 97) << int(Yellow);
+}
+
+void TestToolCommandLines::framing()
+{
+    QFETCH(QString, framing);
+    QFETCH(QSize, size);
+    QFETCH(QPoint, at);
+    QFETCH(int, expected);
+
+    const QString out = m_fx->output() + QStringLiteral("/framing.mp4");
+    const ToolProcess::Run run = ToolProcess::runLine(
+        expand(QStringLiteral("{tranzo} -@ -zoom 0 -i {seg1} ") + framing
+               + QStringLiteral(" -vcodec h264 -b 2000k -r 25 -an -y ") + quotePath(out) + QLatin1Char(' ')));
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    const QImage frame = ToolProcess::frameAt(out, 0.5);   // picture 1
+    QCOMPARE(frame.size(), size);
+    QCOMPARE(int(shade(frame.pixel(at))), expected);
 }
 
 ZO_TEST_MAIN_CORE_BIN(TestToolCommandLines)

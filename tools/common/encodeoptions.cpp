@@ -34,16 +34,11 @@ QString EncodeOptions::passed(const QString &option) const
 
 void EncodeOptions::setPassed(const QString &option, const QString &value)
 {
-    removePassed(option);
-    m_passed.append({option, value});
-}
-
-void EncodeOptions::removePassed(const QString &option)
-{
     for (int i = m_passed.size() - 1; i >= 0; --i) {
         if (m_passed.at(i).first == option)
             m_passed.removeAt(i);
     }
+    m_passed.append({option, value}); // the last one wins
 }
 
 void EncodeOptions::parse(const QStringList &tokens)

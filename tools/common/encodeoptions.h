@@ -46,7 +46,6 @@ public:
     // Encoder settings passed on unchanged (-pix_fmt, -profile:v, ...).
     QString passed(const QString &option) const;
     QList<QPair<QString, QString>> passedOptions() const { return m_passed; }
-    void removePassed(const QString &option);
 
     QStringList warnings() const { return m_warnings; }
 

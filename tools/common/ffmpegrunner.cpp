@@ -183,8 +183,6 @@ FfmpegRunner::Result FfmpegRunner::run(const QString &program, const QStringList
             if (r > 0) {
                 if (m_onErr)
                     m_onErr(QByteArray(buf, int(r)));
-                else
-                    result.errors.append(buf, int(r));
             } else if (r == 0 || errno != EINTR) {
                 closeFd(errFd);
             }

@@ -18,10 +18,9 @@ public:
         Status status = NotStartable;
         int exitCode = -1;       // ffmpeg's code; 1 when it died of a signal
         QByteArray output;       // standard output when no line handler is set
-        QByteArray errors;       // standard error when no error handler is set
     };
     using LineHandler = std::function<void(const QByteArray &line)>;
-    using ChunkHandler = std::function<void(const QByteArray &chunk)>;
+    using ChunkHandler = std::function<void(const QByteArray &chunk)>;   // without one, stderr is dropped
 
     // VORPANE_FFMPEG / VORPANE_FFPROBE or the name on PATH; empty when absent.
     static QString ffmpegProgram();

@@ -53,8 +53,3 @@ void ToolIo::setWarningsToStdout(bool toStdout)
 {
     g_warningsToStdout = toStdout;
 }
-
-bool ToolIo::warningsToStdout()
-{
-    return g_warningsToStdout;
-}

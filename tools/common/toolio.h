@@ -16,7 +16,6 @@ public:
     // one-step run, whose stderr is reserved for picture lines.
     static void warn(const QString &text);
     static void setWarningsToStdout(bool toStdout);
-    static bool warningsToStdout();
     static QByteArray prefix();
 
 private:
