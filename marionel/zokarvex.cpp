@@ -3,11 +3,20 @@
 #include "zolibreoffice.h"
 #include "zolog.h"
 #include "zonamedblock.h"
+#include "zoshowfiles.h"
+#include "zoshowrecording.h"
 #include "zoshowsampler.h"
+#include "zoshowwindow.h"
 #include "zoslideblocks.h"
 #include "zoslidepainter.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QScreen>
+#include <QSemaphore>
+#include <QThread>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -168,10 +177,6 @@ bool ZoKarvex::playShow(const QString &path, int, int, float secondsPerSlide, bo
         logFailure("ZoKarvex::playShow", QStringLiteral("not the open presentation: %1").arg(path));
         return false;
     }
-    if (record) {
-        logFailure("ZoKarvex::playShow", QStringLiteral("recording a show is not available"));
-        return false;
-    }
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     if (folder == QLatin1String("/") || !QDir().mkpath(folder) || !QFileInfo(folder).isWritable()) {
@@ -186,6 +191,12 @@ bool ZoKarvex::playShow(const QString &path, int, int, float secondsPerSlide, bo
     }
     stopShow();
     m_cancel.store(false);
+    if (record) {
+        if (startRecording(folder, picture, videoSoundToo))
+            return true;
+        g_showBusy.store(false);
+        return false;
+    }
     ZoShowSampler::Setup setup;
     setup.entry = *m_entry;
     setup.recordFolder = folder;
@@ -198,17 +209,100 @@ bool ZoKarvex::playShow(const QString &path, int, int, float secondsPerSlide, bo
     return true;
 }
 
-void ZoKarvex::setShowState(int)
+bool ZoKarvex::startRecording(const QString &folder, const QSize &picture, bool videoSoundToo)
 {
+    QString error;
+    if (!ZoShowFiles::makeFrames(*m_entry, folder + QStringLiteral("frames"), picture, {}, &m_cancel, &error)) {
+        logFailure("ZoKarvex::playShow", error);
+        return false;
+    }
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    if (!app) {
+        logFailure("ZoKarvex::playShow", QStringLiteral("no GUI for the show window"));
+        return false;
+    }
+    ZoShowRecording::Setup setup;
+    setup.entry = *m_entry;
+    setup.recordFolder = folder;
+    setup.pictureSize = picture;
+    setup.videoSoundToo = videoSoundToo;
+    setup.callback = m_slideCallback;
+    auto show = std::make_shared<ZoShowRecording>(setup, &g_showBusy);
+
+    // The window is made on the GUI thread; a GUI thread that does not get
+    // to it within 5 s finds the request given up.
+    struct Request
+    {
+        QMutex mutex;
+        QSemaphore done;
+        bool givenUp = false;
+        QPointer<ZoShowWindow> window;
+    };
+    auto request = std::make_shared<Request>();
+    auto create = [show, request] {
+        QMutexLocker lock(&request->mutex);
+        if (request->givenUp)
+            return;
+        auto *window = new ZoShowWindow(show);
+        const QPointer<ZoShowWindow> guarded(window);
+        show->setChangeListener([guarded] {
+            QMetaObject::invokeMethod(
+                qApp, [guarded] { if (guarded) guarded->refresh(); }, Qt::QueuedConnection);
+        });
+        if (QScreen *screen = QGuiApplication::primaryScreen())
+            window->setGeometry(screen->geometry());
+        window->showFullScreen();
+        request->window = window;
+        request->done.release();
+    };
+    if (QThread::currentThread() == app->thread()) {
+        create();
+    } else {
+        QMetaObject::invokeMethod(app, create, Qt::QueuedConnection);
+        if (!request->done.tryAcquire(1, 5000)) {
+            QMutexLocker lock(&request->mutex);
+            if (!request->window) {
+                request->givenUp = true;
+                logFailure("ZoKarvex::playShow", QStringLiteral("show window not made within 5 s"));
+                return false;
+            }
+        }
+    }
+    m_window = request->window;
+    m_recording = show;
+    show->announce();
+    return true;
+}
+
+void ZoKarvex::setShowState(int state)
+{
+    if (!m_recording)
+        return;
+    if (state == ZoShowRecording::Playing)
+        m_recording->play();
+    else if (state == ZoShowRecording::Paused)
+        m_recording->pause();
 }
 
 int ZoKarvex::showState()
 {
-    return 0;
+    return m_recording ? m_recording->state() : ZoShowRecording::NoShow;
 }
 
 void ZoKarvex::activateShow()
 {
+    if (!qApp)
+        return;
+    const QPointer<ZoShowWindow> window = m_window;
+    QMetaObject::invokeMethod(
+        qApp,
+        [window] {
+            if (window) {
+                window->raise();
+                window->activateWindow();
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void ZoKarvex::setPowerPointMode(bool automation)
@@ -223,6 +317,10 @@ bool ZoKarvex::isReady()
 
 void ZoKarvex::stopShow()
 {
+    if (m_recording) {
+        m_recording->end();
+        m_recording.reset();
+    }
     if (m_sampler) {
         m_sampler->wait();
         m_sampler.reset();

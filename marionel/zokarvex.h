@@ -3,10 +3,15 @@
 #include "zokarvexinterface.h"
 #include "zorendercache.h"
 
+#include <QPointer>
+#include <QSize>
+
 #include <atomic>
 #include <memory>
 
+class ZoShowRecording;
 class ZoShowSampler;
+class ZoShowWindow;
 
 // The renderer object behind createKarvex: one opened presentation at a
 // time, used from one thread at a time.
@@ -36,6 +41,7 @@ private:
     bool openEntry(const QString &path);
     bool isOpen(const QString &path) const;
     void stopShow();
+    bool startRecording(const QString &folder, const QSize &picture, bool videoSoundToo);
 
     bool m_automation = true;
     SlideChangeCallback m_slideCallback = nullptr;
@@ -44,4 +50,6 @@ private:
     std::atomic<bool> m_cancel{false};
     std::unique_ptr<ZoRenderEntry> m_entry;
     std::unique_ptr<ZoShowSampler> m_sampler;
+    std::shared_ptr<ZoShowRecording> m_recording;
+    QPointer<ZoShowWindow> m_window;     // touched on the GUI thread only
 };

@@ -1,16 +1,21 @@
 #include "zoshowfiles.h"
 
 #include "zolog.h"
+#include "zonamedblock.h"
 #include "zoplatform.h"
+#include "zoslideblocks.h"
+#include "zoslidepainter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QImageReader>
 #include <QSaveFile>
 #include <QtEndian>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace ZoShowFiles {
@@ -222,6 +227,55 @@ bool writeMediaFiles(const MediaJob &job, QString *error)
         return false;
     }
     return true;
+}
+
+bool makeFrames(const ZoRenderEntry &entry, const QString &framesFolder, const QSize &size,
+                const std::function<void(int)> &progress, const std::atomic<bool> *cancel, QString *error)
+{
+    const int count = entry.package.shownSlides().size();
+    bool present = true;
+    for (int i = 1; present && i <= count; ++i)
+        present = QImageReader(QStringLiteral("%1/%2.png").arg(framesFolder).arg(i)).size() == size;
+    if (present) {
+        for (int i = 1; progress && i <= count; ++i)
+            progress(i);
+        return true;
+    }
+    ZoPaintJob job;
+    job.pdf = entry.pdf();
+    job.count = count;
+    job.size = size;
+    job.defaultSize = entry.pixels96();
+    job.folder = framesFolder;
+    job.format = QStringLiteral("png");
+    job.progress = progress;
+    job.cancel = cancel;
+    return ZoSlidePainter::paint(job, error);
+}
+
+void removeSegments(const QString &recordFolder)
+{
+    for (int n = 1; QFile::remove(QStringLiteral("%1%2.bzp").arg(recordFolder).arg(n)); ++n) {
+    }
+}
+
+void finishBlock(float duration, int error)
+{
+    ZoNamedBlock block(QString::fromLatin1(ZoSlideBlocks::ShowBlockKey));
+    if (!block.attach() || block.size() < int(sizeof(SlideShowBlock))) {
+        ZO_LOG_POS("ZoShowFiles::finishBlock");
+        writeLog("show block gone");
+        return;
+    }
+    auto *b = static_cast<SlideShowBlock *>(block.data());
+    if (error != 0) {
+        b->error = error;
+        return;
+    }
+    b->duration = duration;
+    // The program takes state 3 as "the duration is there".
+    std::atomic_thread_fence(std::memory_order_release);
+    b->state = ZoSlideBlocks::ShowFinished;
 }
 
 } // namespace ZoShowFiles

@@ -7,6 +7,9 @@
 #include <QStringList>
 #include <QVector>
 
+#include <atomic>
+#include <functional>
+
 // The files a show leaves in the record folder: segments (ffconcat lists of
 // frames), 1.dat (slide sounds), cmd.txt (videos) and media/.
 namespace ZoShowFiles {
@@ -42,5 +45,17 @@ struct MediaJob
 };
 // Takes the media out and writes 1.dat (always) and cmd.txt (videos only).
 bool writeMediaFiles(const MediaJob &job, QString *error);
+
+// The frames 1.png..N.png at the size: kept when all are there already
+// (progress then runs 1..N at once), else drawn from the entry's PDF.
+bool makeFrames(const ZoRenderEntry &entry, const QString &framesFolder, const QSize &size,
+                const std::function<void(int)> &progress, const std::atomic<bool> *cancel, QString *error);
+
+// Removes the segments 1.bzp, 2.bzp... an earlier run left.
+void removeSegments(const QString &recordFolder);
+
+// The end of a show in "KESTPPT": the duration, then state 3; or only the
+// error code when error is not 0.
+void finishBlock(float duration, int error);
 
 } // namespace ZoShowFiles

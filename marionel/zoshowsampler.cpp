@@ -1,18 +1,13 @@
 #include "zoshowsampler.h"
 
 #include "zolog.h"
-#include "zonamedblock.h"
 #include "zoshowfiles.h"
 #include "zoslideblocks.h"
-#include "zoslidepainter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 
-#include <cstring>
-#include <numeric>
 
 ZoShowSampler::ZoShowSampler(const Setup &setup, const std::atomic<bool> *cancel)
     : m_setup(setup), m_cancel(cancel)
@@ -44,47 +39,6 @@ void ZoShowSampler::report(int slide, int count)
     m_setup.callback(&note);
 }
 
-bool ZoShowSampler::makeFrames(const QString &framesFolder, int count, QString *error)
-{
-    bool present = true;
-    for (int i = 1; present && i <= count; ++i)
-        present = QImageReader(QStringLiteral("%1/%2.png").arg(framesFolder).arg(i)).size() == m_setup.pictureSize;
-    if (present) {
-        for (int i = 1; i <= count; ++i)
-            report(i, count);
-        return true;
-    }
-    ZoPaintJob job;
-    job.pdf = m_setup.entry.pdf();
-    job.count = count;
-    job.size = m_setup.pictureSize;
-    job.defaultSize = m_setup.entry.pixels96();
-    job.folder = framesFolder;
-    job.format = QStringLiteral("png");
-    job.progress = [this, count](int n) { report(n, count); };
-    job.cancel = m_cancel;
-    return ZoSlidePainter::paint(job, error);
-}
-
-void ZoShowSampler::finish(float duration, int state, int error)
-{
-    ZoNamedBlock block(QString::fromLatin1(ZoSlideBlocks::ShowBlockKey));
-    if (!block.attach() || block.size() < int(sizeof(SlideShowBlock))) {
-        ZO_LOG_POS("ZoShowSampler::finish");
-        writeLog("show block gone");
-        return;
-    }
-    auto *b = static_cast<SlideShowBlock *>(block.data());
-    if (error != 0) {
-        b->error = error;
-        return;
-    }
-    b->duration = duration;
-    // The program reads state 3 as "duration is there".
-    std::atomic_thread_fence(std::memory_order_release);
-    b->state = state;
-}
-
 void ZoShowSampler::run()
 {
     const ZoRenderEntry &entry = m_setup.entry;
@@ -94,12 +48,13 @@ void ZoShowSampler::run()
     if (!QFileInfo::exists(entry.pdf()) || !QFileInfo::exists(entry.packagePath())) {
         ZO_LOG_POS("ZoShowSampler::run");
         writeLog("presentation entry gone: %s", entry.folder.toUtf8().constData());
-        finish(0, 0, ZoSlideBlocks::ErrorPresentation);
-    } else if (!makeFrames(folder + QStringLiteral("frames"), count, &error)) {
+        ZoShowFiles::finishBlock(0, ZoSlideBlocks::ErrorPresentation);
+    } else if (!ZoShowFiles::makeFrames(entry, folder + QStringLiteral("frames"), m_setup.pictureSize,
+                                        [this, count](int n) { report(n, count); }, m_cancel, &error)) {
         if (!(m_cancel && m_cancel->load())) {
             ZO_LOG_POS("ZoShowSampler::run");
             writeLog("frames not drawn: %s", error.toUtf8().constData());
-            finish(0, 0, ZoSlideBlocks::ErrorPictures);
+            ZoShowFiles::finishBlock(0, ZoSlideBlocks::ErrorPictures);
         }
     } else if (!(m_cancel && m_cancel->load())) {
         const QVector<double> durations = ZoShowFiles::slideDurations(entry.package, m_setup.secondsPerSlide);
@@ -112,8 +67,7 @@ void ZoShowSampler::run()
             at += durations.at(i);
         }
         // Segments of an earlier run must not join this one.
-        for (int n = 2; QFile::remove(QStringLiteral("%1%2.bzp").arg(folder).arg(n)); ++n) {
-        }
+        ZoShowFiles::removeSegments(folder);
         const QString segmentPath = folder + QStringLiteral("1.bzp");
         media.recordFolder = folder;
         media.entry = &entry;
@@ -128,9 +82,9 @@ void ZoShowSampler::run()
         if (!error.isEmpty()) {
             ZO_LOG_POS("ZoShowSampler::run");
             writeLog("show file not written: %s", error.toUtf8().constData());
-            finish(0, 0, ZoSlideBlocks::ErrorFiles);
+            ZoShowFiles::finishBlock(0, ZoSlideBlocks::ErrorFiles);
         } else {
-            finish(float(at), ZoSlideBlocks::ShowFinished, 0);
+            ZoShowFiles::finishBlock(float(at), 0);
         }
     }
     if (m_busy)

@@ -34,9 +34,7 @@ public:
 
 private:
     void run();
-    bool makeFrames(const QString &framesFolder, int count, QString *error);
     void report(int slide, int count);
-    void finish(float duration, int state, int error);
 
     Setup m_setup;
     const std::atomic<bool> *m_cancel;

@@ -17,6 +17,9 @@
 #include <QImageReader>
 #include <QPdfWriter>
 #include <QPainter>
+#include <QPointer>
+#include <QApplication>
+#include <QWidget>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -397,6 +400,99 @@ private slots:
             QVERIFY(QFileInfo(folder + QStringLiteral("media/s2_v1.mp4")).size() > 0);
         } else {
             QVERIFY(!QFileInfo::exists(cmd));
+        }
+    }
+
+    void recordedShow()
+    {
+        const QString deck = Fx::standardDeck(QStringLiteral("pptx"));
+        const QString folder = m_work.path() + QStringLiteral("/recorded/");
+        ZoNamedBlock block(QString::fromLatin1(ZoSlideBlocks::ShowBlockKey));
+        QVERIFY(block.attachOrCreate(ZoSlideBlocks::BlockSize));
+        auto *b = static_cast<SlideShowBlock *>(block.data());
+        std::memset(b, 0, sizeof *b);
+        b->width = 320;
+        b->height = 240;
+        b->record = 1;
+        QVERIFY(block.writeUtf16(offsetof(SlideShowBlock, recordFolder), 256, folder));
+
+        Karvex k;
+        g_notes.clear();
+        k->startPlayer(onSlideChanged, deck, 0, true);
+        SlideShowInfo info = freshInfo();
+        QVERIFY(k->openPresentation(deck, &info));
+        QVERIFY(k->playShow(deck, 540, 720, -1, true));
+        QWidget *window = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("ZoShowWindow") && w->isVisible())
+                window = w;
+        QVERIFY(window);
+        const QPointer<QWidget> guard(window);
+        QVector<int> states{k->showState()};
+        k->setShowState(1);
+        states << k->showState();
+        QTest::qWait(150);
+        QTest::keyClick(window, Qt::Key_Right);
+        QTest::qWait(150);
+        k->setShowState(2);
+        states << k->showState();
+        QTest::keyClick(window, Qt::Key_Left);    // moved while paused: nothing recorded
+        QTest::keyClick(window, Qt::Key_Right);
+        QTest::qWait(100);
+        QTest::keyClick(window, Qt::Key_P);       // the show's own play key
+        states << k->showState();
+        QTest::qWait(150);
+        QTest::keyClick(window, Qt::Key_Space);
+        QTest::qWait(100);
+        QTest::keyClick(window, Qt::Key_Escape);
+        states << k->showState();
+        QCOMPARE(states, QVector<int>({2, 1, 2, 1, 0}));
+        QCOMPARE(b->state, 3);
+        QTRY_VERIFY(guard.isNull());   // the window is gone
+
+        QVector<int> slides;
+        for (const SlideChangeNote &n : g_notes)
+            slides << n.slideIndex;
+        QCOMPARE(slides, QVector<int>({1, 2, 1, 2, 3}));
+        // Two play runs, two segments: slides 1, 2 and then 2, 3.
+        double total = 0;
+        QStringList shown;
+        for (int n = 1; n <= 2; ++n) {
+            QFile bzp(folder + QStringLiteral("%1.bzp").arg(n));
+            QVERIFY(bzp.open(QIODevice::ReadOnly));
+            for (const QString &line : QString::fromUtf8(bzp.readAll()).split(QLatin1Char('\n'))) {
+                if (line.startsWith(QLatin1String("duration ")))
+                    total += line.mid(9).toDouble();
+                else if (line.startsWith(QLatin1String("file ")))
+                    shown << line.section(QLatin1Char('/'), -1);
+            }
+        }
+        QVERIFY(!QFileInfo::exists(folder + QStringLiteral("3.bzp")));
+        QCOMPARE(shown, QStringList({"1.png'", "2.png'", "2.png'", "2.png'", "3.png'", "3.png'"}));
+        QVERIFY(std::abs(b->duration - total) < 0.001);
+        QVERIFY(QFileInfo(folder + QStringLiteral("1.dat")).size() >= 528);   // slide 1's sound, played
+
+        // A show ended by destroyKarvex still leaves complete files; one that
+        // never played leaves an empty 1.dat and no segment.
+        for (bool played : {true, false}) {
+            std::memset(b, 0, sizeof *b);
+            b->width = 320;
+            b->height = 240;
+            b->record = 1;
+            QVERIFY(block.writeUtf16(offsetof(SlideShowBlock, recordFolder), 256, folder));
+            Karvex again;
+            QVERIFY(again->openPresentation(deck, &info));
+            QVERIFY(again->playShow(deck, 540, 720, -1, true));
+            if (played) {
+                again->setShowState(1);
+                QTest::qWait(100);
+            }
+            destroyKarvex(&again.k);
+            QCOMPARE(b->state, 3);
+            QCOMPARE(QFileInfo::exists(folder + QStringLiteral("1.bzp")), played);
+            QCOMPARE(QFileInfo(folder + QStringLiteral("1.dat")).size() > 0, played);
+            if (!played)
+                QCOMPARE(b->duration, 0.0f);
         }
     }
 
