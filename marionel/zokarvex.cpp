@@ -191,28 +191,28 @@ bool ZoKarvex::playShow(const QString &path, int, int, float secondsPerSlide, bo
     }
     stopShow();
     m_cancel.store(false);
-    if (record) {
-        if (startRecording(folder, picture, videoSoundToo))
-            return true;
-        g_showBusy.store(false);
-        return false;
-    }
-    ZoShowSampler::Setup setup;
+    ZoShowFiles::ShowSetup setup;
     setup.entry = *m_entry;
     setup.recordFolder = folder;
     setup.pictureSize = picture;
     setup.videoSoundToo = videoSoundToo;
-    setup.secondsPerSlide = secondsPerSlide;
     setup.callback = m_slideCallback;
-    m_sampler = std::make_unique<ZoShowSampler>(setup, &m_cancel);
+    if (record) {
+        if (startRecording(setup))
+            return true;
+        g_showBusy.store(false);
+        return false;
+    }
+    m_sampler = std::make_unique<ZoShowSampler>(setup, secondsPerSlide, &m_cancel);
     m_sampler->start(&g_showBusy);
     return true;
 }
 
-bool ZoKarvex::startRecording(const QString &folder, const QSize &picture, bool videoSoundToo)
+bool ZoKarvex::startRecording(const ZoShowFiles::ShowSetup &setup)
 {
     QString error;
-    if (!ZoShowFiles::makeFrames(*m_entry, folder + QStringLiteral("frames"), picture, {}, &m_cancel, &error)) {
+    if (!ZoShowFiles::makeFrames(setup.entry, setup.recordFolder + QStringLiteral("frames"), setup.pictureSize, {},
+                                 &m_cancel, &error)) {
         logFailure("ZoKarvex::playShow", error);
         return false;
     }
@@ -221,12 +221,6 @@ bool ZoKarvex::startRecording(const QString &folder, const QSize &picture, bool 
         logFailure("ZoKarvex::playShow", QStringLiteral("no GUI for the show window"));
         return false;
     }
-    ZoShowRecording::Setup setup;
-    setup.entry = *m_entry;
-    setup.recordFolder = folder;
-    setup.pictureSize = picture;
-    setup.videoSoundToo = videoSoundToo;
-    setup.callback = m_slideCallback;
     auto show = std::make_shared<ZoShowRecording>(setup, &g_showBusy);
 
     // The window is made on the GUI thread; a GUI thread that does not get

@@ -2,6 +2,7 @@
 
 #include "zokarvexinterface.h"
 #include "zorendercache.h"
+#include "zoshowfiles.h"
 
 #include <QPointer>
 #include <QSize>
@@ -41,7 +42,7 @@ private:
     bool openEntry(const QString &path);
     bool isOpen(const QString &path) const;
     void stopShow();
-    bool startRecording(const QString &folder, const QSize &picture, bool videoSoundToo);
+    bool startRecording(const ZoShowFiles::ShowSetup &setup);
 
     bool m_automation = true;
     SlideChangeCallback m_slideCallback = nullptr;

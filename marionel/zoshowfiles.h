@@ -1,5 +1,6 @@
 #pragma once
 
+#include "zokarvexinterface.h"
 #include "zorendercache.h"
 
 #include <QSize>
@@ -13,6 +14,16 @@
 // The files a show leaves in the record folder: segments (ffconcat lists of
 // frames), 1.dat (slide sounds), cmd.txt (videos) and media/.
 namespace ZoShowFiles {
+
+// What a show is played from and where its files go.
+struct ShowSetup
+{
+    ZoRenderEntry entry;
+    QString recordFolder;          // ends with "/"
+    QSize pictureSize;
+    bool videoSoundToo = false;    // office2010OrLater
+    SlideChangeCallback callback = nullptr;
+};
 
 struct SegmentEntry
 {

@@ -19,14 +19,7 @@
 class ZoShowRecording
 {
 public:
-    struct Setup
-    {
-        ZoRenderEntry entry;
-        QString recordFolder;          // ends with "/"
-        QSize pictureSize;
-        bool videoSoundToo = false;
-        SlideChangeCallback callback = nullptr;
-    };
+    using Setup = ZoShowFiles::ShowSetup;
     enum State { NoShow = 0, Playing = 1, Paused = 2 };
 
     ZoShowRecording(const Setup &setup, std::atomic<bool> *busyFlag);

@@ -9,8 +9,9 @@
 #include <QFileInfo>
 
 
-ZoShowSampler::ZoShowSampler(const Setup &setup, const std::atomic<bool> *cancel)
-    : m_setup(setup), m_cancel(cancel)
+ZoShowSampler::ZoShowSampler(const ZoShowFiles::ShowSetup &setup, float secondsPerSlide,
+                             const std::atomic<bool> *cancel)
+    : m_setup(setup), m_secondsPerSlide(secondsPerSlide), m_cancel(cancel)
 {
 }
 
@@ -57,7 +58,7 @@ void ZoShowSampler::run()
             ZoShowFiles::finishBlock(0, ZoSlideBlocks::ErrorPictures);
         }
     } else if (!(m_cancel && m_cancel->load())) {
-        const QVector<double> durations = ZoShowFiles::slideDurations(entry.package, m_setup.secondsPerSlide);
+        const QVector<double> durations = ZoShowFiles::slideDurations(entry.package, m_secondsPerSlide);
         QVector<ZoShowFiles::SegmentEntry> segment;
         ZoShowFiles::MediaJob media;
         double at = 0;

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "zokarvexinterface.h"
-#include "zorendercache.h"
+#include "zoshowfiles.h"
 
 #include <QSize>
 #include <QString>
@@ -14,17 +13,7 @@
 class ZoShowSampler
 {
 public:
-    struct Setup
-    {
-        ZoRenderEntry entry;
-        QString recordFolder;        // ends with "/"
-        QSize pictureSize;
-        bool videoSoundToo = false;
-        float secondsPerSlide = 2;
-        SlideChangeCallback callback = nullptr;
-    };
-
-    ZoShowSampler(const Setup &setup, const std::atomic<bool> *cancel);
+    ZoShowSampler(const ZoShowFiles::ShowSetup &setup, float secondsPerSlide, const std::atomic<bool> *cancel);
     ~ZoShowSampler();          // waits for the worker
     ZoShowSampler(const ZoShowSampler &) = delete;
     ZoShowSampler &operator=(const ZoShowSampler &) = delete;
@@ -36,7 +25,8 @@ private:
     void run();
     void report(int slide, int count);
 
-    Setup m_setup;
+    ZoShowFiles::ShowSetup m_setup;
+    float m_secondsPerSlide;
     const std::atomic<bool> *m_cancel;
     std::atomic<bool> *m_busy = nullptr;
     std::thread m_thread;

@@ -104,6 +104,20 @@ bool cleanBorder(const QImage &image)
     return true;
 }
 
+// Sets "KESTPPT" as the sampling thread does: picture size, folder, mode.
+SlideShowBlock *prepareShowBlock(ZoNamedBlock &block, const QString &folder, bool record)
+{
+    if (!block.attachOrCreate(ZoSlideBlocks::BlockSize))
+        return nullptr;
+    auto *b = static_cast<SlideShowBlock *>(block.data());
+    std::memset(b, 0, sizeof *b);
+    b->width = 320;
+    b->height = 240;
+    b->framesPerSecond = 30;
+    b->record = record ? 1 : 0;
+    return block.writeUtf16(offsetof(SlideShowBlock, recordFolder), 256, folder) ? b : nullptr;
+}
+
 } // namespace
 
 class TestRenderer : public QObject
@@ -316,13 +330,8 @@ private slots:
         QDir().mkpath(folder);
 
         ZoNamedBlock block(QString::fromLatin1(ZoSlideBlocks::ShowBlockKey));
-        QVERIFY(block.attachOrCreate(ZoSlideBlocks::BlockSize));
-        auto *b = static_cast<SlideShowBlock *>(block.data());
-        std::memset(b, 0, sizeof *b);
-        b->width = 320;
-        b->height = 240;
-        b->framesPerSecond = 30;
-        QVERIFY(block.writeUtf16(offsetof(SlideShowBlock, recordFolder), 256, folder));
+        SlideShowBlock *b = prepareShowBlock(block, folder, false);
+        QVERIFY(b);
 
         Karvex k;
         g_notes.clear();
@@ -408,13 +417,8 @@ private slots:
         const QString deck = Fx::standardDeck(QStringLiteral("pptx"));
         const QString folder = m_work.path() + QStringLiteral("/recorded/");
         ZoNamedBlock block(QString::fromLatin1(ZoSlideBlocks::ShowBlockKey));
-        QVERIFY(block.attachOrCreate(ZoSlideBlocks::BlockSize));
-        auto *b = static_cast<SlideShowBlock *>(block.data());
-        std::memset(b, 0, sizeof *b);
-        b->width = 320;
-        b->height = 240;
-        b->record = 1;
-        QVERIFY(block.writeUtf16(offsetof(SlideShowBlock, recordFolder), 256, folder));
+        SlideShowBlock *b = prepareShowBlock(block, folder, true);
+        QVERIFY(b);
 
         Karvex k;
         g_notes.clear();
@@ -475,11 +479,7 @@ private slots:
         // A show ended by destroyKarvex still leaves complete files; one that
         // never played leaves an empty 1.dat and no segment.
         for (bool played : {true, false}) {
-            std::memset(b, 0, sizeof *b);
-            b->width = 320;
-            b->height = 240;
-            b->record = 1;
-            QVERIFY(block.writeUtf16(offsetof(SlideShowBlock, recordFolder), 256, folder));
+            QVERIFY(prepareShowBlock(block, folder, true) == b);
             Karvex again;
             QVERIFY(again->openPresentation(deck, &info));
             QVERIFY(again->playShow(deck, 540, 720, -1, true));
