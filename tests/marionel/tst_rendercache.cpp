@@ -93,12 +93,12 @@ private:
     QString m_app, m_deck, m_prepared;
 
     // A stand-in host: answers like marionelhost with prepared files.
-    void answeringHost(int pdfPages, int packagePages)
+    void answeringHost(int pdfPages, int packagePages, const QByteArray &before = QByteArray())
     {
         QVERIFY(writePdf(m_prepared + QStringLiteral("/deck.pdf"), pdfPages));
         QVERIFY(writePackage(m_prepared + QStringLiteral("/deck.odp"), packagePages));
         QVERIFY(writeScript(m_app + QStringLiteral("/marionelhost"),
-                            QStringLiteral("for a; do entry=\"$a\"; done\n"
+                            before + QStringLiteral("for a; do entry=\"$a\"; done\n"
                                            "cp '%1/deck.pdf' '%1/deck.odp' \"$entry/\"\n"
                                            "echo '{\"pages\":%2,\"twips\":[14400,10800],\"points\":[720,540],\"lo\":\"7.4\",\"ms\":{}}'")
                                 .arg(m_prepared)
@@ -191,6 +191,27 @@ private slots:
         } else {
             QVERIFY(nothingLeft(ZoRenderCache::cacheDir()));
         }
+    }
+
+    void twoThreadsOpenOneNewFile()
+    {
+        useNewCache();
+        answeringHost(3, 3, "sleep 0.3\n");
+        bool opened[2] = {false, false};
+        auto open = [this](bool *result) {
+            ZoKarvexInterface *k = createKarvex();
+            SlideShowInfo info = freshInfo();
+            *result = k->openPresentation(m_deck, &info) && info.slideCount == 3;
+            destroyKarvex(&k);
+        };
+        std::thread first(open, &opened[0]);
+        std::thread second(open, &opened[1]);
+        first.join();
+        second.join();
+        QVERIFY(opened[0] && opened[1]);
+        const QStringList entries =
+            QDir(ZoRenderCache::cacheDir() + QStringLiteral("/entries")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QCOMPARE(entries, QStringList{ZoRenderCache::entryKey(m_deck)});
     }
 
     void missingHostFails()
