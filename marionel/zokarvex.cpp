@@ -87,7 +87,6 @@ bool ZoKarvex::isOpen(const QString &path) const
 bool ZoKarvex::openEntry(const QString &path)
 {
     m_entry.reset();
-    m_cancel.store(false);
     if (!m_automation) {
         logFailure("ZoKarvex::openPresentation", QStringLiteral("viewer player not available"));
         return false;
@@ -103,6 +102,7 @@ bool ZoKarvex::openEntry(const QString &path)
 
 bool ZoKarvex::openPresentation(const QString &path, SlideShowInfo *info)
 {
+    std::lock_guard<std::mutex> operation(m_operation);
     if (!openEntry(path))
         return false;
     if (info) {
@@ -121,9 +121,9 @@ bool ZoKarvex::exportSlides(const QString &path, const QString &folder, const QS
         logFailure("ZoKarvex::exportSlides", QStringLiteral("format not supported: %1").arg(format));
         return false;
     }
+    std::lock_guard<std::mutex> operation(m_operation);
     if (!isOpen(path) && !openEntry(path))
         return false;
-    m_cancel.store(false);
     QDir dir(folder);
     if (!dir.mkpath(QStringLiteral("."))) {
         logFailure("ZoKarvex::exportSlides", QStringLiteral("cannot create %1").arg(folder));
@@ -162,6 +162,7 @@ void ZoKarvex::setProgressCallback(ExportProgressCallback cb)
 
 bool ZoKarvex::playShow(const QString &path, int, int, float secondsPerSlide, bool record)
 {
+    std::lock_guard<std::mutex> operation(m_operation);
     ZoNamedBlock block(QString::fromLatin1(ZoSlideBlocks::ShowBlockKey));
     if (!block.attach() || block.size() < int(sizeof(SlideShowBlock))) {
         logFailure("ZoKarvex::playShow", QStringLiteral("no show block"));
@@ -190,7 +191,6 @@ bool ZoKarvex::playShow(const QString &path, int, int, float secondsPerSlide, bo
         return false;
     }
     stopShow();
-    m_cancel.store(false);
     ZoShowFiles::ShowSetup setup;
     setup.entry = *m_entry;
     setup.recordFolder = folder;
@@ -306,6 +306,7 @@ void ZoKarvex::setPowerPointMode(bool automation)
 
 bool ZoKarvex::isReady()
 {
+    std::lock_guard<std::mutex> operation(m_operation);
     return m_automation && !m_playerPath.isEmpty() && (isOpen(m_playerPath) || openEntry(m_playerPath));
 }
 
@@ -321,11 +322,15 @@ void ZoKarvex::stopShow()
     }
 }
 
+// May come from another thread while an operation works: the cancel flag
+// stops a run or a drawing, and the object is released only after it returned.
 void ZoKarvex::close()
 {
     m_cancel.store(true);
+    std::lock_guard<std::mutex> operation(m_operation);
     stopShow();
     m_entry.reset();
+    m_cancel.store(false);
 }
 
 ZoKarvexInterface *createKarvex()

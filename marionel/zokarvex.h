@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 class ZoShowRecording;
 class ZoShowSampler;
@@ -49,6 +50,7 @@ private:
     QString m_playerPath;
     ExportProgressCallback m_progress = nullptr;
     std::atomic<bool> m_cancel{false};
+    std::mutex m_operation;              // held by every operation and by close()
     std::unique_ptr<ZoRenderEntry> m_entry;
     std::unique_ptr<ZoShowSampler> m_sampler;
     std::shared_ptr<ZoShowRecording> m_recording;
