@@ -214,6 +214,26 @@ private slots:
         QCOMPARE(entries, QStringList{ZoRenderCache::entryKey(m_deck)});
     }
 
+    void viewerModeFailsCleanly()
+    {
+        useNewCache();
+        answeringHost(3, 3);
+        const int runs = ZoRenderCache::hostRuns();
+        ZoKarvexInterface *k = createKarvex();
+        k->setPowerPointMode(false);
+        ZoPlayerHandle player = k->startPlayer(nullptr, m_deck, 0, true);
+        QVERIFY(player);
+        QVERIFY(!k->isReady());
+        SlideShowInfo info = freshInfo();
+        QVERIFY(!k->openPresentation(m_deck, &info));
+        QVERIFY(!k->exportSlides(m_deck, m_dir.path() + QStringLiteral("/viewer"), QStringLiteral("bmp"), 64, 48));
+        QVERIFY(!k->playShow(m_deck, 540, 720, 2, false));
+        QCOMPARE(k->showState(), 0);
+        k->close();
+        destroyKarvex(&k);
+        QCOMPARE(ZoRenderCache::hostRuns(), runs);
+    }
+
     void missingHostFails()
     {
         useNewCache();
