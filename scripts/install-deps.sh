@@ -10,7 +10,7 @@ packages=(
     portaudio19-dev libavutil-dev
     ffmpeg libreoffice-impress
     fonts-crosextra-carlito fonts-crosextra-caladea fonts-dejavu-core
-    hwdata python3-uno
+    hwdata python3-uno poppler-utils
     xvfb xauth xdotool
     qt5-image-formats-plugins
 )
