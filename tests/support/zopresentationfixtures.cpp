@@ -196,10 +196,12 @@ QString patched(const QString &pptx, const QString &variant)
     if (!readZip(pptx, &members))
         return QString();
     const bool ok = variant == QLatin1String("untimed") ? switchTimingsOff(members) : embedVideo(members);
-    const QString part = target + QStringLiteral(".part");
-    if (!ok || !writeZip(part, members) || !QFile::rename(part, target)) {
+    // Test programs run in parallel: each writes its own part, the first rename wins.
+    const QString part = target + QStringLiteral(".%1.part").arg(QCoreApplication::applicationPid());
+    const bool written = ok && writeZip(part, members) && (QFile::rename(part, target) || QFileInfo::exists(target));
+    QFile::remove(part);
+    if (!written) {
         qWarning("fixture patch %s failed", qPrintable(variant));
-        QFile::remove(part);
         return QString();
     }
     return target;
@@ -227,17 +229,16 @@ QString videoFile()
         return path;
     if (!canMakeVideo())
         return QString();
-    const QString part = mediaFolder() + QStringLiteral("/clip.part.mp4");
+    const QString part = mediaFolder() + QStringLiteral("/clip.%1.part.mp4").arg(QCoreApplication::applicationPid());
     QProcess ffmpeg;
     ffmpeg.start(QStringLiteral("ffmpeg"),
                  {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
                   QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("testsrc=size=160x90:rate=15:duration=1"),
                   QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), part});
-    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0 || !QFile::rename(part, path)) {
-        QFile::remove(part);
-        return QString();
-    }
-    return path;
+    const bool made = ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0
+        && (QFile::rename(part, path) || QFileInfo::exists(path));
+    QFile::remove(part);
+    return made ? path : QString();
 }
 
 QVector<Slide> standardSlides()
