@@ -1,0 +1,80 @@
+#include "zoscriptedanswers.h"
+
+#include <QtTest>
+
+namespace {
+
+QString describe(const ZoDialogRequest &request)
+{
+    return QStringLiteral("%1 \"%2\": \"%3\"").arg(request.kind, request.title, request.text);
+}
+
+} // namespace
+
+ZoScriptedAnswers::ZoScriptedAnswers()
+{
+    ZoDialog::setAnswerer([this](const ZoDialogRequest &request) { return answer(request); });
+}
+
+ZoScriptedAnswers::~ZoScriptedAnswers()
+{
+    ZoDialog::setAnswerer({});
+}
+
+void ZoScriptedAnswers::expect(const QString &kind, const ZoDialogAnswer &answer, const QString &text,
+                               const QString &title)
+{
+    m_queue.append({kind, text, title, answer});
+}
+
+void ZoScriptedAnswers::expectButton(const QString &kind, int button, const QString &text, const QString &title)
+{
+    ZoDialogAnswer answer;
+    answer.button = button;
+    answer.accepted = button == QMessageBox::Ok || button == QMessageBox::Yes;
+    expect(kind, answer, text, title);
+}
+
+const QList<ZoDialogRequest> &ZoScriptedAnswers::asked() const
+{
+    return m_asked;
+}
+
+int ZoScriptedAnswers::pending() const
+{
+    return m_queue.size();
+}
+
+QStringList ZoScriptedAnswers::failures() const
+{
+    return m_failures;
+}
+
+void ZoScriptedAnswers::clear()
+{
+    m_queue.clear();
+    m_asked.clear();
+    m_failures.clear();
+}
+
+void ZoScriptedAnswers::fail(const QString &message)
+{
+    m_failures << message;
+    QTest::qFail(qPrintable(message), __FILE__, __LINE__);
+}
+
+ZoDialogAnswer ZoScriptedAnswers::answer(const ZoDialogRequest &request)
+{
+    m_asked << request;
+    if (m_queue.isEmpty()) {
+        fail(QStringLiteral("unexpected dialog ") + describe(request));
+        return ZoDialogAnswer();
+    }
+    const Expectation expected = m_queue.takeFirst();
+    if (request.kind != expected.kind || (!expected.text.isNull() && request.text != expected.text)
+        || (!expected.title.isNull() && request.title != expected.title)) {
+        fail(QStringLiteral("dialog %1 differs from the expected %2")
+                 .arg(describe(request), describe({expected.kind, expected.title, expected.text, 0, 0})));
+    }
+    return expected.answer;
+}

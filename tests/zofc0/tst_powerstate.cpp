@@ -1,0 +1,173 @@
+#include "zopower.h"
+#include "zopowerstate.h"
+#include "zoscriptedanswers.h"
+#include "zotestenv.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTimer>
+
+class TestPowerState : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void nowRunsTheCommand_data();
+    void nowRunsTheCommand();
+    void cancelRunsNothing();
+    void countdownExpiryRuns();
+    void buttonsInTheRealDialog_data();
+    void buttonsInTheRealDialog();
+    void failureIsReported();
+    void dryRunWithoutRunner();
+
+private:
+    struct Call
+    {
+        int code;
+        QStringList command;
+    };
+    QList<Call> m_calls;
+    bool m_runnerResult = true;
+};
+
+void TestPowerState::initTestCase()
+{
+    // No test may ever power anything off.
+    qputenv("VORPANE_POWER_DRYRUN", "1");
+    QVERIFY(ZoPower::isDryRun());
+}
+
+void TestPowerState::init()
+{
+    m_calls.clear();
+    m_runnerResult = true;
+    ZoPower::setRunner([this](int code, const QStringList &command) {
+        m_calls.append({code, command});
+        return m_runnerResult;
+    });
+}
+
+void TestPowerState::cleanup()
+{
+    ZoPower::setRunner({});
+}
+
+void TestPowerState::nowRunsTheCommand_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("command");
+    QTest::newRow("exit") << 0 << "vorpane will exit in 30 seconds." << QStringList();
+    QTest::newRow("shut down") << 4 << "The computer will shut down in 30 seconds."
+                               << QStringList{"systemctl", "poweroff"};
+    QTest::newRow("stand by") << 1 << "The computer will stand by in 30 seconds."
+                              << QStringList{"systemctl", "suspend"};
+    QTest::newRow("hibernate") << 2 << "The computer will hibernate in 30 seconds."
+                               << QStringList{"systemctl", "hibernate"};
+}
+
+void TestPowerState::nowRunsTheCommand()
+{
+    QFETCH(int, code);
+    QFETCH(QString, text);
+    QFETCH(QStringList, command);
+
+    ZoScriptedAnswers answers;
+    answers.expectButton(QStringLiteral("ZoPowerState"), QMessageBox::Ok, text, QStringLiteral("vorpane"));
+    ZoPowerState state(code, nullptr);
+    QCOMPARE(state.exec(), int(QDialog::Accepted));
+    QCOMPARE(answers.pending(), 0);
+    QCOMPARE(m_calls.size(), 1);
+    QCOMPARE(m_calls.first().code, code);
+    QCOMPARE(m_calls.first().command, command);
+    QCOMPARE(ZoPower::command(code), command);
+}
+
+void TestPowerState::cancelRunsNothing()
+{
+    ZoScriptedAnswers answers;
+    answers.expectButton(QStringLiteral("ZoPowerState"), QMessageBox::Cancel);
+    answers.expect(QStringLiteral("ZoPowerState"), ZoDialogAnswer());   // window closed
+    ZoPowerState state(4, nullptr);
+    QCOMPARE(state.exec(), int(QDialog::Rejected));
+    ZoPowerState again(2, nullptr);
+    QCOMPARE(again.exec(), int(QDialog::Rejected));
+    QVERIFY(m_calls.isEmpty());
+}
+
+void TestPowerState::countdownExpiryRuns()
+{
+    ZoPowerState state(1, nullptr);
+    QStringList seen;
+    QTimer::singleShot(0, &state, [&] {
+        for (int i = 0; i < ZoPowerState::kCountdownSeconds; ++i) {
+            QMetaObject::invokeMethod(&state, "slotTick");
+            seen << state.text();
+        }
+    });
+    QCOMPARE(state.exec(), int(QDialog::Accepted));
+    QCOMPARE(seen.first(), QStringLiteral("The computer will stand by in 29 seconds."));
+    QCOMPARE(seen.at(28), QStringLiteral("The computer will stand by in 1 seconds."));
+    QCOMPARE(m_calls.size(), 1);
+    QCOMPARE(m_calls.first().command, (QStringList{"systemctl", "suspend"}));
+}
+
+void TestPowerState::buttonsInTheRealDialog_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("calls");
+    QTest::newRow("Now") << "nowButton" << 1;
+    QTest::newRow("Cancel") << "cancelButton" << 0;
+}
+
+void TestPowerState::buttonsInTheRealDialog()
+{
+    QFETCH(QString, button);
+    QFETCH(int, calls);
+    ZoPowerState state(4, nullptr);
+    QTimer::singleShot(0, &state, [&] {
+        QVERIFY(QTest::qWaitForWindowExposed(&state));
+        auto *target = state.findChild<QPushButton *>(button);
+        QCOMPARE(target->text(), QString(button == QLatin1String("nowButton") ? "Now" : "Cancel"));
+        QTest::mouseClick(target, Qt::LeftButton);
+    });
+    state.exec();
+    QCOMPARE(m_calls.size(), calls);
+}
+
+void TestPowerState::failureIsReported()
+{
+    m_runnerResult = false;
+    ZoScriptedAnswers answers;
+    answers.expectButton(QStringLiteral("ZoPowerState"), QMessageBox::Ok);
+    answers.expectButton(QStringLiteral("alert"), QMessageBox::Ok,
+                         QStringLiteral("The after-done action could not be carried out."),
+                         QStringLiteral("vorpane"));
+    ZoPowerState state(2, nullptr);
+    state.exec();
+    QCOMPARE(answers.pending(), 0);
+    QCOMPARE(m_calls.size(), 1);
+}
+
+void TestPowerState::dryRunWithoutRunner()
+{
+    ZoPower::setRunner({});
+    QCOMPARE(ZoPower::run(99), ZoPower::Failed);
+    ZoScriptedAnswers answers;
+    answers.expectButton(QStringLiteral("ZoPowerState"), QMessageBox::Ok);
+    ZoPowerState state(4, nullptr);
+    QCOMPARE(state.exec(), int(QDialog::Accepted));
+    QCOMPARE(answers.pending(), 0);
+    // Logged, not run.
+    QFile log(QDir::tempPath() + QStringLiteral("/tst_powerstate.1.log"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(log.readAll().contains("power action: systemctl poweroff (dry run)\r\n"));
+}
+
+ZO_TEST_MAIN(TestPowerState)
+#include "tst_powerstate.moc"

@@ -1,0 +1,182 @@
+#include "zoapplication.h"
+#include "zomainwindow.h"
+#include "zotestenv.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QUrl>
+
+#include <cstdio>
+
+// Runs under a real X display. The program starts copies of itself as the
+// other instances: "--second <id> ..." ends with 0 when an instance already
+// runs (3 otherwise); "--hold <id>" becomes the instance, prints "ready"
+// and then every message line it receives.
+
+class TestSingleInstance : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void secondStartHandsOver();
+    void messageReachesMainWindow();
+    void staleLockOfKilledProcess();
+
+private:
+    QStringList m_args;
+};
+
+namespace {
+
+const QString kId = QStringLiteral("zo-test-instance");
+
+class MessageWindow : public ZoMainWindow
+{
+public:
+    QList<QList<qint64>> messages;
+    bool platformMessage(uint message, quintptr wParam, qintptr lParam) override
+    {
+        messages.append({qint64(message), qint64(wParam), qint64(lParam)});
+        return true;
+    }
+};
+
+int startSecond(const QString &id, const QStringList &extra)
+{
+    QProcess second;
+    second.start(QCoreApplication::applicationFilePath(), QStringList{"--second", id} + extra);
+    if (!second.waitForStarted())
+        return -1;
+    // The running instance must answer from its event loop meanwhile.
+    QElapsedTimer timer;
+    timer.start();
+    while (second.state() != QProcess::NotRunning && timer.elapsed() < 20000)
+        QTest::qWait(20);
+    if (second.state() != QProcess::NotRunning) {
+        second.kill();
+        second.waitForFinished();
+        return -1;
+    }
+    return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
+}
+
+bool waitForLine(QProcess &process, const QByteArray &line)
+{
+    QByteArray seen;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 20000) {
+        seen += process.readAllStandardOutput();
+        if (seen.split('\n').contains(line))
+            return true;
+        if (process.state() == QProcess::NotRunning)
+            return false;
+        process.waitForReadyRead(200);
+    }
+    return false;
+}
+
+} // namespace
+
+void TestSingleInstance::initTestCase()
+{
+    QCOMPARE(ZoApplication::runtimeDir(), qEnvironmentVariable("XDG_RUNTIME_DIR"));
+    QVERIFY(!ZoApplication::instance()->isRunning(kId));
+    QVERIFY(QFile::exists(ZoApplication::runtimeDir() + QLatin1Char('/') + kId + QStringLiteral(".lock")));
+}
+
+void TestSingleInstance::secondStartHandsOver()
+{
+    ZoApplication *app = ZoApplication::instance();
+    QWidget window;
+    app->setActivationWindow(&window);
+    QSignalSpy lines(app, &ZoApplication::messageReceived);
+
+    const QStringList extra{QStringLiteral("first deck.pptx"), QStringLiteral("tab\there"),
+                            QStringLiteral("100%\nü.ppt")};
+    QCOMPARE(startSecond(kId, extra), 0);
+    QTRY_COMPARE(lines.size(), 2);
+
+    const QStringList args = lines.at(0).at(0).toString().split(QLatin1Char('\t'));
+    QCOMPARE(args.first(), QStringLiteral("args"));
+    QStringList decoded;
+    for (const QString &arg : args.mid(1))
+        decoded << QUrl::fromPercentEncoding(arg.toLatin1());
+    QCOMPARE(decoded, (QStringList{"--second", kId} + extra));
+    QCOMPARE(lines.at(1).at(0).toString(), QStringLiteral("msg\t34002\t12345\t54321"));
+
+    // No main window yet: the activation window comes to the front.
+    QTRY_VERIFY(window.isVisible());
+    app->setActivationWindow(nullptr);
+}
+
+void TestSingleInstance::messageReachesMainWindow()
+{
+    ZoApplication *app = ZoApplication::instance();
+    MessageWindow window;
+    app->setMainWindow(&window);
+    app->setActivationWindow(window.widgetFrame());
+
+    QCOMPARE(startSecond(kId, {}), 0);
+    QTRY_COMPARE(window.messages.size(), 1);
+    QCOMPARE(window.messages.first(), (QList<qint64>{34002, 12345, 54321}));
+    // The window decides what the message does; the framework shows nothing itself.
+    QVERIFY(!window.widgetFrame()->isVisible());
+
+    // Within one process the same channel carries a single line.
+    QSignalSpy lines(app, &ZoApplication::messageReceived);
+    QVERIFY(app->sendMessage(QStringLiteral("msg\t34002\t12345\t54322")));
+    QTRY_COMPARE(lines.size(), 1);
+    QCOMPARE(window.messages.last(), (QList<qint64>{34002, 12345, 54322}));
+    app->setMainWindow(nullptr);
+    app->setActivationWindow(nullptr);
+}
+
+void TestSingleInstance::staleLockOfKilledProcess()
+{
+    const QString id = QStringLiteral("zo-test-stale");
+    QProcess killed;
+    killed.start(QCoreApplication::applicationFilePath(), QStringList{"--hold", id});
+    QVERIFY(waitForLine(killed, "ready"));
+    killed.kill();
+    QVERIFY(killed.waitForFinished());
+    QVERIFY(QFile::exists(ZoApplication::runtimeDir() + QLatin1Char('/') + id + QStringLiteral(".lock")));
+
+    // The lock and the socket of the dead process are taken over.
+    QProcess next;
+    next.start(QCoreApplication::applicationFilePath(), QStringList{"--hold", id});
+    QVERIFY(waitForLine(next, "ready"));
+    QCOMPARE(startSecond(id, {}), 0);
+    QVERIFY(waitForLine(next, "msg\t34002\t12345\t54321"));
+    next.kill();
+    next.waitForFinished();
+}
+
+int main(int argc, char *argv[])
+{
+    if (argc >= 3 && (qstrcmp(argv[1], "--second") == 0 || qstrcmp(argv[1], "--hold") == 0)) {
+        // A copy started by the test: it shares the test's environment.
+        const bool hold = qstrcmp(argv[1], "--hold") == 0;
+        ZoApplication app(QString(), argc, argv);
+        const QString id = QString::fromLocal8Bit(argv[2]);
+        if (!hold)
+            return app.isRunning(id) ? 0 : 3;
+        if (app.isRunning(id))
+            return 4;
+        QObject::connect(&app, &ZoApplication::messageReceived, [](const QString &line) {
+            std::printf("%s\n", line.toUtf8().constData());
+            std::fflush(stdout);
+        });
+        std::printf("ready\n");
+        std::fflush(stdout);
+        return app.exec();
+    }
+    ZoTestEnv env;
+    ZoApplication app(QString(), argc, argv);
+    TestSingleInstance test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_singleinstance.moc"

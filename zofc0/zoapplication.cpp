@@ -1,0 +1,335 @@
+#include "zoapplication.h"
+#include "zolangitemmodel.h"
+#include "zolog.h"
+#include "zomainwindow.h"
+#include "zomessagebox.h"
+#include "zopower.h"
+#include "zopref.h"
+#include "zoskinitemmodel.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QThread>
+#include <QTranslator>
+#include <QUrl>
+
+#include <cstdio>
+#include <unistd.h>
+
+static void initZofcResources()
+{
+    Q_INIT_RESOURCE(zofc0);
+}
+
+namespace {
+
+// A second start waits this long for the running instance to listen.
+constexpr int kHandOverTimeoutMs = 3000;
+constexpr int kRetryDelayMs = 50;
+// Lines come from our own program; anything longer is not one of ours.
+constexpr int kMaxPendingBytes = 1 << 20;
+
+const QString kBringToFront = QStringLiteral("msg\t34002\t12345\t54321");
+
+} // namespace
+
+ZoApplication::ZoApplication(const QString &id, int &argc, char **argv)
+    : QApplication(argc, argv), m_id(id)
+{
+    initZofcResources();
+    setApplicationVersion(QStringLiteral(VORPANE_VERSION));
+    ZoPower::setExitAction([this] {
+        if (m_mainWindow)
+            m_mainWindow->widgetFrame()->close();
+        quit();
+    });
+}
+
+ZoApplication::~ZoApplication()
+{
+    ZoPower::setExitAction({});
+    delete m_server;
+    m_server = nullptr;
+}
+
+ZoApplication *ZoApplication::instance()
+{
+    return qobject_cast<ZoApplication *>(QCoreApplication::instance());
+}
+
+void ZoApplication::setZofcVersion(int version)
+{
+    m_zofcVersion = version;
+}
+
+int ZoApplication::zofcVersion() const
+{
+    return m_zofcVersion;
+}
+
+void ZoApplication::installTranslators()
+{
+    for (QTranslator *translator : qAsConst(m_translators)) {
+        removeTranslator(translator);
+        delete translator;
+    }
+    m_translators.clear();
+
+    const QString lang = ZoLangItemModel::currentLangName();
+    const auto load = [this](const QString &file, const QString &dir) {
+        auto *translator = new QTranslator(this);
+        if (translator->load(file, dir)) {
+            installTranslator(translator);
+            m_translators << translator;
+        } else {
+            delete translator;
+        }
+    };
+    load(QStringLiteral("qtbase_") + lang, QLibraryInfo::location(QLibraryInfo::TranslationsPath));
+    load(QStringLiteral("vorpane_") + lang, ZoLangItemModel::translationDir());
+}
+
+void ZoApplication::initCfg(void *, bool createMissing)
+{
+    if (createMissing)
+        QDir().mkpath(QFileInfo(ZoPref::filePath()).path());
+    setOrganizationName(ZoPref::company_title());
+    setApplicationName(ZoPref::product_name());
+
+    m_skinModel = ZoSkinItemModel::instance();
+    m_langModel = ZoLangItemModel::instance();
+    const QString skin = ZoPref::value(QStringLiteral("zofc_skin"), QStringLiteral("default")).toString();
+    if (!m_skinModel->setCurrentSkin(skin))
+        m_skinModel->setCurrentSkin(QStringLiteral("default"));
+
+    // The program quits explicitly: a message box closed while the window
+    // waits hidden in the tray must not end it.
+    setQuitOnLastWindowClosed(false);
+}
+
+bool ZoApplication::processCmdLine(int argc, char **argv)
+{
+    const QString product = ZoPref::product_name();
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "--help") {
+            const QString help = tr("Usage: %1 [presentation...]\n"
+                                    "Turns presentations into videos.\n\n"
+                                    "  --help     show this help and exit\n"
+                                    "  --version  show the version and exit\n")
+                                     .arg(product);
+            std::fputs(help.toLocal8Bit().constData(), stdout);
+            std::fflush(stdout);
+            return true;
+        }
+        if (arg == "--version") {
+            std::printf("%s %s\n", qPrintable(product), qPrintable(applicationVersion()));
+            std::fflush(stdout);
+            return true;
+        }
+    }
+
+    const QString dir = ZoPref::appDir();
+    const QString form = dir + QStringLiteral("/ui/x_vorpane.ui");
+    QStringList missing;
+    if (!QFileInfo(form).isFile())
+        missing << form;
+    for (const QString &folder : {dir + QStringLiteral("/profiles"), dir + QStringLiteral("/skins")}) {
+        if (!QFileInfo(folder).isDir())
+            missing << folder;
+    }
+    if (missing.isEmpty())
+        return false;
+    ZoMessageBox::alert(tr("The installation is incomplete: %1 is missing.").arg(missing.first()), product,
+                        nullptr);
+    return true;
+}
+
+QString ZoApplication::runtimeDir()
+{
+    const QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return !dir.isEmpty() && QFileInfo(dir).isDir() ? dir : QDir::tempPath();
+}
+
+QString ZoApplication::serverName() const
+{
+    return m_id + QLatin1Char('-') + QString::number(::getuid());
+}
+
+bool ZoApplication::isRunning(const QString &id)
+{
+    if (m_server && id == m_id)
+        return false;
+    m_id = id;
+    m_lock.reset(new QLockFile(runtimeDir() + QLatin1Char('/') + id + QStringLiteral(".lock")));
+    // Only a dead owner makes a lock stale, never its age.
+    m_lock->setStaleLockTime(0);
+    if (m_lock->tryLock(0)) {
+        QLocalServer::removeServer(serverName());
+        delete m_server;
+        m_server = new QLocalServer(this);
+        m_server->setSocketOptions(QLocalServer::UserAccessOption);
+        connect(m_server, &QLocalServer::newConnection, this, &ZoApplication::slotNewConnection);
+        if (!m_server->listen(serverName())) {
+            ZO_LOG_POS("ZoApplication::isRunning");
+            writeLog("single instance: cannot listen on %s: %s", qPrintable(serverName()),
+                     qPrintable(m_server->errorString()));
+        }
+        return false;
+    }
+    const QLockFile::LockError error = m_lock->error();
+    m_lock.reset();
+    if (error != QLockFile::LockFailedError) {
+        // Without a usable lock nobody can be asked; this start runs.
+        ZO_LOG_POS("ZoApplication::isRunning");
+        writeLog("single instance: cannot use the lock in %s", qPrintable(runtimeDir()));
+        return false;
+    }
+
+    QString argsLine = QStringLiteral("args");
+    const QStringList args = arguments().mid(1);
+    for (const QString &arg : args)
+        argsLine += QLatin1Char('\t') + QString::fromLatin1(QUrl::toPercentEncoding(arg));
+    if (!sendLines({argsLine, kBringToFront}, kHandOverTimeoutMs)) {
+        ZO_LOG_POS("ZoApplication::isRunning");
+        writeLog("single instance: the running instance did not answer");
+    }
+    return true;
+}
+
+bool ZoApplication::sendMessage(const QString &message, int timeoutMs)
+{
+    return sendLines({message}, timeoutMs);
+}
+
+bool ZoApplication::sendLines(const QStringList &lines, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QLocalSocket socket;
+    // The instance holding the lock may not be listening yet.
+    for (;;) {
+        socket.connectToServer(serverName());
+        if (socket.waitForConnected(int(qMax<qint64>(1, timeoutMs - timer.elapsed()))))
+            break;
+        socket.abort();
+        if (timer.elapsed() >= timeoutMs)
+            return false;
+        QThread::msleep(kRetryDelayMs);
+    }
+    QByteArray data;
+    for (const QString &line : lines)
+        data += line.toUtf8() + '\n';
+    socket.write(data);
+    while (socket.bytesToWrite() > 0 && timer.elapsed() < timeoutMs)
+        socket.waitForBytesWritten(int(qMax<qint64>(1, timeoutMs - timer.elapsed())));
+    const bool written = socket.bytesToWrite() == 0;
+    socket.disconnectFromServer();
+    if (socket.state() != QLocalSocket::UnconnectedState)
+        socket.waitForDisconnected(int(qMax<qint64>(1, timeoutMs - timer.elapsed())));
+    return written;
+}
+
+void ZoApplication::slotNewConnection()
+{
+    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readLines(socket); });
+        connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
+            readLines(socket);
+            m_pending.remove(socket);
+            socket->deleteLater();
+        });
+        readLines(socket);
+    }
+}
+
+void ZoApplication::readLines(QLocalSocket *socket)
+{
+    QByteArray &buffer = m_pending[socket];
+    buffer += socket->readAll();
+    if (buffer.size() > kMaxPendingBytes) {
+        m_pending.remove(socket);
+        socket->abort();
+        return;
+    }
+    QList<QByteArray> lines;
+    int end;
+    while ((end = buffer.indexOf('\n')) >= 0) {
+        lines << buffer.left(end);
+        buffer.remove(0, end + 1);
+    }
+    for (const QByteArray &line : qAsConst(lines))
+        handleLine(QString::fromUtf8(line));
+}
+
+void ZoApplication::handleLine(const QString &line)
+{
+    emit messageReceived(line);
+    const QStringList fields = line.split(QLatin1Char('\t'));
+    if (fields.size() != 4 || fields.first() != QLatin1String("msg"))
+        return;
+    bool okMessage = false, okW = false, okL = false;
+    const uint message = fields.at(1).toUInt(&okMessage);
+    const quintptr wParam = quintptr(fields.at(2).toULongLong(&okW));
+    const qintptr lParam = qintptr(fields.at(3).toLongLong(&okL));
+    if (!okMessage || !okW || !okL)
+        return;
+    if (m_mainWindow)
+        m_mainWindow->platformMessage(message, wParam, lParam);
+    else if (m_activateOnMessage)
+        activateWindow();
+}
+
+void ZoApplication::setActivationWindow(QWidget *window, bool activateOnMessage)
+{
+    m_activationWindow = window;
+    m_activateOnMessage = activateOnMessage;
+}
+
+QWidget *ZoApplication::activationWindow() const
+{
+    return m_activationWindow;
+}
+
+void ZoApplication::activateWindow()
+{
+    QWidget *window = m_activationWindow;
+    if (!window)
+        return;
+    if (window->isHidden())
+        window->show();
+    if (window->isMinimized())
+        window->showNormal();
+    window->raise();
+    window->activateWindow();
+}
+
+void ZoApplication::setMainWindow(ZoMainWindow *window)
+{
+    m_mainWindow = window;
+}
+
+ZoMainWindow *ZoApplication::mainWindow() const
+{
+    return m_mainWindow;
+}
+
+ZoSkin *ZoApplication::currentSkin() const
+{
+    return m_skinModel ? m_skinModel->currentSkin() : nullptr;
+}
+
+ZoSkinItemModel *ZoApplication::skinModel() const
+{
+    return m_skinModel;
+}
+
+ZoLangItemModel *ZoApplication::langModel() const
+{
+    return m_langModel;
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QApplication>
+#include <QHash>
+#include <QPointer>
+
+#include <memory>
+
+class QLocalServer;
+class QLocalSocket;
+class QLockFile;
+class QTranslator;
+class ZoLangItemModel;
+class ZoMainWindow;
+class ZoSkin;
+class ZoSkinItemModel;
+
+// The program's application object: preferences, skins and languages set
+// up once, and one running instance per user that later starts hand their
+// arguments to.
+class ZoApplication : public QApplication
+{
+    Q_OBJECT
+public:
+    ZoApplication(const QString &id, int &argc, char **argv);
+    ~ZoApplication() override;
+
+    static ZoApplication *instance();
+
+    void setZofcVersion(int version);
+    int zofcVersion() const;
+
+    void installTranslators();
+    void initCfg(void *reserved, bool createMissing);
+    // True when the command line was handled here and the program ends.
+    bool processCmdLine(int argc, char **argv);
+
+    // False: this process is the instance and now listens for later starts.
+    // True: another instance runs and has been sent this start's arguments
+    // and the bring-to-front message.
+    bool isRunning(const QString &id);
+    void setActivationWindow(QWidget *window, bool activateOnMessage = true);
+    QWidget *activationWindow() const;
+    // Sends one message line to the running instance.
+    bool sendMessage(const QString &message, int timeoutMs = 1000);
+
+    void setMainWindow(ZoMainWindow *window);
+    ZoMainWindow *mainWindow() const;
+
+    ZoSkin *currentSkin() const;
+    ZoSkinItemModel *skinModel() const;
+    ZoLangItemModel *langModel() const;
+
+    // Where the instance lock lives: $XDG_RUNTIME_DIR, else the temporary folder.
+    static QString runtimeDir();
+
+public slots:
+    // Shows the activation window, restores it when minimised, raises and
+    // activates it.
+    void activateWindow();
+
+signals:
+    void messageReceived(const QString &message);
+
+private slots:
+    void slotNewConnection();
+
+private:
+    QString serverName() const;
+    bool sendLines(const QStringList &lines, int timeoutMs);
+    void readLines(QLocalSocket *socket);
+    void handleLine(const QString &line);
+
+    QString m_id;
+    int m_zofcVersion = 0;
+    std::unique_ptr<QLockFile> m_lock;
+    QLocalServer *m_server = nullptr;
+    QHash<QLocalSocket *, QByteArray> m_pending;
+    QPointer<QWidget> m_activationWindow;
+    bool m_activateOnMessage = true;
+    QPointer<ZoMainWindow> m_mainWindow;
+    ZoSkinItemModel *m_skinModel = nullptr;
+    ZoLangItemModel *m_langModel = nullptr;
+    QList<QTranslator *> m_translators;
+};

@@ -1,0 +1,7 @@
+#include "zocommandbar.h"
+
+ZoCommandBar::ZoCommandBar(QWidget *parent)
+    : QFrame(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+}

@@ -1,0 +1,36 @@
+#include "zologwindow.h"
+
+#include <QComboBox>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+ZoLogWindow::ZoLogWindow(QWidget *parent)
+    : ZoWidget(parent, Qt::Window), m_chooser(new QComboBox(this)), m_textView(new QTextEdit(this))
+{
+    m_chooser->setObjectName(QStringLiteral("chooser"));
+    m_textView->setObjectName(QStringLiteral("textView"));
+    m_textView->setReadOnly(true);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_chooser);
+    layout->addWidget(m_textView, 1);
+}
+
+void ZoLogWindow::setModel(QAbstractItemModel *model)
+{
+    m_chooser->setModel(model);
+}
+
+void ZoLogWindow::setModelColumn(int column)
+{
+    m_chooser->setModelColumn(column);
+}
+
+QComboBox *ZoLogWindow::chooser() const
+{
+    return m_chooser;
+}
+
+QTextEdit *ZoLogWindow::textView() const
+{
+    return m_textView;
+}

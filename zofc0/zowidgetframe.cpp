@@ -1,0 +1,42 @@
+#include "zowidgetframe.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QVBoxLayout>
+
+ZoWidgetFrame::ZoWidgetFrame(QWidget *parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags | Qt::Window)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+}
+
+ZoWidgetFrame::~ZoWidgetFrame()
+{
+    m_destroying = true;
+}
+
+void ZoWidgetFrame::setContent(QWidget *content)
+{
+    m_content = content;
+    layout()->addWidget(content);
+}
+
+QWidget *ZoWidgetFrame::content() const
+{
+    return m_content;
+}
+
+void ZoWidgetFrame::closeEvent(QCloseEvent *event)
+{
+    if (!m_content) {
+        event->accept();
+        return;
+    }
+    // The content decides; it stays visible inside the frame either way, so
+    // showing the frame again shows it whole.
+    QCloseEvent ask;
+    QCoreApplication::sendEvent(m_content, &ask);
+    event->setAccepted(ask.isAccepted());
+}
