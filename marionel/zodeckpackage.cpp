@@ -181,6 +181,12 @@ bool ZoDeckPackage::hasOwnTimings() const
     return std::any_of(m_shown.begin(), m_shown.end(), [](const ZoDeckSlide &s) { return s.ownTiming > 0; });
 }
 
+void ZoDeckPackage::setOwnTiming(int index, double seconds)
+{
+    if (index >= 0 && index < m_shown.size())
+        m_shown[index].ownTiming = std::max(seconds, ShortestTiming);
+}
+
 bool ZoDeckPackage::read(const QString &packagePath, QString *error)
 {
     QuaZip zip(packagePath);
@@ -332,7 +338,7 @@ bool ZoDeckPackage::parseContent(const QByteArray &contentXml, QString *error)
         slide.page = p + 1;
         double seconds = 0;
         if (style.transitionType == QLatin1String("automatic") && parseDuration(style.duration, &seconds))
-            slide.ownTiming = std::max(seconds, 1.0 / 30);
+            slide.ownTiming = std::max(seconds, ShortestTiming);
         if (!style.sound.isEmpty()) {
             ZoDeckMedia m;
             m.href = style.sound;

@@ -2,6 +2,7 @@
 
 #include "zolibreoffice.h"
 #include "zolog.h"
+#include "zoooxmltimings.h"
 #include "zoplatform.h"
 #include "zoslidepainter.h"
 
@@ -68,6 +69,18 @@ QSize sizeOf(const QJsonValue &v)
     return QSize(a.at(0).toInt(), a.at(1).toInt());
 }
 
+const QString SourceSlidesKey = QStringLiteral("sourceSlides");
+
+// LibreOffice keeps whole seconds of an OOXML advance; the source's
+// milliseconds replace them.
+void refineTimings(ZoRenderEntry *entry, const QVector<ZoOoxmlSlide> &slides)
+{
+    if (ZoOoxmlTimings::refine(&entry->package, slides) < 0) {
+        ZO_LOG_POS("ZoRenderCache::open");
+        writeLog("slide timings of %s not matched to the saved package", entry->source.toUtf8().constData());
+    }
+}
+
 // Reads an entry folder: info.json, the package, and the PDF's page count
 // against the shown slides.
 bool loadEntry(const QString &folder, ZoRenderEntry *entry, QString *why)
@@ -78,11 +91,19 @@ bool loadEntry(const QString &folder, ZoRenderEntry *entry, QString *why)
         return false;
     }
     const QJsonObject info = QJsonDocument::fromJson(infoFile.readAll()).object();
+    // Entries made before the source's own slide timings were kept lack them.
+    if (!info.value(SourceSlidesKey).isArray()) {
+        *why = QStringLiteral("no source slide timings in %1").arg(folder);
+        return false;
+    }
     entry->folder = folder;
     entry->pages = info.value(QStringLiteral("pages")).toInt();
     entry->twips = sizeOf(info.value(QStringLiteral("twips")));
     entry->lo = info.value(QStringLiteral("lo")).toString();
-    return ZoRenderCache::checkEntry(entry, why);
+    if (!ZoRenderCache::checkEntry(entry, why))
+        return false;
+    refineTimings(entry, ZoOoxmlTimings::fromJson(info.value(SourceSlidesKey).toArray()));
+    return true;
 }
 
 bool runHost(const QString &document, const QString &part, const QString &loFolder,
@@ -133,11 +154,13 @@ bool runHost(const QString &document, const QString &part, const QString &loFold
     return false;
 }
 
-bool writeInfo(const QString &folder, const QJsonObject &answer, const QFileInfo &source)
+bool writeInfo(const QString &folder, const QJsonObject &answer, const QFileInfo &source,
+               const QVector<ZoOoxmlSlide> &sourceSlides)
 {
     QJsonObject info;
     for (const char *key : {"pages", "twips", "points", "lo", "ms"})
         info.insert(QLatin1String(key), answer.value(QLatin1String(key)));
+    info.insert(SourceSlidesKey, ZoOoxmlTimings::toJson(sourceSlides));
     info.insert(QStringLiteral("source"), source.absoluteFilePath());
     info.insert(QStringLiteral("size"), double(source.size()));
     info.insert(QStringLiteral("mtime"), double(source.lastModified().toMSecsSinceEpoch()));
@@ -167,6 +190,7 @@ bool build(const QFileInfo &source, const QString &entries, const QString &key,
         + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
     QJsonObject answer;
     QString why;
+    QVector<ZoOoxmlSlide> sourceSlides;
     bool ok = QFile::copy(source.absoluteFilePath(), copy);
     if (!ok)
         why = QStringLiteral("cannot copy %1").arg(source.absoluteFilePath());
@@ -178,8 +202,15 @@ bool build(const QFileInfo &source, const QString &entries, const QString &key,
         entry->folder = part;
         ok = ZoRenderCache::checkEntry(entry, &why);
     }
+    if (ok) {
+        // Read from the copy: the same bytes LibreOffice saw.
+        QString unread;
+        if (!ZoOoxmlTimings::read(copy, &sourceSlides, &unread))
+            fail("source slide timings not read", unread);
+        refineTimings(entry, sourceSlides);
+    }
     QFile::remove(copy);
-    ok = ok && writeInfo(part, answer, source);
+    ok = ok && writeInfo(part, answer, source, sourceSlides);
     if (!ok) {
         if (!why.isEmpty())
             fail(why.toUtf8().constData());

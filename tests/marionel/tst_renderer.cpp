@@ -153,6 +153,7 @@ private slots:
         QTest::newRow("ppsx") << "ppsx" << true;
         QTest::newRow("odp") << "odp" << true;
         QTest::newRow("pptx useTimings=0") << "pptx-untimed" << false;
+        QTest::newRow("pptx fractional advances") << "pptx-fractional" << true;
     }
     void openEachFormat()
     {
@@ -317,6 +318,9 @@ private slots:
         // Its .ppt export writes units of 1/1024 s: 3 s reads back as 3.072 s.
         QTest::newRow("ppt own timings") << "ppt" << -1.0f << QVector<double>{3.072, 3.072, 2} << 0.001;
         QTest::newRow("odp fractional") << "odp" << -1.0f << QVector<double>{3, 2.5, 2} << 0.0;
+        // LibreOffice reads these as 2, 1 and 0 s; the source package has the
+        // milliseconds (the hidden slide's 9.9 s must not shift them).
+        QTest::newRow("pptx fractional advances") << "pptx-fractional" << -1.0f << QVector<double>{2.5, 1.75, 0.4} << 0.0;
     }
     void samplingRun()
     {

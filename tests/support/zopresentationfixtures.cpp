@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QLockFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -94,21 +95,6 @@ bool readZip(const QString &path, QVector<QPair<QString, QByteArray>> *members)
     return true;
 }
 
-bool writeZip(const QString &path, const QVector<QPair<QString, QByteArray>> &members)
-{
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdCreate))
-        return false;
-    for (const auto &m : members) {
-        QuaZipFile f(&zip);
-        if (!f.open(QIODevice::WriteOnly, QuaZipNewInfo(m.first)) || f.write(m.second) != m.second.size())
-            return false;
-        f.close();
-    }
-    zip.close();
-    return zip.getZipError() == 0;
-}
-
 QByteArray &member(QVector<QPair<QString, QByteArray>> &members, const QString &name)
 {
     for (auto &m : members)
@@ -187,6 +173,26 @@ bool switchTimingsOff(QVector<QPair<QString, QByteArray>> &members)
     return true;
 }
 
+// Advances with fractions, which LibreOffice's own export cannot write:
+// the slides of the package in order (the hidden one too), in ms.
+bool setAdvances(QVector<QPair<QString, QByteArray>> &members)
+{
+    static const QRegularExpression advance(QStringLiteral(" advTm=\"\\d*\""));
+    const char *const advances[] = {"2500", "9900", "1750", "400"};
+    for (int i = 0; i < 4; ++i) {
+        QByteArray &slide = member(members, QStringLiteral("ppt/slides/slide%1.xml").arg(i + 1));
+        QString text = QString::fromUtf8(slide);
+        if (!text.contains(QLatin1String("<p:transition ")))
+            return false;
+        text.remove(advance);
+        // Both the transition and its fallback carry the advance.
+        text.replace(QLatin1String("<p:transition "),
+                     QStringLiteral("<p:transition advTm=\"%1\" advClick=\"0\" ").arg(QLatin1String(advances[i])));
+        slide = text.toUtf8();
+    }
+    return true;
+}
+
 QString patched(const QString &pptx, const QString &variant)
 {
     const QString target = QFileInfo(pptx).absolutePath() + QStringLiteral("/deck-%1.pptx").arg(variant);
@@ -195,7 +201,9 @@ QString patched(const QString &pptx, const QString &variant)
     QVector<QPair<QString, QByteArray>> members;
     if (!readZip(pptx, &members))
         return QString();
-    const bool ok = variant == QLatin1String("untimed") ? switchTimingsOff(members) : embedVideo(members);
+    const bool ok = variant == QLatin1String("untimed")      ? switchTimingsOff(members)
+        : variant == QLatin1String("fractional") ? setAdvances(members)
+                                                 : embedVideo(members);
     // Test programs run in parallel: each writes its own part, the first rename wins.
     const QString part = target + QStringLiteral(".%1.part").arg(QCoreApplication::applicationPid());
     const bool written = ok && writeZip(part, members) && (QFile::rename(part, target) || QFileInfo::exists(target));
@@ -208,6 +216,21 @@ QString patched(const QString &pptx, const QString &variant)
 }
 
 } // namespace
+
+bool writeZip(const QString &path, const QVector<QPair<QString, QByteArray>> &members)
+{
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdCreate))
+        return false;
+    for (const auto &m : members) {
+        QuaZipFile f(&zip);
+        if (!f.open(QIODevice::WriteOnly, QuaZipNewInfo(m.first)) || f.write(m.second) != m.second.size())
+            return false;
+        f.close();
+    }
+    zip.close();
+    return zip.getZipError() == 0;
+}
 
 QString soundFile()
 {
@@ -377,6 +400,8 @@ QString standardDeck(const QString &format)
         return converted;
     if (format == QLatin1String("pptx-untimed"))
         return patched(converted, QStringLiteral("untimed"));
+    if (format == QLatin1String("pptx-fractional"))
+        return patched(converted, QStringLiteral("fractional"));
     if (!canMakeVideo())
         return converted;
     return patched(converted, QStringLiteral("video"));

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QColor>
+#include <QPair>
 #include <QString>
 #include <QVector>
 
@@ -21,8 +23,9 @@ struct Slide
 
 // The standard deck: 1 red, 3 s, transition sound; 2 hidden, green;
 // 3 blue, 2.5 s (in .pptx also an embedded video started after 0.5 s);
-// 4 an empty title placeholder. Formats: "pptx", "ppt", "ppsx", "odp" and
-// "pptx-untimed" (the .pptx with useTimings="0").
+// 4 an empty title placeholder. Formats: "pptx", "ppt", "ppsx", "odp",
+// "pptx-untimed" (the .pptx with useTimings="0") and "pptx-fractional" (the
+// .pptx with the advances 2.5 s, 9.9 s hidden, 1.75 s and 0.4 s, no video).
 QVector<Slide> standardSlides();
 QString standardDeck(const QString &format);
 // Slides with text and shapes, no timings, no media.
@@ -31,6 +34,9 @@ QString plainDeck(int slides, const QString &format = QStringLiteral("pptx"));
 QByteArray flatXml(const QVector<Slide> &slides, const QString &soundFile);
 // Converts flat XML to the format; empty on failure (a warning says why).
 QString convert(const QByteArray &flat, const QString &format);
+
+// A zip package of the members, in order.
+bool writeZip(const QString &path, const QVector<QPair<QString, QByteArray>> &members);
 
 QString soundFile();               // a short WAV
 QString videoFile();               // a one-second MP4 (ffmpeg); empty without ffmpeg
