@@ -61,7 +61,6 @@ ZoMessageBox::ZoMessageBox(int type, const QString &text, const QString &title,
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(row);
     layout->addWidget(m_buttonBox);
-    layout->setSizeConstraint(QLayout::SetMinimumSize);
 
     if (QPushButton *button = m_buttonBox->button(QDialogButtonBox::StandardButton(defaultButton))) {
         button->setDefault(true);

@@ -2,9 +2,14 @@
 #include "zoapptestmain.h"
 #include "zopref.h"
 #include "zoscriptedanswers.h"
+#include "zolang.h"
+#include "zolangitemmodel.h"
+#include "zomainwindow.h"
+#include "zopower.h"
 #include "zoskinitemmodel.h"
 #include "zotestenv.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -18,6 +23,8 @@ private slots:
     void helpAndVersionEndTheProgram_data();
     void helpAndVersionEndTheProgram();
     void initCfgSetsUpTheApplication();
+    void languageChangeRetranslates();
+    void exitActionClosesTheMainFrame();
 };
 
 namespace {
@@ -115,6 +122,52 @@ void TestApplication::initCfgSetsUpTheApplication()
     QCOMPARE(app->skinModel(), ZoSkinItemModel::instance());
     QVERIFY(app->langModel());
     QVERIFY(!app->applicationVersion().isEmpty());
+}
+
+void TestApplication::languageChangeRetranslates()
+{
+    const QString lang = ZoPref::appDir() + QStringLiteral("/lang");
+    QDir(lang).removeRecursively();
+    QDir().mkpath(lang);
+    // Nothing stored and no translation: English.
+    QCOMPARE(ZoLangItemModel::currentLangName(), QStringLiteral("en"));
+    QVERIFY(QFile::copy(QStringLiteral(ZO_TEST_QM), lang + QStringLiteral("/vorpane_en.qm")));
+    QVERIFY(QFile::copy(QStringLiteral(ZO_TEST_QM), lang + QStringLiteral("/vorpane_de.qm")));
+
+    ZoLangItemModel languages;
+    QStringList codes;
+    for (int row = 0; row < languages.rowCount(); ++row)
+        codes << languages.item(row)->data(Qt::UserRole).toString();
+    QCOMPARE(codes, (QStringList{"en", "de"}));
+
+    ZoMainWindow window;
+    window.initialize();
+    QAction *exit = window.frameworkAction(ZoMainWindow::Exit);
+    QCOMPARE(exit->text(), QStringLiteral("E&xit"));
+
+    // A regional code finds the language's file.
+    ZoLangItemModel::instance()->setCurrentLang(QStringLiteral("en_US"));
+    QCOMPARE(ZoPref::value(QStringLiteral("zofc_language")).toString(), QStringLiteral("en_US"));
+    QCOMPARE(ZoLang::localeName(), QStringLiteral("en"));
+    QTRY_COMPARE(exit->text(), QStringLiteral("&Quit"));
+
+    // A language without a file takes the old translation away.
+    ZoLangItemModel::instance()->setCurrentLang(QStringLiteral("fr"));
+    QTRY_COMPARE(exit->text(), QStringLiteral("E&xit"));
+    ZoPref::setValue(QStringLiteral("zofc_language"), QStringLiteral("en"));
+    ZoApplication::instance()->installTranslators();
+}
+
+void TestApplication::exitActionClosesTheMainFrame()
+{
+    ZoMainWindow window;
+    ZoApplication::instance()->setMainWindow(&window);
+    window.show(false);
+    QVERIFY(QTest::qWaitForWindowExposed(window.widgetFrame()));
+    // Exit ends the program itself; it is no system command.
+    QCOMPARE(ZoPower::run(ZoPower::Exit), ZoPower::Done);
+    QVERIFY(!window.widgetFrame()->isVisible());
+    ZoApplication::instance()->setMainWindow(nullptr);
 }
 
 ZO_TEST_MAIN_ZOAPP(TestApplication)
