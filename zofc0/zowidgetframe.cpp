@@ -23,11 +23,6 @@ void ZoWidgetFrame::setContent(QWidget *content)
     layout()->addWidget(content);
 }
 
-QWidget *ZoWidgetFrame::content() const
-{
-    return m_content;
-}
-
 void ZoWidgetFrame::closeEvent(QCloseEvent *event)
 {
     if (!m_content) {

@@ -13,7 +13,6 @@ public:
     ~ZoWidgetFrame() override;
 
     void setContent(QWidget *content);
-    QWidget *content() const;
     bool isBeingDestroyed() const { return m_destroying; }
 
 protected:
