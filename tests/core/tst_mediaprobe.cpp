@@ -1,40 +1,13 @@
 #include "zotestenv.h"
+#include "zomediafixtures.h"
 #include "vorpaneunits.h"
 
 #include <QDataStream>
 #include <QFile>
 #include <QProcess>
 
-namespace {
 
-// A 16-bit PCM WAV of the given length, written by hand.
-void writeWav(const QString &path, double seconds, int rate = 8000, int channels = 1)
-{
-    const quint32 frames = quint32(seconds * rate);
-    const quint32 dataBytes = frames * quint32(channels) * 2;
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    QDataStream s(&f);
-    s.setByteOrder(QDataStream::LittleEndian);
-    s.writeRawData("RIFF", 4);
-    s << quint32(36 + dataBytes);
-    s.writeRawData("WAVEfmt ", 8);
-    s << quint32(16) << quint16(1) << quint16(channels) << quint32(rate) << quint32(rate * channels * 2)
-      << quint16(channels * 2) << quint16(16);
-    s.writeRawData("data", 4);
-    s << dataBytes;
-    f.write(QByteArray(int(dataBytes), '\0'));
-}
-
-bool ffmpeg(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral("ffmpeg"), QStringList{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"),
-                                                  QStringLiteral("error"), QStringLiteral("-y")} + args);
-    return p.waitForFinished(60000) && p.exitCode() == 0;
-}
-
-} // namespace
+using namespace ZoMediaFixtures;
 
 class TestMediaProbe : public QObject
 {

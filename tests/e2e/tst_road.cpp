@@ -1,4 +1,5 @@
 #include "zotestenv.h"
+#include "zomediafixtures.h"
 #include "pptsummarythread.h"
 #include "zokarvexinterface.h"
 #include "zomsgbus.h"
@@ -19,6 +20,7 @@
 #include <cmath>
 
 namespace Fx = ZoPresentationFixtures;
+using namespace ZoMediaFixtures;
 
 namespace {
 
@@ -52,51 +54,6 @@ QString deck(const QList<double> &seconds, const QList<int> &hidden, const QStri
         slides << s;
     }
     return Fx::convert(Fx::flatXml(slides, QString()), format);
-}
-
-void writeSine(const QString &path, double seconds)
-{
-    const int rate = 22050, frames = int(seconds * rate);
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    QDataStream s(&f);
-    s.setByteOrder(QDataStream::LittleEndian);
-    s.writeRawData("RIFF", 4);
-    s << quint32(36 + frames * 2);
-    s.writeRawData("WAVEfmt ", 8);
-    s << quint32(16) << quint16(1) << quint16(1) << quint32(rate) << quint32(rate * 2) << quint16(2) << quint16(16);
-    s.writeRawData("data", 4);
-    s << quint32(frames * 2);
-    for (int i = 0; i < frames; ++i)
-        s << qint16(10000 * std::sin(2 * M_PI * 330 * i / rate));
-}
-
-QJsonObject probe(const QString &file)
-{
-    QProcess p;
-    p.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_format"),
-                                        QStringLiteral("-show_streams"), QStringLiteral("-of"), QStringLiteral("json"), file});
-    p.waitForFinished(30000);
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
-}
-
-QJsonObject stream(const QJsonObject &info, const QString &type)
-{
-    for (const QJsonValue &s : info.value(QStringLiteral("streams")).toArray())
-        if (s.toObject().value(QStringLiteral("codec_type")).toString() == type)
-            return s.toObject();
-    return {};
-}
-
-double streamSeconds(const QJsonObject &s)
-{
-    const double d = s.value(QStringLiteral("duration")).toString().toDouble();
-    if (d > 0)
-        return d;
-    // Matroska-style containers give the length only as a tag.
-    const QString tag = s.value(QStringLiteral("tags")).toObject().value(QStringLiteral("DURATION")).toString();
-    const QStringList hms = tag.split(QLatin1Char(':'));
-    return hms.size() == 3 ? hms[0].toDouble() * 3600 + hms[1].toDouble() * 60 + hms[2].toDouble() : 0;
 }
 
 QVariantMap valueMap(const QString &kind)
@@ -151,7 +108,7 @@ void TestRoad::initTestCase()
     QVERIFY2(usable, "LibreOffice must be installed for the end-to-end tests");
     ZoPref::setValue(QStringLiteral("comboBoxDestOutput_history"), m_dir.path() + QStringLiteral("/out"));
     m_music = m_dir.path() + QStringLiteral("/music.wav");
-    writeSine(m_music, 2.5);
+    writeWav(m_music, 2.5, 330, 22050);
 }
 
 Imported TestRoad::import(const QString &presentation, const QString &folder, SlideMsgWindow *window)

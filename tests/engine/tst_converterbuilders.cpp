@@ -1,4 +1,5 @@
 #include "zotestenv.h"
+#include "zomediafixtures.h"
 #include "audioclipbuilder.h"
 #include "videocmdfile.h"
 #include "vorpaneflags.h"
@@ -12,6 +13,8 @@
 #include <QThread>
 
 #include <cstring>
+
+using ZoMediaFixtures::writeWav;
 
 namespace {
 
@@ -35,23 +38,6 @@ void touch(const QString &path, const QByteArray &content = "x")
     QFile f(path);
     f.open(QIODevice::WriteOnly);
     f.write(content);
-}
-
-// A 16-bit mono PCM WAV whose header says how long it is.
-void writeWav(const QString &path, double seconds, int rate = 8000)
-{
-    const quint32 bytes = quint32(seconds * rate) * 2;
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    QDataStream s(&f);
-    s.setByteOrder(QDataStream::LittleEndian);
-    s.writeRawData("RIFF", 4);
-    s << quint32(36 + bytes);
-    s.writeRawData("WAVEfmt ", 8);
-    s << quint32(16) << quint16(1) << quint16(1) << quint32(rate) << quint32(rate * 2) << quint16(2) << quint16(16);
-    s.writeRawData("data", 4);
-    s << bytes;
-    f.write(QByteArray(int(bytes), '\0'));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "zotestenv.h"
+#include "zomediafixtures.h"
 #include "zoprocessgroup.h"
 #include "zopptconveter.h"
 #include "zopref.h"
@@ -17,24 +18,9 @@
 #include <cstring>
 #include <unistd.h>
 
-namespace {
+using namespace ZoMediaFixtures;
 
-void writeSine(const QString &path, double seconds, double hz, int rate = 44100)
-{
-    const int frames = int(seconds * rate);
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    QDataStream s(&f);
-    s.setByteOrder(QDataStream::LittleEndian);
-    s.writeRawData("RIFF", 4);
-    s << quint32(36 + frames * 2);
-    s.writeRawData("WAVEfmt ", 8);
-    s << quint32(16) << quint16(1) << quint16(1) << quint32(rate) << quint32(rate * 2) << quint16(2) << quint16(16);
-    s.writeRawData("data", 4);
-    s << quint32(frames * 2);
-    for (int i = 0; i < frames; ++i)
-        s << qint16(12000 * std::sin(2 * M_PI * hz * i / rate));
-}
+namespace {
 
 void writeResultFile(const QString &path, const QList<QPair<float, QString>> &entries)
 {
@@ -69,36 +55,6 @@ QString writeSegment(const QString &folder, const QString &name, const QList<dou
     f.open(QIODevice::WriteOnly);
     f.write(text.toUtf8());
     return path;
-}
-
-QJsonObject probe(const QString &file)
-{
-    QProcess p;
-    p.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_format"),
-                                        QStringLiteral("-show_streams"), QStringLiteral("-of"), QStringLiteral("json"), file});
-    p.waitForFinished(30000);
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
-}
-
-QJsonObject stream(const QJsonObject &info, const QString &type)
-{
-    for (const QJsonValue &s : info.value(QStringLiteral("streams")).toArray())
-        if (s.toObject().value(QStringLiteral("codec_type")).toString() == type)
-            return s.toObject();
-    return {};
-}
-
-double meanVolume(const QString &file, double from, double length)
-{
-    QProcess p;
-    p.start(QStringLiteral("ffmpeg"), {QStringLiteral("-hide_banner"), QStringLiteral("-ss"), QString::number(from),
-                                       QStringLiteral("-t"), QString::number(length), QStringLiteral("-i"), file,
-                                       QStringLiteral("-vn"), QStringLiteral("-af"), QStringLiteral("volumedetect"),
-                                       QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")});
-    p.waitForFinished(30000);
-    const QString err = QString::fromUtf8(p.readAllStandardError());
-    const int at = err.indexOf(QStringLiteral("mean_volume: "));
-    return at < 0 ? -1000 : err.mid(at + 13).section(QLatin1Char(' '), 0, 0).toDouble();
 }
 
 QVariantMap mp4Profile(const QString &size)
@@ -158,11 +114,11 @@ void TestConverterRun::recordedTaskWithClipsAndMusic()
     const QString seg1 = writeSegment(work, QStringLiteral("1"), {2, 3}, QSize(320, 240));
     const QString seg2 = writeSegment(work, QStringLiteral("2"), {1.5}, QSize(320, 240));
     const QString clipA = work + QStringLiteral("a clip.wav"), clipB = work + QString::fromUtf8("bé.wav");
-    writeSine(clipA, 1.0, 440);
-    writeSine(clipB, 1.0, 880);
+    writeWav(clipA, 1.0, 440, 44100);
+    writeWav(clipB, 1.0, 880, 44100);
     writeResultFile(work + QStringLiteral("1.dat"), {{0.5f, clipA}, {4.0f, clipB}});
     const QString music = work + QStringLiteral("music.wav");
-    writeSine(music, 2.0, 220);
+    writeWav(music, 2.0, 220, 44100);
 
     ZomProfileData profile;
     profile.values = mp4Profile(QStringLiteral("320x240"));

@@ -1,0 +1,83 @@
+#include "zomediafixtures.h"
+
+#include <QDataStream>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+
+#include <cmath>
+
+namespace ZoMediaFixtures {
+
+void writeWav(const QString &path, double seconds, double hz, int rate, int channels)
+{
+    const quint32 frames = quint32(seconds * rate);
+    const quint32 bytes = frames * quint32(channels) * 2;
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    QDataStream s(&f);
+    s.setByteOrder(QDataStream::LittleEndian);
+    s.writeRawData("RIFF", 4);
+    s << quint32(36 + bytes);
+    s.writeRawData("WAVEfmt ", 8);
+    s << quint32(16) << quint16(1) << quint16(channels) << quint32(rate) << quint32(rate * channels * 2)
+      << quint16(channels * 2) << quint16(16);
+    s.writeRawData("data", 4);
+    s << bytes;
+    for (quint32 i = 0; i < frames; ++i) {
+        const qint16 sample = hz > 0 ? qint16(10000 * std::sin(2 * M_PI * hz * i / rate)) : 0;
+        for (int c = 0; c < channels; ++c)
+            s << sample;
+    }
+}
+
+bool ffmpeg(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral("ffmpeg"), QStringList{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"),
+                                                  QStringLiteral("error"), QStringLiteral("-y")} + args);
+    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+QJsonObject probe(const QString &file)
+{
+    QProcess p;
+    p.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_format"),
+                                        QStringLiteral("-show_streams"), QStringLiteral("-of"), QStringLiteral("json"), file});
+    p.waitForFinished(30000);
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+}
+
+QJsonObject stream(const QJsonObject &info, const QString &type)
+{
+    for (const QJsonValue &s : info.value(QStringLiteral("streams")).toArray())
+        if (s.toObject().value(QStringLiteral("codec_type")).toString() == type)
+            return s.toObject();
+    return {};
+}
+
+double streamSeconds(const QJsonObject &s)
+{
+    const double d = s.value(QStringLiteral("duration")).toString().toDouble();
+    if (d > 0)
+        return d;
+    const QString tag = s.value(QStringLiteral("tags")).toObject().value(QStringLiteral("DURATION")).toString();
+    const QStringList hms = tag.split(QLatin1Char(':'));
+    return hms.size() == 3 ? hms[0].toDouble() * 3600 + hms[1].toDouble() * 60 + hms[2].toDouble() : 0;
+}
+
+double meanVolume(const QString &file, double from, double length)
+{
+    QProcess p;
+    p.start(QStringLiteral("ffmpeg"), {QStringLiteral("-hide_banner"), QStringLiteral("-ss"), QString::number(from),
+                                       QStringLiteral("-t"), QString::number(length), QStringLiteral("-i"), file,
+                                       QStringLiteral("-vn"), QStringLiteral("-af"), QStringLiteral("volumedetect"),
+                                       QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")});
+    p.waitForFinished(30000);
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    const int at = err.indexOf(QStringLiteral("mean_volume: "));
+    return at < 0 ? -1000 : err.mid(at + 13).section(QLatin1Char(' '), 0, 0).toDouble();
+}
+
+} // namespace ZoMediaFixtures

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+// Media made and measured by tests.
+namespace ZoMediaFixtures {
+
+// A 16-bit PCM WAV; hz 0 writes silence.
+void writeWav(const QString &path, double seconds, double hz = 0, int rate = 8000, int channels = 1);
+// ffmpeg with the given arguments (quiet, overwriting); true on exit code 0.
+bool ffmpeg(const QStringList &args);
+// ffprobe's format and streams as JSON.
+QJsonObject probe(const QString &file);
+QJsonObject stream(const QJsonObject &info, const QString &type);
+// A stream's length, also from the container's duration tag.
+double streamSeconds(const QJsonObject &stream);
+// The mean volume in dB of a stretch of the file's audio (-1000 when none).
+double meanVolume(const QString &file, double from, double length);
+
+} // namespace ZoMediaFixtures
