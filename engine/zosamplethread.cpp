@@ -430,8 +430,13 @@ void ZoSampleThread::run()
     emit SampleStarted();
     for (;;) {
         if (m_stopRequested) {
-            if (m_recordMode)
+            if (m_recordMode) {
+                // The show's timeline ends where the narration ends, not after
+                // the wait for the recorder's answer.
+                if (g_pptUsable)
+                    m_karvex->setShowState(2);
                 m_recordControl->stopRecord();
+            }
             emit SlideEnd();
             if (!g_pptUsable) {
                 if (!m_endSent) {

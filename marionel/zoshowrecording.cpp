@@ -45,7 +45,13 @@ void ZoShowRecording::closeEntry(qint64 now)
     if (seconds < ShortestEntry)
         return;
     const double start = m_runOffset + m_runLength;
-    m_spans.append({m_current, start, start + seconds});
+    // The recorded timeline leaves the pause out: a slide resumed after a
+    // pause goes on in its span, so its sounds are placed once.
+    if (m_spanContinues && !m_spans.isEmpty() && m_spans.last().slide == m_current)
+        m_spans.last().end = start + seconds;
+    else
+        m_spans.append({m_current, start, start + seconds});
+    m_spanContinues = false;
     m_run.append({m_current, seconds});
     m_runLength += seconds;
 }
@@ -65,6 +71,7 @@ void ZoShowRecording::play()
     if (m_ended || m_state.load() == Playing)
         return;
     m_entryStart = m_clock.elapsed();
+    m_spanContinues = !m_spans.isEmpty() && m_spans.last().slide == m_current;
     m_state.store(Playing);
 }
 
@@ -128,6 +135,7 @@ void ZoShowRecording::goTo(int slide)
             return;
         if (m_state.load() == Playing)
             closeEntry(m_clock.elapsed());
+        m_spanContinues = false;
         m_current = slide;
         listener = m_listener;
     }

@@ -58,6 +58,7 @@ private:
     qint64 m_entryStart = 0;            // ms of m_clock, while playing
     double m_runOffset = 0;             // recorded seconds before this run
     double m_runLength = 0;             // seconds closed in this run
+    bool m_spanContinues = false;       // play resumed on the slide of the last span
     QVector<ZoShowFiles::SegmentEntry> m_run;
     QVector<QVector<ZoShowFiles::SegmentEntry>> m_runs;
     QVector<ZoShowFiles::SlideSpan> m_spans;

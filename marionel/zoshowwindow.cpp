@@ -2,6 +2,7 @@
 
 #include "zoshowrecording.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -27,6 +28,32 @@ void ZoShowWindow::refresh()
         m_picture.load(m_show->framePath(slide));
         m_shown = slide;
         update();
+    }
+}
+
+bool ZoShowWindow::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::WindowActivate:
+    case QEvent::ZOrderChange:
+        raiseStayOnTopWindows();
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
+// Without a window manager nothing keeps "stays on top" windows above a
+// window raised after them: the program's own (the record panel and its
+// balloon) are raised again whenever the show comes to the front.
+void ZoShowWindow::raiseStayOnTopWindows()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window != this && window->isVisible() && window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+            window->raise();
     }
 }
 

@@ -20,11 +20,14 @@ public slots:
     void refresh();
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    void raiseStayOnTopWindows();
+
     std::shared_ptr<ZoShowRecording> m_show;
     QImage m_picture;
     int m_shown = 0;

@@ -1,0 +1,410 @@
+#include "zohotkeys.h"
+#include "zokarvexinterface.h"
+#include "zomballoonbtn.h"
+#include "zomballoonlabel.h"
+#include "zopptconveter.h"
+#include "zopref.h"
+#include "zopresentationfixtures.h"
+#include "zorecordcontrol.h"
+#include "zorecordwidget.h"
+#include "zosamplethread.h"
+#include "zoscriptedanswers.h"
+#include "zoskinitemmodel.h"
+#include "zotestenv.h"
+#include "zowavecontrol.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QToolButton>
+#include <QtEndian>
+#include <QtTest>
+
+#include <cmath>
+#include <cstring>
+
+namespace Fx = ZoPresentationFixtures;
+
+// A recording on a real X display, driven as a presenter would: the panel's
+// buttons, the global hot keys (through the X server, with xdotool) and the
+// show window's keys; zomrecord captures a synthetic tone. The result is
+// converted and checked against the recorded timeline.
+class TestRecording : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void globalHotKeys();
+    void recordThreeSlides();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_deck;
+};
+
+namespace {
+
+const QString kQuestion = QStringLiteral(
+    "The presentation record has not been fully completed yet!\nDo you want to convert the recorded parts?\n"
+    "Attention: The non-recorded parts are not included in the result.");
+
+bool xdotool(const QString &keys)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), keys}) == 0;
+}
+
+QWidget *showWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QLatin1String("ZoShowWindow") && w->isVisible())
+            return w;
+    }
+    return nullptr;
+}
+
+QString artifactFolder()
+{
+    const QByteArray env = qgetenv("VORPANE_TEST_ARTIFACTS");
+    const QString root = env.isEmpty() ? ZoTestEnv::buildDir() + QStringLiteral("/test-artifacts")
+                                       : QFile::decodeName(env);
+    const QString folder = root + QStringLiteral("/recording");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+// The durations of a segment's entries.
+QVector<double> segmentEntries(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QVector<double> entries;
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    for (const QByteArray &line : lines) {
+        if (line.startsWith("duration "))
+            entries << line.mid(9).toDouble();
+    }
+    return entries;
+}
+
+struct ResultRecord
+{
+    int slide;
+    float start;
+    QString path;
+};
+
+QVector<ResultRecord> resultRecords(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    QVector<ResultRecord> records;
+    for (int at = 0; at + 528 <= bytes.size(); at += 528) {
+        float start = 0;
+        const quint32 bits = qFromLittleEndian<quint32>(bytes.constData() + at + 4);
+        std::memcpy(&start, &bits, sizeof start);
+        records.append({qFromLittleEndian<qint32>(bytes.constData() + at), start,
+                        QString::fromUtf8(bytes.constData() + at + 8)});
+    }
+    return records;
+}
+
+// Seconds of a PCM WAV from its header.
+double wavSeconds(const QString &path, int *channels = nullptr, int *rate = nullptr)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray h = file.read(44);
+    if (h.size() < 44 || !h.startsWith("RIFF"))
+        return -1;
+    const quint16 ch = qFromLittleEndian<quint16>(h.constData() + 22);
+    const quint32 sr = qFromLittleEndian<quint32>(h.constData() + 24);
+    const quint32 byteRate = qFromLittleEndian<quint32>(h.constData() + 28);
+    const quint32 data = qFromLittleEndian<quint32>(h.constData() + 40);
+    if (channels)
+        *channels = ch;
+    if (rate)
+        *rate = int(sr);
+    return byteRate ? double(data) / byteRate : -1;
+}
+
+QJsonObject probe(const QString &file)
+{
+    QProcess p;
+    p.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_format"),
+                                        QStringLiteral("-show_streams"), QStringLiteral("-of"), QStringLiteral("json"),
+                                        file});
+    p.waitForFinished(30000);
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+}
+
+QJsonObject stream(const QJsonObject &info, const QString &type)
+{
+    for (const QJsonValue &s : info.value(QStringLiteral("streams")).toArray()) {
+        if (s.toObject().value(QStringLiteral("codec_type")).toString() == type)
+            return s.toObject();
+    }
+    return {};
+}
+
+// The audio of a file as mono 16-bit samples at 8 kHz.
+QVector<qint16> decodedAudio(const QString &file)
+{
+    QProcess p;
+    p.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), file,
+                                       QStringLiteral("-vn"), QStringLiteral("-ac"), QStringLiteral("1"),
+                                       QStringLiteral("-ar"), QStringLiteral("8000"), QStringLiteral("-f"),
+                                       QStringLiteral("s16le"), QStringLiteral("-")});
+    p.waitForFinished(30000);
+    const QByteArray bytes = p.readAllStandardOutput();
+    QVector<qint16> samples(bytes.size() / 2);
+    for (int i = 0; i < samples.size(); ++i)
+        samples[i] = qFromLittleEndian<qint16>(bytes.constData() + 2 * i);
+    return samples;
+}
+
+double rms(const QVector<qint16> &samples, int from, int count)
+{
+    double sum = 0;
+    for (int i = from; i < from + count; ++i)
+        sum += double(samples.at(i)) * samples.at(i);
+    return std::sqrt(sum / count);
+}
+
+QVariantMap mp4Profile()
+{
+    return {{"s", "320x240"}, {"r", "25"}, {"zoom", "0"}, {"aspect", "Auto"}, {"ar", "44100"}, {"ac", "2"},
+            {"/h264", "41"}, {"b/", "800k"}, {"ab", "128k"}, {"acodec", "aac"}, {"f", "mp4"},
+            {"pix_fmt", "yuv420p"}, {"/ext_name", "mp4"}, {"/name", "MP4"}};
+}
+
+} // namespace
+
+void TestRecording::initTestCase()
+{
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    QVERIFY2(ZoHotKeys::globalAvailable(), "the hot keys must be able to grab keys on this display");
+    qputenv("VORPANE_RENDER_CACHE", QFile::encodeName(ZoTestEnv::buildDir() + QStringLiteral("/render-cache")));
+    qputenv("VORPANE_CAPTURE", "synthetic");
+    ZoKarvexInterface *k = createKarvex();
+    const bool usable = k->isAutomationUsable();
+    destroyKarvex(&k);
+    QVERIFY2(usable, "LibreOffice must be installed for the recording test");
+    QVERIFY(ZoSkinItemModel::instance()->setCurrentSkin(QStringLiteral("default")));
+    ZoPref::setValue(QStringLiteral("comboBoxDestOutput_history"), m_dir.path() + QStringLiteral("/out"));
+
+    // Three slides; the second and third bring a transition sound, which the
+    // recording-result file places on the recorded timeline.
+    QVector<Fx::Slide> slides(3);
+    const QColor colours[] = {QColor(200, 60, 60), QColor(60, 160, 80), QColor(60, 90, 200)};
+    for (int i = 0; i < 3; ++i) {
+        slides[i].marker = colours[i];
+        slides[i].text = QStringLiteral("Recorded slide %1").arg(i + 1);
+        slides[i].transitionSound = i > 0;
+    }
+    m_deck = Fx::convert(Fx::flatXml(slides, Fx::soundFile()), QStringLiteral("pptx"));
+    QVERIFY(!m_deck.isEmpty());
+}
+
+void TestRecording::globalHotKeys()
+{
+    ZoRecordWidget panel;
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QSignalSpy play(&panel, &ZoRecordWidget::ClickPlay);
+    QSignalSpy pause(&panel, &ZoRecordWidget::ClickPause);
+
+    // Through the X server, whatever window has the focus; each press acts once.
+    QVERIFY(xdotool(QStringLiteral("ctrl+shift+h")));
+    QTRY_VERIFY(!panel.isVisible());
+    QTest::qWait(300);
+    QVERIFY(!panel.isVisible());
+    QVERIFY(xdotool(QStringLiteral("ctrl+shift+h")));
+    QTRY_VERIFY(panel.isVisible());
+    QVERIFY(xdotool(QStringLiteral("ctrl+shift+r")));
+    QTRY_COMPARE(play.count(), 1);
+    QVERIFY(xdotool(QStringLiteral("ctrl+shift+p")));
+    QTRY_COMPARE(pause.count(), 1);
+    QTest::qWait(300);
+    QCOMPARE(play.count(), 1);
+    QCOMPARE(pause.count(), 1);
+}
+
+void TestRecording::recordThreeSlides()
+{
+    const QString folder = m_dir.path() + QStringLiteral("/record/");
+    QVERIFY(QDir().mkpath(folder));
+    const QString wav = folder + QStringLiteral("narration.wav");
+
+    // Set up as the task item does for a recording.
+    ZoSampleThread thread(true);
+    thread.setPaths(m_deck, folder);
+    thread.setAudioFile(wav);
+    thread.setSampleSettings(SampleSettings());
+    thread.startRecorder(RecordAudioFormat());
+    ZoRecordWidget panel;
+    connect(&panel, &ZoRecordWidget::StatusPlay, &thread, &ZoSampleThread::slotRecordStart);
+    connect(&panel, &ZoRecordWidget::StatusPause, &thread, &ZoSampleThread::slotRecordPause);
+    connect(&panel, &ZoRecordWidget::Active, &thread, &ZoSampleThread::slotActivePPTPlay);
+    connect(&panel, &ZoRecordWidget::ClickStop, &thread, [&thread] { thread.requestStop(); });
+    connect(&panel, &ZoRecordWidget::ClickPlay, &thread, &ZoSampleThread::slotPPTPlay);
+    connect(&panel, &ZoRecordWidget::ClickPause, &thread, &ZoSampleThread::slotPPTPause);
+    connect(&thread, &ZoSampleThread::PPTPause, &panel, &ZoRecordWidget::slotPPTStatusPause);
+    connect(&thread, &ZoSampleThread::PPTPlay, &panel, &ZoRecordWidget::slotPPTStatusPlay);
+    connect(&thread, &ZoSampleThread::StopTimer, &panel, &ZoRecordWidget::on_StopTimer);
+    connect(&thread, &ZoSampleThread::SlideEnd, &panel, &ZoRecordWidget::on_SlideEnd);
+    QSignalSpy results(&panel, &ZoRecordWidget::RehearseResult);
+    QSignalSpy paused(&thread, &ZoSampleThread::PPTPause);
+    QSignalSpy progress(&thread, &ZoSampleThread::SampleProgress);
+    QSignalSpy finished(&thread, &ZoSampleThread::SampleFinished);
+    QSignalSpy errors(&thread, &ZoSampleThread::SampleError);
+    ZoScriptedAnswers answers;
+    answers.expectButton(QStringLiteral("ZomDialogMsg"), QMessageBox::Save, kQuestion, QStringLiteral("vorpane"));
+
+    panel.show();
+    thread.start();
+    thread.slotSummaryThreadFinished();   // the import is idle
+    QTRY_VERIFY_WITH_TIMEOUT(showWindow(), 120000);
+    QWidget *show = showWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(!paused.isEmpty(), 10000);   // the show starts paused
+    QVERIFY(errors.isEmpty());
+    const auto button = [&panel](const char *name) { return panel.findChild<QToolButton *>(QLatin1String(name)); };
+    const auto slideShown = [&progress](int slide) {
+        return !progress.isEmpty() && progress.last().at(0).toInt() == slide && progress.last().at(1).toInt() == 3;
+    };
+
+    // First run: record with the panel's button, slide 1, then slide 2.
+    QTest::mouseClick(button("recordPlayBtn"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(ZoRecordWidget::panelState(), int(ZoRecordWidget::Recording), 5000);
+    QTest::qWait(1100);
+
+    // The panel over the show, for a person to look at; then its balloon.
+    QScreen *screen = QGuiApplication::primaryScreen();
+    const QPixmap shot = screen->grabWindow(0);
+    QCOMPARE(shot.size(), screen->size());
+    QVERIFY(shot.save(artifactFolder() + QStringLiteral("/panel-over-show.png")));
+    QVERIFY(panel.waveControl()->timeLabel()->text() >= QLatin1String("00:00:01"));
+    QVERIFY(!panel.waveControl()->channelData(0).isEmpty());
+    QTest::mouseClick(panel.balloonButton(), Qt::LeftButton);
+    QTRY_VERIFY(panel.balloonButton()->balloon()->isVisible());
+    QTest::qWait(200);
+    QVERIFY(screen->grabWindow(0).save(artifactFolder() + QStringLiteral("/panel-balloon.png")));
+    QTest::mouseClick(panel.balloonButton()->balloon(), Qt::LeftButton);
+
+    QTest::keyClick(show, Qt::Key_Right);
+    QTRY_VERIFY(slideShown(2));
+    QTest::qWait(500);
+
+    // Paused through the global hot key: neither the show nor the narration runs.
+    QVERIFY(xdotool(QStringLiteral("ctrl+shift+p")));
+    QTRY_COMPARE_WITH_TIMEOUT(ZoRecordWidget::panelState(), int(ZoRecordWidget::NotRecording), 5000);
+    QTest::qWait(800);
+
+    // Second run: recording again through the hot key, slide 2, then slide 3.
+    QVERIFY(xdotool(QStringLiteral("ctrl+shift+r")));
+    QTRY_COMPARE_WITH_TIMEOUT(ZoRecordWidget::panelState(), int(ZoRecordWidget::Recording), 5000);
+    QTest::qWait(600);
+    QTest::keyClick(show, Qt::Key_Right);
+    QTRY_VERIFY(slideShown(3));
+    QTest::qWait(700);
+
+    // Stop, and convert what was recorded.
+    QTest::mouseClick(button("recordStopBtn"), Qt::LeftButton);
+    QCOMPARE(answers.pending(), 0);
+    QCOMPARE(results.count(), 1);
+    QCOMPARE(results.at(0).at(0).toBool(), true);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+    QCOMPARE(finished.at(0).at(0).toInt(), 0);
+    QVERIFY(errors.isEmpty());
+    QVERIFY(thread.recordControl()->waitForRecorderExit());
+    QTRY_VERIFY(!showWindow());
+    QVERIFY(!panel.isVisible());
+
+    // One segment per recorded run; the recorded time is their length.
+    const QStringList segments = thread.recordSegments();
+    QCOMPARE(segments, (QStringList{folder + QStringLiteral("1.bzp"), folder + QStringLiteral("2.bzp")}));
+    const QVector<double> run1 = segmentEntries(segments.at(0));
+    const QVector<double> run2 = segmentEntries(segments.at(1));
+    QCOMPARE(run1.size(), 2);   // slide 1, slide 2
+    QCOMPARE(run2.size(), 2);   // slide 2 again, slide 3
+    const double recorded = thread.duration();
+    QVERIFY2(std::fabs(run1[0] + run1[1] + run2[0] + run2[1] - recorded) < 0.01, qPrintable(QString::number(recorded)));
+    QVERIFY2(recorded > 3.0 && recorded < 6.0, qPrintable(QString::number(recorded)));
+
+    // The transition sounds on the recorded timeline: slide 2 where run 1
+    // left slide 1, slide 3 where run 2 left slide 2 (the pause left out,
+    // and slide 2 counted once).
+    const QVector<ResultRecord> records = resultRecords(thread.resultFile());
+    QCOMPARE(records.size(), 2);
+    QCOMPARE(records[0].slide, 2);
+    QVERIFY(std::fabs(records[0].start - run1[0]) < 0.01);
+    QCOMPARE(records[1].slide, 3);
+    QVERIFY(std::fabs(records[1].start - (run1[0] + run1[1] + run2[0])) < 0.01);
+    QVERIFY(QFile::exists(records[1].path));
+
+    // The narration: captured only while recording, from where its capture
+    // started on the show's timeline to the end.
+    int channels = 0, rate = 0;
+    const double narration = wavSeconds(wav, &channels, &rate);
+    QCOMPARE(channels, 2);
+    QCOMPARE(rate, 44100);
+    const double offset = thread.recordedSeconds();
+    QVERIFY2(offset > 0 && offset < 0.5, qPrintable(QString::number(offset)));
+    QVERIFY2(std::fabs(offset + narration - recorded) < 0.15,
+             qPrintable(QStringLiteral("offset %1 + narration %2 against %3").arg(offset).arg(narration).arg(recorded)));
+
+    // The conversion, as the task item starts it for a recorded task.
+    const QString work = m_dir.path() + QStringLiteral("/work/");
+    QVERIFY(QDir().mkpath(work));
+    ZomProfileData profile;
+    profile.values = mp4Profile();
+    ZoPPTConveter converter(&profile, work, offset, recorded);
+    BackgroundSoundSettings background;
+    background.soundEffect = false;
+    converter.setRecordResult(segments, thread.resultFile(), wav, thread.sampleSize(), background,
+                              QStringLiteral("recorded.mp4"));
+    QSignalSpy converted(&converter, &ZoPPTConveter::convertFinished);
+    converter.start();
+    QVERIFY(converted.wait(120000));
+    QCOMPARE(converted.at(0).at(0).toInt(), 0);
+
+    const QJsonObject info = probe(converter.outputFile());
+    const QJsonObject video = stream(info, QStringLiteral("video"));
+    QCOMPARE(video.value(QStringLiteral("width")).toInt(), 320);
+    const double videoSeconds = video.value(QStringLiteral("duration")).toString().toDouble();
+    QVERIFY2(std::fabs(videoSeconds - recorded) <= 0.3,
+             qPrintable(QStringLiteral("video %1 s, recorded %2 s").arg(videoSeconds).arg(recorded)));
+    QCOMPARE(stream(info, QStringLiteral("audio")).value(QStringLiteral("codec_name")).toString(),
+             QStringLiteral("aac"));
+
+    // The narration sounds from its place on the timeline to the end, across
+    // the pause without a gap, and not before.
+    const QVector<qint16> audio = decodedAudio(converter.outputFile());
+    const int window = 400;   // 50 ms
+    QVERIFY(audio.size() >= int((recorded - 0.2) * 8000));
+    int onset = -1;
+    for (int i = 0; i < audio.size() && onset < 0; ++i) {
+        if (std::abs(audio.at(i)) > 2000)
+            onset = i;
+    }
+    QVERIFY2(std::fabs(onset / 8000.0 - offset) < 0.1,
+             qPrintable(QStringLiteral("sound from %1 s, narration placed at %2 s").arg(onset / 8000.0).arg(offset)));
+    qInfo("recorded %.3f s in runs of %.3f and %.3f s; narration %.3f s placed at %.3f s, heard from %.3f s; "
+          "video %.3f s",
+          recorded, run1[0] + run1[1], run2[0] + run2[1], narration, offset, onset / 8000.0, videoSeconds);
+    for (int at = onset + 800; at + window <= int((recorded - 0.15) * 8000); at += window)
+        QVERIFY2(rms(audio, at, window) > 2000, qPrintable(QStringLiteral("silent at %1 s").arg(at / 8000.0)));
+}
+
+ZO_TEST_MAIN_BIN(TestRecording)
+
+#include "tst_recording.moc"
