@@ -233,6 +233,9 @@ void ZoRecordWidget::updateWaveControl()
 
 void ZoRecordWidget::on_HotKey(int id)
 {
+    // A global key also arrives while the stop question is open.
+    if (g_panelState == Asking && id != HotKeyHide)
+        return;
     switch (id) {
     case HotKeyHide:
         setVisible(!isVisible());

@@ -38,6 +38,7 @@ private slots:
     void stopQuestion_data();
     void stopQuestion();
     void hotKeys();
+    void keysWhileAsking();
     void spectrumFromTheDataBlock();
     void clicksGiveTheShowTheFocus();
     void dragging();
@@ -315,6 +316,10 @@ void TestRecordPanel::hotKeys()
     QCOMPARE(pause.count(), 1);
     QTest::keyClick(&show, Qt::Key_H, ctrlShift);
     QVERIFY(m_panel->isVisible());
+    // Keys held down repeat: one action per press.
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_R, ctrlShift, QString(), true);
+    QApplication::sendEvent(&show, &repeat);
+    QCOMPARE(play.count(), 1);
     QTest::keyClick(m_panel.get(), Qt::Key_R, ctrlShift);
     QCOMPARE(play.count(), 2);
     // Pause acts only while its button is shown.
@@ -328,14 +333,37 @@ void TestRecordPanel::hotKeys()
     QCOMPARE(stop.count(), 1);
     QCOMPARE(answers.pending(), 0);
 
-    // Keys held down repeat: one action per press.
-    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_R, ctrlShift, QString(), true);
-    QApplication::sendEvent(&show, &repeat);
-    QCOMPARE(play.count(), 2);
-
     // With the panel gone its keys are gone too.
     m_panel.reset();
     QTest::keyClick(&show, Qt::Key_R, ctrlShift);
+    QCOMPARE(play.count(), 2);
+}
+
+void TestRecordPanel::keysWhileAsking()
+{
+    startRecording();
+    QSignalSpy play(m_panel.get(), &ZoRecordWidget::ClickPlay);
+    QSignalSpy pause(m_panel.get(), &ZoRecordWidget::ClickPause);
+    const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+    // The user presses the keys again while the stop question is open.
+    int asked = 0;
+    ZoDialog::setAnswerer([&](const ZoDialogRequest &) {
+        ++asked;
+        for (Qt::Key key : {Qt::Key_S, Qt::Key_P, Qt::Key_R})
+            QTest::keyClick(m_panel.get(), key, ctrlShift);
+        ZoDialogAnswer answer;
+        answer.button = QMessageBox::Cancel;
+        return answer;
+    });
+    QTest::keyClick(m_panel.get(), Qt::Key_S, ctrlShift);
+    QCOMPARE(asked, 1);
+    QCOMPARE(play.count() + pause.count(), 0);
+    // After Cancel the keys act again.
+    QTest::keyClick(m_panel.get(), Qt::Key_S, ctrlShift);
+    ZoDialog::setAnswerer({});
+    QCOMPARE(asked, 2);
+    QTest::keyClick(m_panel.get(), Qt::Key_P, ctrlShift);
+    QCOMPARE(pause.count(), 1);
 }
 
 void TestRecordPanel::spectrumFromTheDataBlock()
