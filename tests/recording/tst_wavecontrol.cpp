@@ -177,6 +177,7 @@ void TestWaveControl::spectrum_data()
     QTest::newRow("impulse, mono") << 16 << 1 << samples16(impulse(0, 6400)) << flat(100) << Bins() << false;
     // Mono takes every second sample: an impulse at an odd sample is not seen.
     QTest::newRow("mono skips odd samples") << 16 << 1 << samples16(impulse(1, 6400)) << flat(0) << Bins() << false;
+    // 3232 / 64 = 50.5, clear of the truncation's edge.
     QTest::newRow("impulse, right channel") << 16 << 2 << samples16(impulse(3, -3232)) << flat(0) << flat(50)
                                             << false;
     // 32 x 1001 / 64 = 500.5: 500, folded modulo 256 to 244.
