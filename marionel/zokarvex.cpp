@@ -9,6 +9,7 @@
 #include "zoshowwindow.h"
 #include "zoslideblocks.h"
 #include "zoslidepainter.h"
+#include "zoviewerplayer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,7 +19,6 @@
 #include <QSemaphore>
 #include <QThread>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <new>
 
@@ -45,7 +45,7 @@ void logFailure(const char *function, const QString &text)
 
 bool resumePlayer(ZoPlayerHandle handle)
 {
-    return handle != nullptr;
+    return handle == &g_automationPlayer || ZoViewerPlayer::resume(handle);
 }
 
 ZoKarvex::ZoKarvex() = default;
@@ -57,9 +57,15 @@ ZoKarvex::~ZoKarvex()
 
 ZoPlayerHandle ZoKarvex::startPlayer(SlideChangeCallback cb, const QString &path, int, bool)
 {
+    std::lock_guard<std::mutex> operation(m_operation);
     m_slideCallback = cb;
     m_playerPath = path;
-    return &g_automationPlayer;
+    if (m_automation)
+        return &g_automationPlayer;
+    // Created here, started by resumePlayer.
+    stopViewer();
+    m_viewer = std::make_unique<ZoViewerPlayer>();
+    return m_viewer.get();
 }
 
 bool ZoKarvex::getPowerPointVersion(QString *version, QString *build, int capacity)
@@ -87,10 +93,6 @@ bool ZoKarvex::isOpen(const QString &path) const
 bool ZoKarvex::openEntry(const QString &path)
 {
     m_entry.reset();
-    if (!m_automation) {
-        logFailure("ZoKarvex::openPresentation", QStringLiteral("viewer player not available"));
-        return false;
-    }
     if (!ZoLibreOffice::probe().usable)
         return false;
     auto entry = std::make_unique<ZoRenderEntry>();
@@ -110,7 +112,8 @@ bool ZoKarvex::openPresentation(const QString &path, SlideShowInfo *info)
         info->slideCount = m_entry->package.shownSlides().size();
         info->width = points.width();
         info->height = points.height();
-        info->hasOwnTimings = m_entry->package.hasOwnTimings();
+        // The viewer's slides are advanced by the program's timer.
+        info->hasOwnTimings = m_automation && m_entry->package.hasOwnTimings();
     }
     return true;
 }
@@ -124,23 +127,7 @@ bool ZoKarvex::exportSlides(const QString &path, const QString &folder, const QS
     std::lock_guard<std::mutex> operation(m_operation);
     if (!isOpen(path) && !openEntry(path))
         return false;
-    QDir dir(folder);
-    if (!dir.mkpath(QStringLiteral("."))) {
-        logFailure("ZoKarvex::exportSlides", QStringLiteral("cannot create %1").arg(folder));
-        return false;
-    }
-    static const QRegularExpression picture(QStringLiteral("^\\d+\\.bmp$"));
-    for (const QString &name : dir.entryList(QDir::Files))
-        if (picture.match(name).hasMatch())
-            dir.remove(name);
-
-    ZoPaintJob job;
-    job.pdf = m_entry->pdf();
-    job.count = m_entry->package.shownSlides().size();
-    job.size = QSize(width, height);
-    job.defaultSize = m_entry->pixels96();
-    job.folder = dir.absolutePath();
-    job.format = QStringLiteral("bmp");
+    ZoPaintJob job = m_entry->paintJob(folder, QSize(width, height), QStringLiteral("bmp"));
     const ExportProgressCallback progress = m_progress;
     job.progress = [progress](int n) {
         if (progress)
@@ -148,7 +135,7 @@ bool ZoKarvex::exportSlides(const QString &path, const QString &folder, const QS
     };
     job.cancel = &m_cancel;
     QString error;
-    if (!ZoSlidePainter::paint(job, &error)) {
+    if (!ZoSlidePainter::replacePictures(job, &error)) {
         logFailure("ZoKarvex::exportSlides", error);
         return false;
     }
@@ -168,11 +155,10 @@ bool ZoKarvex::playShow(const QString &path, int, int, float secondsPerSlide, bo
         logFailure("ZoKarvex::playShow", QStringLiteral("no show block"));
         return false;
     }
-    const auto *b = static_cast<const SlideShowBlock *>(block.constData());
+    auto *b = static_cast<SlideShowBlock *>(block.data());
     QSize picture(b->width, b->height);
     QString folder = block.readUtf16(offsetof(SlideShowBlock, recordFolder), ZoSlideBlocks::RecordFolderChars);
     const bool videoSoundToo = b->office2010OrLater != 0;
-    block.detach();
 
     if (!isOpen(path)) {
         logFailure("ZoKarvex::playShow", QStringLiteral("not the open presentation: %1").arg(path));
@@ -197,6 +183,14 @@ bool ZoKarvex::playShow(const QString &path, int, int, float secondsPerSlide, bo
     setup.pictureSize = picture;
     setup.videoSoundToo = videoSoundToo;
     setup.callback = m_slideCallback;
+    if (!m_automation) {
+        if (!startViewerShow(setup, record)) {
+            g_showBusy.store(false);
+            return false;
+        }
+        b->slideCount = setup.entry.package.shownSlides().size();
+        return true;
+    }
     if (record) {
         if (startRecording(setup))
             return true;
@@ -208,14 +202,41 @@ bool ZoKarvex::playShow(const QString &path, int, int, float secondsPerSlide, bo
     return true;
 }
 
-bool ZoKarvex::startRecording(const ZoShowFiles::ShowSetup &setup)
+bool ZoKarvex::makeShowFrames(const ZoShowFiles::ShowSetup &setup)
 {
     QString error;
-    if (!ZoShowFiles::makeFrames(setup.entry, setup.recordFolder + QStringLiteral("frames"), setup.pictureSize, {},
-                                 &m_cancel, &error)) {
-        logFailure("ZoKarvex::playShow", error);
+    if (ZoShowFiles::makeFrames(setup.entry, setup.recordFolder + QStringLiteral("frames"), setup.pictureSize, {},
+                                &m_cancel, &error))
+        return true;
+    logFailure("ZoKarvex::playShow", error);
+    return false;
+}
+
+// The viewer plays the show the program steers by messages: advanced by
+// the program's timer when sampled, by the presenter when recorded.
+bool ZoKarvex::startViewerShow(ZoShowFiles::ShowSetup setup, bool record)
+{
+    if (!m_viewer) {
+        logFailure("ZoKarvex::playShow", QStringLiteral("no viewer player"));
         return false;
     }
+    setup.callback = &ZoViewerPlayer::slideShown;
+    if (record) {
+        if (!startRecording(setup))
+            return false;
+    } else {
+        if (!makeShowFrames(setup))
+            return false;
+        m_recording = std::make_shared<ZoShowRecording>(setup, &g_showBusy);
+    }
+    m_viewer->setShow(m_recording, record);
+    return true;
+}
+
+bool ZoKarvex::startRecording(const ZoShowFiles::ShowSetup &setup)
+{
+    if (!makeShowFrames(setup))
+        return false;
     auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
     if (!app) {
         logFailure("ZoKarvex::playShow", QStringLiteral("no GUI for the show window"));
@@ -307,7 +328,20 @@ void ZoKarvex::setPowerPointMode(bool automation)
 bool ZoKarvex::isReady()
 {
     std::lock_guard<std::mutex> operation(m_operation);
-    return m_automation && !m_playerPath.isEmpty() && (isOpen(m_playerPath) || openEntry(m_playerPath));
+    if (m_playerPath.isEmpty() || !(isOpen(m_playerPath) || openEntry(m_playerPath)))
+        return false;
+    // The import handshake is served from the deck opened here.
+    if (m_viewer)
+        m_viewer->setImport(*m_entry, &m_cancel);
+    return true;
+}
+
+void ZoKarvex::stopViewer()
+{
+    if (m_viewer) {
+        m_viewer->stop();
+        m_viewer.reset();
+    }
 }
 
 void ZoKarvex::stopShow()
@@ -328,6 +362,8 @@ void ZoKarvex::close()
 {
     m_cancel.store(true);
     std::lock_guard<std::mutex> operation(m_operation);
+    // A message the player is answering (an end writing its files) finishes first.
+    stopViewer();
     stopShow();
     m_entry.reset();
     m_cancel.store(false);

@@ -14,6 +14,7 @@
 class ZoShowRecording;
 class ZoShowSampler;
 class ZoShowWindow;
+class ZoViewerPlayer;
 
 // The renderer object behind createKarvex: one opened presentation at a
 // time, used from one thread at a time.
@@ -43,7 +44,10 @@ private:
     bool openEntry(const QString &path);
     bool isOpen(const QString &path) const;
     void stopShow();
+    void stopViewer();
+    bool makeShowFrames(const ZoShowFiles::ShowSetup &setup);
     bool startRecording(const ZoShowFiles::ShowSetup &setup);
+    bool startViewerShow(ZoShowFiles::ShowSetup setup, bool record);
 
     bool m_automation = true;
     SlideChangeCallback m_slideCallback = nullptr;
@@ -55,4 +59,5 @@ private:
     std::unique_ptr<ZoShowSampler> m_sampler;
     std::shared_ptr<ZoShowRecording> m_recording;
     QPointer<ZoShowWindow> m_window;     // touched on the GUI thread only
+    std::unique_ptr<ZoViewerPlayer> m_viewer;   // viewer mode
 };

@@ -242,6 +242,18 @@ QSize ZoRenderEntry::pixels96() const
     return QSize(qRound(twips.width() / 15.0), qRound(twips.height() / 15.0));
 }
 
+ZoPaintJob ZoRenderEntry::paintJob(const QString &folder, const QSize &size, const QString &format) const
+{
+    ZoPaintJob job;
+    job.pdf = pdf();
+    job.count = package.shownSlides().size();
+    job.size = size;
+    job.defaultSize = pixels96();
+    job.folder = folder;
+    job.format = format;
+    return job;
+}
+
 namespace ZoRenderCache {
 
 QString cacheDir()

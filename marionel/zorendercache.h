@@ -1,6 +1,7 @@
 #pragma once
 
 #include "zodeckpackage.h"
+#include "zoslidepainter.h"
 
 #include <QSize>
 #include <QString>
@@ -22,6 +23,8 @@ struct ZoRenderEntry
     QString packagePath() const { return folder + QStringLiteral("/deck.odp"); }
     QSize points() const;     // round(twips / 20)
     QSize pixels96() const;   // round(twips / 15)
+    // Drawing the shown slides from the PDF (0 x 0: at 96 dpi).
+    ZoPaintJob paintJob(const QString &folder, const QSize &size, const QString &format) const;
 };
 
 namespace ZoRenderCache {

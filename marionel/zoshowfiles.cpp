@@ -241,13 +241,7 @@ bool makeFrames(const ZoRenderEntry &entry, const QString &framesFolder, const Q
             progress(i);
         return true;
     }
-    ZoPaintJob job;
-    job.pdf = entry.pdf();
-    job.count = count;
-    job.size = size;
-    job.defaultSize = entry.pixels96();
-    job.folder = framesFolder;
-    job.format = QStringLiteral("png");
+    ZoPaintJob job = entry.paintJob(framesFolder, size, QStringLiteral("png"));
     job.progress = progress;
     job.cancel = cancel;
     return ZoSlidePainter::paint(job, error);

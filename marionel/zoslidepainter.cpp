@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <algorithm>
@@ -199,6 +200,22 @@ bool paint(const ZoPaintJob &job, QString *error)
         return false;
     }
     return true;
+}
+
+bool replacePictures(const ZoPaintJob &job, QString *error)
+{
+    QDir dir(job.folder);
+    if (!dir.mkpath(QStringLiteral("."))) {
+        *error = QStringLiteral("cannot create %1").arg(job.folder);
+        return false;
+    }
+    const QRegularExpression picture(QStringLiteral("^\\d+\\.%1$").arg(QRegularExpression::escape(job.format)));
+    for (const QString &name : dir.entryList(QDir::Files))
+        if (picture.match(name).hasMatch())
+            dir.remove(name);
+    ZoPaintJob inFolder = job;
+    inFolder.folder = dir.absolutePath();
+    return paint(inFolder, error);
 }
 
 } // namespace ZoSlidePainter

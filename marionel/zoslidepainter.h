@@ -23,6 +23,9 @@ struct ZoPaintJob
 namespace ZoSlidePainter {
 
 bool paint(const ZoPaintJob &job, QString *error);
+// The same into a folder that is created when missing and loses the
+// numbered pictures of the format an earlier drawing left.
+bool replacePictures(const ZoPaintJob &job, QString *error);
 // The PDF's page count, -1 when it cannot be loaded.
 int pageCount(const QString &pdf);
 

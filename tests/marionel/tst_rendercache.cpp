@@ -214,24 +214,29 @@ private slots:
         QCOMPARE(entries, QStringList{ZoRenderCache::entryKey(m_deck)});
     }
 
-    void viewerModeFailsCleanly()
+    // The viewer's import may go on only with the deck open.
+    void viewerReadinessOpensTheDeck()
     {
         useNewCache();
-        answeringHost(3, 3);
+        answeringHost(3, 2);   // the PDF's pages are not the shown slides
         const int runs = ZoRenderCache::hostRuns();
         ZoKarvexInterface *k = createKarvex();
         k->setPowerPointMode(false);
-        ZoPlayerHandle player = k->startPlayer(nullptr, m_deck, 0, true);
-        QVERIFY(player);
+        QVERIFY(k->startPlayer(nullptr, m_dir.path() + QStringLiteral("/missing.pptx"), 0, true));
         QVERIFY(!k->isReady());
+        QCOMPARE(ZoRenderCache::hostRuns(), runs);
+        QVERIFY(k->startPlayer(nullptr, m_deck, 0, true));
+        QVERIFY(!k->isReady());
+        QVERIFY(nothingLeft(qEnvironmentVariable("VORPANE_RENDER_CACHE")));
+        answeringHost(3, 3);
+        QVERIFY(k->isReady());
+        QCOMPARE(ZoRenderCache::hostRuns(), runs + 2);
         SlideShowInfo info = freshInfo();
-        QVERIFY(!k->openPresentation(m_deck, &info));
-        QVERIFY(!k->exportSlides(m_deck, m_dir.path() + QStringLiteral("/viewer"), QStringLiteral("bmp"), 64, 48));
-        QVERIFY(!k->playShow(m_deck, 540, 720, 2, false));
-        QCOMPARE(k->showState(), 0);
+        QVERIFY(k->openPresentation(m_deck, &info));   // from the cache
+        QCOMPARE(info.slideCount, 3);
+        QCOMPARE(ZoRenderCache::hostRuns(), runs + 2);
         k->close();
         destroyKarvex(&k);
-        QCOMPARE(ZoRenderCache::hostRuns(), runs);
     }
 
     void missingHostFails()

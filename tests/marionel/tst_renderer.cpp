@@ -7,6 +7,7 @@
 #include "zopresentationfixtures.h"
 #include "zorendercache.h"
 #include "zoslideblocks.h"
+#include "zorenderertestkit.h"
 #include "zotestenv.h"
 
 #include <QColor>
@@ -44,27 +45,7 @@ void onSlideChanged(SlideChangeNote *note)
     g_notes << *note;
 }
 
-struct Karvex
-{
-    ZoKarvexInterface *k = createKarvex();
-    Karvex()
-    {
-        k->setPowerPointMode(true);
-    }
-    ~Karvex()
-    {
-        destroyKarvex(&k);
-    }
-    ZoKarvexInterface *operator->() { return k; }
-};
-
-SlideShowInfo freshInfo()
-{
-    SlideShowInfo info;
-    std::memset(&info, 0, sizeof info);
-    info.hasOwnTimings = true;
-    return info;
-}
+using Karvex = KarvexGuard;
 
 bool noChildLeft()
 {
@@ -102,20 +83,6 @@ bool cleanBorder(const QImage &image)
             if (qGray(image.pixel(x, y)) < 250)
                 return false;
     return true;
-}
-
-// Sets "KESTPPT" as the sampling thread does: picture size, folder, mode.
-SlideShowBlock *prepareShowBlock(ZoNamedBlock &block, const QString &folder, bool record)
-{
-    if (!block.attachOrCreate(ZoSlideBlocks::BlockSize))
-        return nullptr;
-    auto *b = static_cast<SlideShowBlock *>(block.data());
-    std::memset(b, 0, sizeof *b);
-    b->width = 320;
-    b->height = 240;
-    b->framesPerSecond = 30;
-    b->record = record ? 1 : 0;
-    return block.writeUtf16(offsetof(SlideShowBlock, recordFolder), 256, folder) ? b : nullptr;
 }
 
 } // namespace
@@ -430,10 +397,7 @@ private slots:
         SlideShowInfo info = freshInfo();
         QVERIFY(k->openPresentation(deck, &info));
         QVERIFY(k->playShow(deck, 540, 720, -1, true));
-        QWidget *window = nullptr;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String("ZoShowWindow") && w->isVisible())
-                window = w;
+        QWidget *window = visibleShowWindow();
         QVERIFY(window);
         const QPointer<QWidget> guard(window);
         QVector<int> states{k->showState()};

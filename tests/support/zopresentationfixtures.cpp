@@ -43,10 +43,10 @@ QString escaped(const QString &text)
     return text.toHtmlEscaped();
 }
 
-QByteArray wavBytes()
+QByteArray wavBytes(double seconds)
 {
     const int rate = 22050;
-    const int samples = rate * 3 / 10;
+    const int samples = int(rate * seconds);
     QByteArray pcm;
     pcm.resize(samples * 2);
     for (int i = 0; i < samples; ++i) {
@@ -236,7 +236,15 @@ QString soundFile()
 {
     const QString path = mediaFolder() + QStringLiteral("/ding.wav");
     if (!QFileInfo::exists(path))
-        writeFile(path, wavBytes());
+        writeFile(path, wavBytes(0.3));
+    return path;
+}
+
+QString toneFile(double seconds)
+{
+    const QString path = mediaFolder() + QStringLiteral("/tone-%1.wav").arg(qRound(seconds * 1000));
+    if (!QFileInfo::exists(path))
+        writeFile(path, wavBytes(seconds));
     return path;
 }
 
@@ -405,6 +413,21 @@ QString standardDeck(const QString &format)
     if (!canMakeVideo())
         return converted;
     return patched(converted, QStringLiteral("video"));
+}
+
+QString timedDeck(const QList<double> &seconds, const QList<int> &hidden, const QString &format)
+{
+    QVector<Slide> slides;
+    for (int i = 0; i < seconds.size(); ++i) {
+        Slide s;
+        s.marker = QColor::fromHsv((i * 45) % 360, 200, 220);
+        s.text = QStringLiteral("Slide %1").arg(i + 1);
+        s.hidden = hidden.contains(i);
+        if (seconds.at(i) > 0)
+            s.duration = QStringLiteral("PT%1S").arg(seconds.at(i));
+        slides << s;
+    }
+    return convert(flatXml(slides, QString()), format);
 }
 
 QString plainDeck(int slides, const QString &format)

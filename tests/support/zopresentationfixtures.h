@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QList>
 #include <QPair>
 #include <QString>
 #include <QVector>
@@ -28,6 +29,9 @@ struct Slide
 // .pptx with the advances 2.5 s, 9.9 s hidden, 1.75 s and 0.4 s, no video).
 QVector<Slide> standardSlides();
 QString standardDeck(const QString &format);
+// Slides with a coloured marker and a text each, automatic advances of the
+// seconds (0: on click), the slides of the indexes (from 0) hidden.
+QString timedDeck(const QList<double> &seconds, const QList<int> &hidden, const QString &format);
 // Slides with text and shapes, no timings, no media.
 QString plainDeck(int slides, const QString &format = QStringLiteral("pptx"));
 
@@ -39,6 +43,7 @@ QString convert(const QByteArray &flat, const QString &format);
 bool writeZip(const QString &path, const QVector<QPair<QString, QByteArray>> &members);
 
 QString soundFile();               // a short WAV
+QString toneFile(double seconds);  // a WAV tone of that length
 QString videoFile();               // a one-second MP4 (ffmpeg); empty without ffmpeg
 bool canMakeVideo();
 
