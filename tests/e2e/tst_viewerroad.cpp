@@ -5,6 +5,7 @@
 #include "pptsummarythread.h"
 #include "vorpaneflags.h"
 #include "zokarvexinterface.h"
+#include "zomediafixtures.h"
 #include "zomsgbus.h"
 #include "zopptconveter.h"
 #include "zopref.h"
@@ -14,15 +15,13 @@
 
 #include <QDir>
 #include <QImage>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QSignalSpy>
 
 #include <algorithm>
 
 namespace Fx = ZoPresentationFixtures;
+namespace Media = ZoMediaFixtures;
 
 namespace {
 
@@ -49,29 +48,6 @@ struct Imported
     QSize size;
     bool ownTimings = true;
 };
-
-// The streams ffprobe finds, by type, and the container's length.
-struct Probed
-{
-    QJsonObject video, audio;
-    double seconds = 0;
-};
-
-Probed probe(const QString &file)
-{
-    QProcess ffprobe;
-    ffprobe.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_format"),
-                                              QStringLiteral("-show_streams"), QStringLiteral("-of"), QStringLiteral("json"), file});
-    ffprobe.waitForFinished(30000);
-    const QJsonObject all = QJsonDocument::fromJson(ffprobe.readAllStandardOutput()).object();
-    Probed p;
-    for (const QJsonValue &v : all.value(QStringLiteral("streams")).toArray()) {
-        const QJsonObject s = v.toObject();
-        (s.value(QStringLiteral("codec_type")).toString() == QLatin1String("video") ? p.video : p.audio) = s;
-    }
-    p.seconds = all.value(QStringLiteral("format")).toObject().value(QStringLiteral("duration")).toString().toDouble();
-    return p;
-}
 
 QVector<double> segmentSeconds(const QString &segment)
 {
@@ -115,9 +91,10 @@ private:
     // The video, the slides the show reported and the show's segment.
     QString convert(const QString &presentation, const QVariantMap &values, const QString &target,
                     QList<int> *slides, QVector<double> *segment);
-    void checkTimedShow(const QList<int> &slides, const QVector<double> &segment, int count, const Probed &video);
+    void checkTimedShow(const QList<int> &slides, const QVector<double> &segment, int count, const QJsonObject &video);
 
     QTemporaryDir m_dir;
+    QString m_music;
 };
 
 void TestViewerRoad::initTestCase()
@@ -132,6 +109,8 @@ void TestViewerRoad::initTestCase()
     g_pptUsable = PPTInfoParser::isPPTAutomationUsable();
     QVERIFY(!g_pptUsable);
     ZoPref::setValue(QStringLiteral("comboBoxDestOutput_history"), m_dir.path() + QStringLiteral("/out"));
+    m_music = m_dir.path() + QStringLiteral("/music.wav");
+    Media::writeWav(m_music, 2.5, 330, 22050);
 }
 
 Imported TestViewerRoad::import(const QString &presentation, const QString &folder, ProgressWindow *window)
@@ -163,7 +142,7 @@ QString TestViewerRoad::convert(const QString &presentation, const QVariantMap &
     profile.userItem.usePPTTime = false;
     profile.userItem.duration = SecondsPerSlide;
     profile.userItem.usePPTSound = false;
-    profile.userItem.backGroundFileName = Fx::toneFile(2.5);
+    profile.userItem.backGroundFileName = m_music;
     profile.userItem.LoopPlay = true;
     ZoPPTConveter converter(&profile, work, 0, 0);
     SampleSettings settings;
@@ -189,7 +168,7 @@ QString TestViewerRoad::convert(const QString &presentation, const QVariantMap &
 // program looks every 300 to 500 ms and the files keep the real times); the
 // video as long as the show.
 void TestViewerRoad::checkTimedShow(const QList<int> &slides, const QVector<double> &segment, int count,
-                                    const Probed &video)
+                                    const QJsonObject &video)
 {
     QList<int> expected;
     for (int i = 1; i <= count; ++i)
@@ -203,11 +182,8 @@ void TestViewerRoad::checkTimedShow(const QList<int> &slides, const QVector<doub
     }
     // Timed to the chosen second, not to the 2 s a show falls back to.
     QVERIFY2(*std::min_element(segment.begin(), segment.end()) < SecondsPerSlide + 1, qPrintable(QString::number(total)));
-    // Without a stream length the container's counts the audio encoder's last frame too.
-    const double stream = video.video.value(QStringLiteral("duration")).toString().toDouble();
-    const double length = stream > 0 ? stream : video.seconds;
-    QVERIFY2(length >= total - 0.05 && length <= total + (stream > 0 ? 0.05 : 0.15),
-             qPrintable(QStringLiteral("%1 against %2").arg(length).arg(total)));
+    const double length = Media::streamSeconds(video);
+    QVERIFY2(qAbs(length - total) <= 0.05, qPrintable(QStringLiteral("%1 against %2").arg(length).arg(total)));
 }
 
 void TestViewerRoad::importAndConvert()
@@ -234,13 +210,15 @@ void TestViewerRoad::importAndConvert()
     const QString out = convert(pptx, profileValues(QStringLiteral("mp4"), QStringLiteral("aac")),
                                 QStringLiteral("road.mp4"), &slides, &segment);
     QVERIFY(!out.isEmpty());
-    const Probed probed = probe(out);
-    QCOMPARE(probed.video.value(QStringLiteral("codec_name")).toString(), QStringLiteral("h264"));
-    QCOMPARE(probed.video.value(QStringLiteral("pix_fmt")).toString(), QStringLiteral("yuv420p"));
-    QCOMPARE(probed.video.value(QStringLiteral("width")).toInt(), 320);
-    QCOMPARE(probed.video.value(QStringLiteral("height")).toInt(), 240);
-    QCOMPARE(probed.audio.value(QStringLiteral("codec_name")).toString(), QStringLiteral("aac"));
-    checkTimedShow(slides, segment, 7, probed);
+    const QJsonObject probed = Media::probe(out);
+    const QJsonObject video = Media::stream(probed, QStringLiteral("video"));
+    QCOMPARE(video.value(QStringLiteral("codec_name")).toString(), QStringLiteral("h264"));
+    QCOMPARE(video.value(QStringLiteral("pix_fmt")).toString(), QStringLiteral("yuv420p"));
+    QCOMPARE(video.value(QStringLiteral("width")).toInt(), 320);
+    QCOMPARE(video.value(QStringLiteral("height")).toInt(), 240);
+    QCOMPARE(Media::stream(probed, QStringLiteral("audio")).value(QStringLiteral("codec_name")).toString(),
+             QStringLiteral("aac"));
+    checkTimedShow(slides, segment, 7, video);
     QCOMPARE(ZoMsgBus::findWindow(QStringLiteral("MsgClass"), QStringLiteral("MsgWindow")), ZoWinId(0));
 }
 
@@ -271,11 +249,12 @@ void TestViewerRoad::otherFormats()
     const QString out = convert(presentation, profileValues(profile, audioCodec), QStringLiteral("deck.%1").arg(profile),
                                 &slides, &segment);
     QVERIFY(!out.isEmpty());
-    const Probed probed = probe(out);
-    QCOMPARE(probed.video.value(QStringLiteral("codec_name")).toString(), videoCodec);
-    QCOMPARE(probed.video.value(QStringLiteral("width")).toInt(), 320);
-    QVERIFY(!probed.audio.isEmpty());
-    checkTimedShow(slides, segment, 3, probed);
+    const QJsonObject probed = Media::probe(out);
+    const QJsonObject video = Media::stream(probed, QStringLiteral("video"));
+    QCOMPARE(video.value(QStringLiteral("codec_name")).toString(), videoCodec);
+    QCOMPARE(video.value(QStringLiteral("width")).toInt(), 320);
+    QVERIFY(!Media::stream(probed, QStringLiteral("audio")).isEmpty());
+    checkTimedShow(slides, segment, 3, video);
 }
 
 ZO_TEST_MAIN_BIN(TestViewerRoad)

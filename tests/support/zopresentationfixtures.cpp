@@ -1,5 +1,6 @@
 #include "zopresentationfixtures.h"
 
+#include "zomediafixtures.h"
 #include "zotestenv.h"
 
 #include <quazip/quazip.h>
@@ -8,7 +9,6 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -19,10 +19,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
-#include <QtEndian>
 #include <QtGlobal>
 
-#include <cmath>
 
 namespace ZoPresentationFixtures {
 
@@ -41,30 +39,6 @@ QString cacheRoot()
 QString escaped(const QString &text)
 {
     return text.toHtmlEscaped();
-}
-
-QByteArray wavBytes(double seconds)
-{
-    const int rate = 22050;
-    const int samples = int(rate * seconds);
-    QByteArray pcm;
-    pcm.resize(samples * 2);
-    for (int i = 0; i < samples; ++i) {
-        const qint16 v = qint16(8000 * std::sin(2 * M_PI * 880 * i / rate));
-        qToLittleEndian(v, pcm.data() + 2 * i);
-    }
-    QByteArray wav;
-    QDataStream out(&wav, QIODevice::WriteOnly);
-    out.setByteOrder(QDataStream::LittleEndian);
-    out.writeRawData("RIFF", 4);
-    out << quint32(36 + pcm.size());
-    out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << quint16(1) << quint32(rate) << quint32(rate * 2) << quint16(2)
-        << quint16(16);
-    out.writeRawData("data", 4);
-    out << quint32(pcm.size());
-    out.writeRawData(pcm.constData(), pcm.size());
-    return wav;
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes)
@@ -235,16 +209,13 @@ bool writeZip(const QString &path, const QVector<QPair<QString, QByteArray>> &me
 QString soundFile()
 {
     const QString path = mediaFolder() + QStringLiteral("/ding.wav");
-    if (!QFileInfo::exists(path))
-        writeFile(path, wavBytes(0.3));
-    return path;
-}
-
-QString toneFile(double seconds)
-{
-    const QString path = mediaFolder() + QStringLiteral("/tone-%1.wav").arg(qRound(seconds * 1000));
-    if (!QFileInfo::exists(path))
-        writeFile(path, wavBytes(seconds));
+    if (QFileInfo::exists(path))
+        return path;
+    // Test programs run in parallel: each writes its own part, the first rename wins.
+    const QString part = mediaFolder() + QStringLiteral("/ding.%1.part.wav").arg(QCoreApplication::applicationPid());
+    ZoMediaFixtures::writeWav(part, 0.3, 880, 22050);
+    if (!QFile::rename(part, path))
+        QFile::remove(part);
     return path;
 }
 

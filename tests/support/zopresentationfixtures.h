@@ -43,7 +43,6 @@ QString convert(const QByteArray &flat, const QString &format);
 bool writeZip(const QString &path, const QVector<QPair<QString, QByteArray>> &members);
 
 QString soundFile();               // a short WAV
-QString toneFile(double seconds);  // a WAV tone of that length
 QString videoFile();               // a one-second MP4 (ffmpeg); empty without ffmpeg
 bool canMakeVideo();
 
