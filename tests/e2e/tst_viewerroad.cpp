@@ -182,8 +182,10 @@ void TestViewerRoad::checkTimedShow(const QList<int> &slides, const QVector<doub
     }
     // Timed to the chosen second, not to the 2 s a show falls back to.
     QVERIFY2(*std::min_element(segment.begin(), segment.end()) < SecondsPerSlide + 1, qPrintable(QString::number(total)));
+    // The show's real times fall between frames: 25 fps rounds the whole
+    // and the last picture by up to a frame each.
     const double length = Media::streamSeconds(video);
-    QVERIFY2(qAbs(length - total) <= 0.05, qPrintable(QStringLiteral("%1 against %2").arg(length).arg(total)));
+    QVERIFY2(qAbs(length - total) <= 2.0 / 25 + 0.005, qPrintable(QStringLiteral("%1 against %2").arg(length).arg(total)));
 }
 
 void TestViewerRoad::importAndConvert()
