@@ -184,6 +184,8 @@ bool ZoKarvex::playShow(const QString &path, int, int, float secondsPerSlide, bo
     setup.videoSoundToo = videoSoundToo;
     setup.callback = m_slideCallback;
     if (!m_automation) {
+        if (!record)
+            setup.timedSlideSeconds = secondsPerSlide > 0 && secondsPerSlide <= 100 ? secondsPerSlide : 2;
         if (!startViewerShow(setup, record)) {
             g_showBusy.store(false);
             return false;
@@ -266,7 +268,9 @@ bool ZoKarvex::startRecording(const ZoShowFiles::ShowSetup &setup)
         });
         if (QScreen *screen = QGuiApplication::primaryScreen())
             window->setGeometry(screen->geometry());
-        window->showFullScreen();
+        // A frameless window over the screen, not the full-screen state: window
+        // managers keep a focused full-screen window above the record panel.
+        window->show();
         request->window = window;
         request->done.release();
     };

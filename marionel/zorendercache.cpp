@@ -16,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
 #include <QSaveFile>
 
 #include <cmath>
@@ -315,6 +316,18 @@ bool open(const QString &source, const std::atomic<bool> *cancel, ZoRenderEntry 
     entry->source = QDir::cleanPath(fi.absoluteFilePath());
     const QString key = entryKey(source);
     const QString folder = entries + QLatin1Char('/') + key;
+    // One opener per entry at a time, across threads and processes: a stale
+    // entry is removed and built again by one of them, never under another.
+    QLockFile entryLock(entries + QLatin1Char('/') + key + QStringLiteral(".lock"));
+    entryLock.setStaleLockTime(0);
+    QElapsedTimer waited;
+    waited.start();
+    while (!entryLock.tryLock(100)) {
+        if ((cancel && cancel->load()) || waited.elapsed() > (timeoutSeconds() + 30) * 1000LL) {
+            fail("cache entry busy", source);
+            return false;
+        }
+    }
     bool ok = false;
     if (QFileInfo(folder).isDir()) {
         QString why;

@@ -23,6 +23,10 @@ struct ShowSetup
     QSize pictureSize;
     bool videoSoundToo = false;    // office2010OrLater
     SlideChangeCallback callback = nullptr;
+    // > 0: the program advances the slides by its timer every so many
+    // seconds; a slide then lasts exactly that long however late the
+    // advance arrives.
+    double timedSlideSeconds = 0;
 };
 
 struct SegmentEntry

@@ -40,7 +40,9 @@ void ZoShowRecording::setChangeListener(std::function<void()> listener)
 
 void ZoShowRecording::closeEntry(qint64 now)
 {
-    const double seconds = (now - m_entryStart) / 1000.0;
+    double seconds = (now - m_entryStart) / 1000.0;
+    if (m_setup.timedSlideSeconds > 0)
+        seconds = qMin(seconds, m_setup.timedSlideSeconds);
     m_entryStart = now;
     if (seconds < ShortestEntry)
         return;

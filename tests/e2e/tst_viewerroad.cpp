@@ -164,9 +164,8 @@ QString TestViewerRoad::convert(const QString &presentation, const QVariantMap &
     return converter.outputFile();
 }
 
-// Each slide shown once, in order, for at least the chosen seconds (the
-// program looks every 300 to 500 ms and the files keep the real times); the
-// video as long as the show.
+// Each slide shown once, in order, for exactly the chosen seconds however
+// late the program's timer looked; the video as long as the show.
 void TestViewerRoad::checkTimedShow(const QList<int> &slides, const QVector<double> &segment, int count,
                                     const QJsonObject &video)
 {
@@ -175,17 +174,12 @@ void TestViewerRoad::checkTimedShow(const QList<int> &slides, const QVector<doub
         expected << i;
     QCOMPARE(slides, expected);
     QCOMPARE(segment.size(), count);
-    double total = 0;
-    for (double seconds : segment) {
-        QVERIFY2(seconds >= SecondsPerSlide, qPrintable(QString::number(seconds)));
-        total += seconds;
-    }
-    // Timed to the chosen second, not to the 2 s a show falls back to.
-    QVERIFY2(*std::min_element(segment.begin(), segment.end()) < SecondsPerSlide + 1, qPrintable(QString::number(total)));
-    // The show's real times fall between frames: 25 fps rounds the whole
-    // and the last picture by up to a frame each.
+    for (double seconds : segment)
+        QVERIFY2(qAbs(seconds - SecondsPerSlide) < 1e-6, qPrintable(QString::number(seconds)));
+    // Within a frame; ASF stores its stream length one tick longer still.
     const double length = Media::streamSeconds(video);
-    QVERIFY2(qAbs(length - total) <= 2.0 / 25 + 0.005, qPrintable(QStringLiteral("%1 against %2").arg(length).arg(total)));
+    QVERIFY2(qAbs(length - count * SecondsPerSlide) <= 2.0 / 25 + 0.005,
+             qPrintable(QStringLiteral("%1 against %2").arg(length).arg(count * SecondsPerSlide)));
 }
 
 void TestViewerRoad::importAndConvert()
