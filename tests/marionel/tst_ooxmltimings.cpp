@@ -60,15 +60,15 @@ QByteArray contentXml(const QStringList &pages)
 {
     QString styles, body;
     for (int i = 0; i < pages.size(); ++i) {
-        QString spec = pages.at(i);
+        QString slideCode = pages.at(i);
         QString props;
-        if (spec.startsWith(QLatin1Char('h'))) {
+        if (slideCode.startsWith(QLatin1Char('h'))) {
             props += QStringLiteral(" p:visibility=\"hidden\"");
-            spec = spec.mid(1);
+            slideCode = slideCode.mid(1);
         }
-        if (spec != QLatin1String("-"))
+        if (slideCode != QLatin1String("-"))
             props += QStringLiteral(" p:transition-type=\"automatic\" p:duration=\"%1\"")
-                         .arg(spec == QLatin1String("0") ? QStringLiteral("P0D") : QStringLiteral("PT%1S").arg(spec));
+                         .arg(slideCode == QLatin1String("0") ? QStringLiteral("P0D") : QStringLiteral("PT%1S").arg(slideCode));
         styles += QStringLiteral("<st:style st:name=\"dp%1\" st:family=\"drawing-page\">"
                                  "<st:drawing-page-properties%2/></st:style>")
                       .arg(i)
@@ -87,16 +87,16 @@ QByteArray contentXml(const QStringList &pages)
 }
 
 // Source slides: "2500" an advance in ms, "-" none; a leading "h" hides it.
-QVector<ZoOoxmlSlide> sourceSlides(const QStringList &specs)
+QVector<ZoOoxmlSlide> sourceSlides(const QStringList &slideCodes)
 {
     QVector<ZoOoxmlSlide> slides;
-    for (QString spec : specs) {
+    for (QString slideCode : slideCodes) {
         ZoOoxmlSlide s;
-        s.hidden = spec.startsWith(QLatin1Char('h'));
+        s.hidden = slideCode.startsWith(QLatin1Char('h'));
         if (s.hidden)
-            spec = spec.mid(1);
-        if (spec != QLatin1String("-"))
-            s.advanceMs = spec.toInt();
+            slideCode = slideCode.mid(1);
+        if (slideCode != QLatin1String("-"))
+            s.advanceMs = slideCode.toInt();
         slides << s;
     }
     return slides;
