@@ -1,6 +1,7 @@
 // Key-sequence, character, colour, font and locale managers.
 #include <QtTest>
 
+#include <QDataStream>
 #include <QFontDatabase>
 #include <QKeySequence>
 
@@ -18,6 +19,15 @@
 #include "zotestenv.h"
 
 namespace {
+
+// The colour model (RGB, HSV, HSL, CMYK...) as QColor streams it first.
+int colourModel(const QColor &c)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << c;
+    return bytes.isEmpty() ? -1 : int(qint8(bytes.at(0)));
+}
 QStringList names(const QList<ZoProperty *> &properties)
 {
     QStringList result;
@@ -158,7 +168,7 @@ void TestRichManagers::colorKeepsWhatWasSet()
 
     m.setValue(p, color);
     QCOMPARE(m.value(p), color);
-    QCOMPARE(m.value(p).spec(), color.spec());
+    QCOMPARE(colourModel(m.value(p)), colourModel(color));
     QCOMPARE(m.value(p).isValid(), color.isValid());
     QCOMPARE(log.entries().size(), 2);
     QCOMPARE(log.entries().last(), QStringLiteral("valueChanged(p,%1)").arg(ZoSignalLog::format(color)));
