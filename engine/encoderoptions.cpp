@@ -9,11 +9,6 @@ extern "C" {
 
 namespace {
 
-int evenUp(int x)
-{
-    return (x + 1) & ~1;
-}
-
 // Truncated toward zero, then raised to even.
 int evenTrunc(double x)
 {
@@ -21,6 +16,11 @@ int evenTrunc(double x)
 }
 
 } // namespace
+
+int evenUp(int n)
+{
+    return (n + 1) & ~1;
+}
 
 QString shortNumber(double value)
 {

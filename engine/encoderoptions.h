@@ -26,5 +26,7 @@ QStringList cropPadOptions(int zoom, int width, int height, int pictureWidth, in
 // Swaps the H.264 codec for the detected card's encoder.
 void gpuCodecOptions(QStringList &list);
 QStringList cpuScaleOptions();
+// Raised to the next even number, as encoders want frame sides.
+int evenUp(int n);
 // "%1" of a number in its shortest general form (2.5, 15, 29.97).
 QString shortNumber(double value);

@@ -363,9 +363,13 @@ int ZoPPTConveter::phaseOf(const QObject *process) const
     return 0;
 }
 
-void ZoPPTConveter::emitProgress(double value)
+void ZoPPTConveter::addAudioWeightOnce()
 {
-    emit convertProgress(value);
+    if (m_audioWeightAdded)
+        return;
+    m_progress += m_audioMixWeight;
+    emit convertProgress(m_progress);
+    m_audioWeightAdded = true;
 }
 
 void ZoPPTConveter::on_StdoutReady()
@@ -374,26 +378,19 @@ void ZoPPTConveter::on_StdoutReady()
     QByteArray chunk;
     if (source == m_audioMixProcess) {
         chunk = m_audioMixProcess->readAllStandardOutput();
-        if (!m_audioWeightAdded) {
-            m_progress += m_audioMixWeight;
-            emitProgress(m_progress);
-            m_audioWeightAdded = true;
-        }
+        addAudioWeightOnce();
     } else if (source == m_pictureVideoProcess) {
-        if (!m_audioWeightAdded) {
-            m_progress += m_audioMixWeight;
-            emitProgress(m_progress);
-            m_audioWeightAdded = true;
-        }
+        // Nothing was mixed: the encoder's first output counts for the mix.
+        addAudioWeightOnce();
         chunk = m_pictureVideoProcess->readAllStandardOutput();
         if (!chunk.isEmpty()) {
             const double v = m_progress + parseEncodeTime(chunk) * m_pictureVideoWeight;
-            emitProgress(qMin(v, 1 - m_mergeWeight));
+            emit convertProgress(qMin(v, 1 - m_mergeWeight));
         }
     } else if (source == m_mergeProcess) {
         if (!m_mergeWeightAdded) {
             m_progress = qMin(m_progress + m_pictureVideoWeight, 1 - m_mergeWeight);
-            emitProgress(m_progress);
+            emit convertProgress(m_progress);
             m_mergeWeightAdded = true;
         }
         chunk = m_mergeProcess->readAllStandardOutput();
@@ -898,7 +895,7 @@ bool ZoPPTConveter::getWaterMarkImage(QString &out)
     if (!m_watermark)
         return false;
     const QString path = m_workFolder + Vorpaneunits::GetUniqueString() + QStringLiteral(".png");
-    m_pictureSize = QSize((m_pictureSize.width() + 1) & ~1, (m_pictureSize.height() + 1) & ~1);
+    m_pictureSize = QSize(evenUp(m_pictureSize.width()), evenUp(m_pictureSize.height()));
     if (!m_watermark->saveWatermarkOverlay(path, m_pictureSize)) {
         ZO_LOG_POS("ZoPPTConveter::getWaterMarkImage");
         writeLog("waterMark failse");

@@ -114,7 +114,7 @@ private:
     int phaseOf(const QObject *process) const;
     ZoConsoleProcess *activeProcess() const;
     void setGpuEncoding(bool on);
-    void emitProgress(double value);
+    void addAudioWeightOnce();
     QVariant profileValue(const QString &key) const;
 
     void startSampling();

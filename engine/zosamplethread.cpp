@@ -1,4 +1,5 @@
 #include "zosamplethread.h"
+#include "encoderoptions.h"
 #include "vorpaneflags.h"
 #include "vorpaneunits.h"
 #include "zoclock.h"
@@ -25,11 +26,6 @@ const QString kSecurityKey = QStringLiteral("HKCU\\Software\\Microsoft\\Office\\
 
 // The most recently constructed sampling thread that still exists.
 std::atomic<ZoSampleThread *> g_current{nullptr};
-
-int evenUp(int n)
-{
-    return (n + 1) & ~1;
-}
 
 } // namespace
 

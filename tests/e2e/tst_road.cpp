@@ -41,21 +41,6 @@ public:
     QList<QPair<int, QByteArray>> reports;
 };
 
-QString deck(const QList<double> &seconds, const QList<int> &hidden, const QString &format)
-{
-    QVector<Fx::Slide> slides;
-    for (int i = 0; i < seconds.size(); ++i) {
-        Fx::Slide s;
-        s.marker = QColor::fromHsv((i * 45) % 360, 200, 220);
-        s.text = QStringLiteral("Slide %1").arg(i + 1);
-        s.hidden = hidden.contains(i);
-        if (seconds.at(i) > 0)
-            s.duration = QStringLiteral("PT%1S").arg(seconds.at(i));
-        slides << s;
-    }
-    return Fx::convert(Fx::flatXml(slides, QString()), format);
-}
-
 QVariantMap valueMap(const QString &kind)
 {
     QVariantMap v{{"s", "320x240"}, {"r", "25"}, {"zoom", "0"}, {"aspect", "Auto"}, {"ar", "44100"}, {"ac", "2"}};
@@ -162,7 +147,7 @@ void TestRoad::importAndConvert()
 {
     // Eight slides, the fourth hidden: shown 1 + 2 + 2 + 1 + 2 + 1 + 1 = 10 s. (LibreOffice
     // writes whole seconds into .pptx; fractions are the renderer tests' business.)
-    const QString pptx = deck({1, 2, 2, 3, 1, 2, 1, 1}, {3}, QStringLiteral("pptx"));
+    const QString pptx = Fx::timedDeck({1, 2, 2, 3, 1, 2, 1, 1}, {3}, QStringLiteral("pptx"));
     QVERIFY(!pptx.isEmpty());
     SlideMsgWindow window;
     const QString pictures = m_dir.path() + QStringLiteral("/import/image");
@@ -202,7 +187,7 @@ void TestRoad::importAndConvert()
 
 void TestRoad::userTimingWithoutOwnTimings()
 {
-    const QString untimed = deck({0, 0, 0, 0}, {2}, QStringLiteral("pptx"));
+    const QString untimed = Fx::timedDeck({0, 0, 0, 0}, {2}, QStringLiteral("pptx"));
     QVERIFY(!untimed.isEmpty());
     const Imported info = import(untimed, m_dir.path() + QStringLiteral("/untimed/image"));
     QCOMPARE(info.count, 3);
@@ -234,7 +219,7 @@ void TestRoad::otherFormatsAndProfiles()
     QFETCH(QString, profile);
     QFETCH(QString, videoCodec);
     QFETCH(QString, audioCodec);
-    const QString presentation = deck({1, 2, 1}, {}, format);
+    const QString presentation = Fx::timedDeck({1, 2, 1}, {}, format);
     QVERIFY(!presentation.isEmpty());
     const Imported info = import(presentation, m_dir.path() + QStringLiteral("/%1/image").arg(format));
     QCOMPARE(info.count, 3);

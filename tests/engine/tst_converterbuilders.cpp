@@ -1,4 +1,5 @@
 #include "zotestenv.h"
+#include "resultfilewriter.h"
 #include "zomediafixtures.h"
 #include "audioclipbuilder.h"
 #include "videocmdfile.h"
@@ -17,21 +18,6 @@
 using ZoMediaFixtures::writeWav;
 
 namespace {
-
-void writeResultFile(const QString &path, const QList<QPair<float, QString>> &entries, int extraBytes = 0)
-{
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    for (const auto &e : entries) {
-        char record[528] = {};
-        float start = e.first;
-        std::memcpy(record + 4, &start, 4);   // little-endian host
-        const QByteArray p = e.second.toUtf8();
-        std::memcpy(record + 8, p.constData(), size_t(qMin(p.size(), 519)));
-        f.write(record, sizeof record);
-    }
-    f.write(QByteArray(extraBytes, 'x'));
-}
 
 void touch(const QString &path, const QByteArray &content = "x")
 {

@@ -1,4 +1,5 @@
 #include "zotestenv.h"
+#include "resultfilewriter.h"
 #include "zomediafixtures.h"
 #include "zoprocessgroup.h"
 #include "zopptconveter.h"
@@ -21,19 +22,6 @@
 using namespace ZoMediaFixtures;
 
 namespace {
-
-void writeResultFile(const QString &path, const QList<QPair<float, QString>> &entries)
-{
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    for (const auto &e : entries) {
-        char record[528] = {};
-        std::memcpy(record + 4, &e.first, 4);
-        const QByteArray p = e.second.toUtf8();
-        std::memcpy(record + 8, p.constData(), size_t(p.size()));
-        f.write(record, sizeof record);
-    }
-}
 
 // One ffconcat segment of coloured frames, one per slide.
 QString writeSegment(const QString &folder, const QString &name, const QList<double> &durations, QSize size)
