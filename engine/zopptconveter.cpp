@@ -326,7 +326,7 @@ bool ZoPPTConveter::startProcess(ZoConsoleProcess *process, const QStringList &a
 {
     if (!process)
         return false;
-    const QString exe = ZoPref::appDir() + QLatin1Char('/') + programName;
+    const QString exe = ZoPlatform::programPath(programName);
     if (!QFile::exists(exe)) {
         ZO_LOG_POS("ZoPPTConveter::startProcess");
         writeLog("tranzo is not exist");
