@@ -2,6 +2,7 @@
 #include "zolog.h"
 #include "zorecordhint.h"
 #include "zorecordprotocol.h"
+#include "zotexts.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -138,14 +139,7 @@ void ZoWaveControl::WaveStop()
 
 QString ZoWaveControl::timeText(double elapsedMs)
 {
-    const qint64 h = qint64(elapsedMs / 3600000);
-    const qint64 m = qint64((elapsedMs - h * 3600000.0) / 60000);
-    const qint64 s = qint64((elapsedMs - h * 3600000.0 - m * 60000.0) / 1000);
-    const auto two = [](qint64 n) {
-        const QString text = QString::number(n);
-        return text.size() < 2 ? QLatin1Char('0') + text : text;
-    };
-    return two(h) + QLatin1Char(':') + two(m) + QLatin1Char(':') + two(s);
+    return formatTimeText(qint64(elapsedMs / 10), true);
 }
 
 void ZoWaveControl::updateTimeLabel()
