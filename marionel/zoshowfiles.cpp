@@ -247,6 +247,36 @@ bool makeFrames(const ZoRenderEntry &entry, const QString &framesFolder, const Q
     return ZoSlidePainter::paint(job, error);
 }
 
+void writeShow(const ShowSetup &setup, const QVector<QVector<SegmentEntry>> &runs,
+               const QVector<SlideSpan> &spans, double total, const char *where)
+{
+    const QString folder = setup.recordFolder;
+    QString error;
+    removeSegments(folder);
+    MediaJob media;
+    media.recordFolder = folder;
+    media.entry = &setup.entry;
+    media.sourcePath = setup.entry.source;
+    media.pictureSize = setup.pictureSize;
+    media.videoSoundToo = setup.videoSoundToo;
+    media.spans = spans;
+    for (int k = 0; k < runs.size() && error.isEmpty(); ++k) {
+        const QString segment = folder + QStringLiteral("%1.bzp").arg(k + 1);
+        media.segments << segment;
+        if (!writeSegment(segment, folder + QStringLiteral("frames"), runs.at(k)))
+            error = segment;
+    }
+    if (error.isEmpty() && !writeMediaFiles(media, &error) && error.isEmpty())
+        error = folder;
+    if (!error.isEmpty()) {
+        ZO_LOG_POS(where);
+        writeLog("show file not written: %s", error.toUtf8().constData());
+        finishBlock(0, ZoSlideBlocks::ErrorFiles);
+        return;
+    }
+    finishBlock(float(total), 0);
+}
+
 void removeSegments(const QString &recordFolder)
 {
     for (int n = 1; QFile::remove(QStringLiteral("%1%2.bzp").arg(recordFolder).arg(n)); ++n) {

@@ -66,6 +66,12 @@ bool writeMediaFiles(const MediaJob &job, QString *error);
 bool makeFrames(const ZoRenderEntry &entry, const QString &framesFolder, const QSize &size,
                 const std::function<void(int)> &progress, const std::atomic<bool> *cancel, QString *error);
 
+// Replaces the segments of an earlier run with one per run (1.bzp, 2.bzp...),
+// writes the media files and ends the block with the total or the files
+// error; where names the caller in the log.
+void writeShow(const ShowSetup &setup, const QVector<QVector<SegmentEntry>> &runs,
+               const QVector<SlideSpan> &spans, double total, const char *where);
+
 // Removes the segments 1.bzp, 2.bzp... an earlier run left.
 void removeSegments(const QString &recordFolder);
 

@@ -1,8 +1,5 @@
 #include "zoshowrecording.h"
 
-#include "zolog.h"
-#include "zoslideblocks.h"
-
 #include <QFileInfo>
 #include <QMutexLocker>
 
@@ -170,40 +167,10 @@ void ZoShowRecording::end()
         total = m_runOffset;
         listener = m_listener;
     }
-    writeFiles(runs, spans, total);
+    ZoShowFiles::writeShow(m_setup, runs, spans, total, "ZoShowRecording::end");
     m_state.store(NoShow);
     if (listener)
         listener();
     if (m_busy)
         m_busy->store(false);
-}
-
-void ZoShowRecording::writeFiles(QVector<QVector<ZoShowFiles::SegmentEntry>> runs,
-                                 QVector<ZoShowFiles::SlideSpan> spans, double total)
-{
-    const QString folder = m_setup.recordFolder;
-    QString error;
-    ZoShowFiles::removeSegments(folder);
-    ZoShowFiles::MediaJob media;
-    media.recordFolder = folder;
-    media.entry = &m_setup.entry;
-    media.sourcePath = m_setup.entry.source;
-    media.pictureSize = m_setup.pictureSize;
-    media.videoSoundToo = m_setup.videoSoundToo;
-    media.spans = spans;
-    for (int k = 0; k < runs.size() && error.isEmpty(); ++k) {
-        const QString segment = folder + QStringLiteral("%1.bzp").arg(k + 1);
-        media.segments << segment;
-        if (!ZoShowFiles::writeSegment(segment, folder + QStringLiteral("frames"), runs.at(k)))
-            error = segment;
-    }
-    if (error.isEmpty() && !ZoShowFiles::writeMediaFiles(media, &error) && error.isEmpty())
-        error = folder;
-    if (!error.isEmpty()) {
-        ZO_LOG_POS("ZoShowRecording::end");
-        writeLog("show file not written: %s", error.toUtf8().constData());
-        ZoShowFiles::finishBlock(0, ZoSlideBlocks::ErrorFiles);
-        return;
-    }
-    ZoShowFiles::finishBlock(float(total), 0);
 }

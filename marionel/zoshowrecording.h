@@ -45,8 +45,6 @@ private:
     void closeEntry(qint64 now);        // under the lock
     void closeRun();                    // under the lock
     void goTo(int slide);
-    void writeFiles(QVector<QVector<ZoShowFiles::SegmentEntry>> runs,
-                    QVector<ZoShowFiles::SlideSpan> spans, double total);
 
     const Setup m_setup;
     std::atomic<bool> *m_busy;

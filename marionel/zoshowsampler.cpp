@@ -60,33 +60,14 @@ void ZoShowSampler::run()
     } else if (!(m_cancel && m_cancel->load())) {
         const QVector<double> durations = ZoShowFiles::slideDurations(entry.package, m_secondsPerSlide);
         QVector<ZoShowFiles::SegmentEntry> segment;
-        ZoShowFiles::MediaJob media;
+        QVector<ZoShowFiles::SlideSpan> spans;
         double at = 0;
         for (int i = 0; i < count; ++i) {
             segment.append({i + 1, durations.at(i)});
-            media.spans.append({i + 1, at, at + durations.at(i)});
+            spans.append({i + 1, at, at + durations.at(i)});
             at += durations.at(i);
         }
-        // Segments of an earlier run must not join this one.
-        ZoShowFiles::removeSegments(folder);
-        const QString segmentPath = folder + QStringLiteral("1.bzp");
-        media.recordFolder = folder;
-        media.entry = &entry;
-        media.sourcePath = entry.source;
-        media.pictureSize = m_setup.pictureSize;
-        media.videoSoundToo = m_setup.videoSoundToo;
-        media.segments = QStringList{segmentPath};
-        if (!ZoShowFiles::writeSegment(segmentPath, folder + QStringLiteral("frames"), segment))
-            error = segmentPath;
-        if (error.isEmpty() && !ZoShowFiles::writeMediaFiles(media, &error) && error.isEmpty())
-            error = folder;
-        if (!error.isEmpty()) {
-            ZO_LOG_POS("ZoShowSampler::run");
-            writeLog("show file not written: %s", error.toUtf8().constData());
-            ZoShowFiles::finishBlock(0, ZoSlideBlocks::ErrorFiles);
-        } else {
-            ZoShowFiles::finishBlock(float(at), 0);
-        }
+        ZoShowFiles::writeShow(m_setup, {segment}, spans, at, "ZoShowSampler::run");
     }
     if (m_busy)
         m_busy->store(false);
