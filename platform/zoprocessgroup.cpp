@@ -34,18 +34,44 @@ bool kill(pid_t groupLeader)
     return groupLeader > 0 && ::kill(-groupLeader, SIGKILL) == 0;
 }
 
+namespace {
+
+QList<pid_t> allPids()
+{
+    QList<pid_t> pids;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        bool ok = false;
+        const pid_t pid = entry.toInt(&ok);
+        if (ok)
+            pids.append(pid);
+    }
+    return pids;
+}
+
+// The fields of /proc/<pid>/stat after "pid (comm) ", where comm may hold
+// blanks and parentheses; empty when unreadable.
+QByteArray statFields(pid_t pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray line = f.readAll();
+    const int close = line.lastIndexOf(')');
+    return close < 0 ? QByteArray() : line.mid(close + 2);
+}
+
+} // namespace
+
 QList<pid_t> findByName(const QString &exeName)
 {
     QList<pid_t> found;
     const uid_t me = ::getuid();
     const pid_t self = ::getpid();
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &entry : entries) {
-        bool ok = false;
-        const pid_t pid = entry.toInt(&ok);
-        if (!ok || pid == self)
+    for (const pid_t pid : allPids()) {
+        if (pid == self)
             continue;
-        const QByteArray dir = "/proc/" + entry.toLatin1();
+        const QByteArray dir = "/proc/" + QByteArray::number(pid);
         struct stat st;
         if (::stat(dir.constData(), &st) != 0 || st.st_uid != me)
             continue;
@@ -62,38 +88,17 @@ QList<pid_t> findByName(const QString &exeName)
     return found;
 }
 
-static QByteArray statLine(pid_t pid)
-{
-    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
-
 char processState(pid_t pid)
 {
-    const QByteArray line = statLine(pid);
-    // "pid (comm) S ..." where comm may hold blanks and parentheses.
-    const int close = line.lastIndexOf(')');
-    if (close < 0 || close + 2 >= line.size())
-        return 0;
-    return line.at(close + 2);
+    const QByteArray fields = statFields(pid);
+    return fields.isEmpty() ? 0 : fields.at(0);
 }
 
 QList<pid_t> childrenOf(pid_t pid)
 {
     QList<pid_t> result;
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &entry : entries) {
-        bool ok = false;
-        const pid_t candidate = entry.toInt(&ok);
-        if (!ok)
-            continue;
-        const QByteArray line = statLine(candidate);
-        const int close = line.lastIndexOf(')');
-        if (close < 0)
-            continue;
-        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+    for (const pid_t candidate : allPids()) {
+        const QList<QByteArray> fields = statFields(candidate).split(' ');
         if (fields.size() > 1 && fields.at(1).toInt() == pid)
             result.append(candidate);
     }
