@@ -1,7 +1,6 @@
 #include "zorecordprotocol.h"
 #include "zonamedblock.h"
 
-#include <QBuffer>
 #include <QDataStream>
 
 #include <cstring>
@@ -23,9 +22,7 @@ void pinVersion(QDataStream &stream)
 QByteArray serialized(const std::function<void(QDataStream &)> &write)
 {
     QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QDataStream stream(&buffer);
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
     pinVersion(stream);
     write(stream);
     return bytes;
@@ -52,10 +49,8 @@ QByteArray RecordControlBlock::serialize() const
 RecordControlBlock RecordControlBlock::parse(const void *data, int length)
 {
     RecordControlBlock result;
-    QByteArray bytes = QByteArray::fromRawData(static_cast<const char *>(data), qMax(0, length));
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QDataStream stream(&buffer);
+    const QByteArray bytes = QByteArray::fromRawData(static_cast<const char *>(data), qMax(0, length));
+    QDataStream stream(bytes);
     pinVersion(stream);
     qint32 command = qint32(RecorderCommand::Complete);
     stream >> command;
@@ -106,10 +101,8 @@ bool RecordDataBlock::parse(const void *data, int length, RecordDataBlock *out)
 {
     if (length < pcmOffset)
         return false;
-    QByteArray bytes = QByteArray::fromRawData(static_cast<const char *>(data), length);
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QDataStream stream(&buffer);
+    const QByteArray bytes = QByteArray::fromRawData(static_cast<const char *>(data), length);
+    QDataStream stream(bytes);
     pinVersion(stream);
     qint32 byteCount = 0;
     quint32 pcmLength = 0;
