@@ -1,6 +1,7 @@
 #include "zotestenv.h"
 #include "effectdescription.h"
 #include "zoeffectmodel.h"
+#include "zomediafixtures.h"
 #include "zopptconveter.h"
 #include "zopref.h"
 
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 #include <QSignalSpy>
 
 namespace {
@@ -24,11 +24,8 @@ QByteArray checksum(const QString &path)
 
 QImage frameAt(const QString &video, double seconds, const QString &png)
 {
-    QProcess p;
-    p.start(QStringLiteral("ffmpeg"), {QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
-                                       QStringLiteral("-y"), QStringLiteral("-ss"), QString::number(seconds),
-                                       QStringLiteral("-i"), video, QStringLiteral("-frames:v"), QStringLiteral("1"), png});
-    p.waitForFinished(30000);
+    ZoMediaFixtures::ffmpeg({QStringLiteral("-ss"), QString::number(seconds), QStringLiteral("-i"), video,
+                             QStringLiteral("-frames:v"), QStringLiteral("1"), png});
     return QImage(png).convertToFormat(QImage::Format_ARGB32);
 }
 
