@@ -5,11 +5,9 @@
 #include "zonamedblock.h"
 #include "zoprocessgroup.h"
 #include "zorendercache.h"
+#include "zopresentationfixtures.h"
 #include "zoslideblocks.h"
 #include "zotestenv.h"
-
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -57,16 +55,7 @@ bool writePackage(const QString &path, int pages)
     for (int i = 0; i < pages; ++i)
         content += QStringLiteral("<draw:page/>");
     content += QStringLiteral("</office:presentation></office:body></office:document-content>");
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdCreate))
-        return false;
-    QuaZipFile f(&zip);
-    if (!f.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("content.xml"))))
-        return false;
-    f.write(content.toUtf8());
-    f.close();
-    zip.close();
-    return true;
+    return ZoPresentationFixtures::writeZip(path, {{QStringLiteral("content.xml"), content.toUtf8()}});
 }
 
 SlideShowInfo freshInfo()
