@@ -2,6 +2,7 @@
 #include "zokarvexinterface.h"
 #include "zomballoonbtn.h"
 #include "zomballoonlabel.h"
+#include "zomediafixtures.h"
 #include "zopptconveter.h"
 #include "zopref.h"
 #include "zopresentationfixtures.h"
@@ -15,8 +16,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QScreen>
@@ -30,6 +29,7 @@
 #include <cstring>
 
 namespace Fx = ZoPresentationFixtures;
+namespace Mx = ZoMediaFixtures;
 
 // A recording on a real X display, driven as a presenter would: the panel's
 // buttons, the global hot keys (through the X server, with xdotool) and the
@@ -136,25 +136,6 @@ double wavSeconds(const QString &path, int *channels = nullptr, int *rate = null
     if (rate)
         *rate = int(sr);
     return byteRate ? double(data) / byteRate : -1;
-}
-
-QJsonObject probe(const QString &file)
-{
-    QProcess p;
-    p.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_format"),
-                                        QStringLiteral("-show_streams"), QStringLiteral("-of"), QStringLiteral("json"),
-                                        file});
-    p.waitForFinished(30000);
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
-}
-
-QJsonObject stream(const QJsonObject &info, const QString &type)
-{
-    for (const QJsonValue &s : info.value(QStringLiteral("streams")).toArray()) {
-        if (s.toObject().value(QStringLiteral("codec_type")).toString() == type)
-            return s.toObject();
-    }
-    return {};
 }
 
 // The audio of a file as mono 16-bit samples at 8 kHz.
@@ -379,13 +360,13 @@ void TestRecording::recordThreeSlides()
     QVERIFY(converted.wait(120000));
     QCOMPARE(converted.at(0).at(0).toInt(), 0);
 
-    const QJsonObject info = probe(converter.outputFile());
-    const QJsonObject video = stream(info, QStringLiteral("video"));
+    const QJsonObject info = Mx::probe(converter.outputFile());
+    const QJsonObject video = Mx::stream(info, QStringLiteral("video"));
     QCOMPARE(video.value(QStringLiteral("width")).toInt(), 320);
     const double videoSeconds = video.value(QStringLiteral("duration")).toString().toDouble();
     QVERIFY2(std::fabs(videoSeconds - recorded) <= 0.3,
              qPrintable(QStringLiteral("video %1 s, recorded %2 s").arg(videoSeconds).arg(recorded)));
-    QCOMPARE(stream(info, QStringLiteral("audio")).value(QStringLiteral("codec_name")).toString(),
+    QCOMPARE(Mx::stream(info, QStringLiteral("audio")).value(QStringLiteral("codec_name")).toString(),
              QStringLiteral("aac"));
 
     // The narration sounds from its place on the timeline to the end, across
