@@ -323,9 +323,7 @@ QString EncodeJob::videoFilter(int videoSource, int overlayIndex, int firstVideo
 
 QStringList EncodeJob::buildArguments() const
 {
-    QStringList a = {QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"), QStringLiteral("-nostats"),
-                     QStringLiteral("-loglevel"), QStringLiteral("warning"), QStringLiteral("-stats_period"),
-                     QStringLiteral("0.5"), QStringLiteral("-progress"), QStringLiteral("pipe:1")};
+    QStringList a = FfmpegRunner::progressArguments();
     if (m_gpu == Gpu::Vaapi)
         a << QStringLiteral("-vaapi_device") << m_vaapiNode;
 
@@ -519,18 +517,10 @@ int EncodeJob::execute(const QStringList &arguments, bool *sawFrame)
         const double t = b.end && m_finalSeconds > 0 ? m_finalSeconds : b.seconds();
         ToolIo::writeOut(FfProgress::videoLine(b, t));
     });
-    if (qEnvironmentVariableIsSet("VORPANE_TOOLS_TRACE"))
-        ToolIo::warn(QStringLiteral("ffmpeg ") + arguments.join(QLatin1Char(' ')));
     FfmpegRunner runner;
     runner.setStdoutLineHandler([&progress](const QByteArray &line) { progress.addLine(line); });
     runner.setStderrHandler([this](const QByteArray &chunk) { forwardErrors(chunk, false); });
-    const FfmpegRunner::Result r = runner.run(m_ffmpeg, arguments);
+    const FfmpegRunner::Result r = runner.encode(m_ffmpeg, arguments);
     forwardErrors(QByteArray(), true);
-    if (r.status == FfmpegRunner::Terminated) {
-        QFile::remove(m_opt.output);
-        throw ToolError(ToolExit::Terminated, QString());
-    }
-    if (r.status == FfmpegRunner::NotStartable)
-        throw ToolError(ToolExit::NoFfmpeg, QStringLiteral("ffmpeg could not be started"));
-    return r.exitCode;
+    return FfmpegRunner::exitCode(r, m_opt.output);
 }

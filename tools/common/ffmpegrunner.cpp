@@ -1,5 +1,7 @@
 #include "ffmpegrunner.h"
 
+#include "toolerror.h"
+#include "toolio.h"
 #include "toolsignals.h"
 
 #include <QFile>
@@ -75,6 +77,31 @@ QString FfmpegRunner::ffmpegProgram()
 QString FfmpegRunner::ffprobeProgram()
 {
     return locate("VORPANE_FFPROBE", QStringLiteral("ffprobe"));
+}
+
+QStringList FfmpegRunner::progressArguments()
+{
+    return {QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"), QStringLiteral("-nostats"),
+            QStringLiteral("-loglevel"), QStringLiteral("warning"), QStringLiteral("-stats_period"),
+            QStringLiteral("0.5"), QStringLiteral("-progress"), QStringLiteral("pipe:1")};
+}
+
+FfmpegRunner::Result FfmpegRunner::encode(const QString &program, const QStringList &arguments)
+{
+    if (qEnvironmentVariableIsSet("VORPANE_TOOLS_TRACE"))
+        ToolIo::warn(QStringLiteral("ffmpeg ") + arguments.join(QLatin1Char(' ')));
+    return run(program, arguments);
+}
+
+int FfmpegRunner::exitCode(const Result &result, const QString &output)
+{
+    if (result.status == Terminated) {
+        QFile::remove(output);
+        throw ToolError(ToolExit::Terminated, QString());
+    }
+    if (result.status == NotStartable)
+        throw ToolError(ToolExit::NoFfmpeg, QStringLiteral("ffmpeg could not be started"));
+    return result.exitCode;
 }
 
 FfmpegRunner::Result FfmpegRunner::run(const QString &program, const QStringList &arguments)

@@ -26,9 +26,17 @@ public:
     static QString ffmpegProgram();
     static QString ffprobeProgram();
 
+    // The start of every encode: quiet, progress blocks on stdout twice a second.
+    static QStringList progressArguments();
+
     void setStdoutLineHandler(LineHandler handler) { m_onLine = std::move(handler); }
     void setStderrHandler(ChunkHandler handler) { m_onErr = std::move(handler); }
     Result run(const QString &program, const QStringList &arguments);
+    // run() for an encode, shown as a warning when VORPANE_TOOLS_TRACE is set.
+    Result encode(const QString &program, const QStringList &arguments);
+    // ffmpeg's code of an encode writing output. Throws ToolError when ffmpeg
+    // could not start or a signal ended the run, which also removes output.
+    static int exitCode(const Result &result, const QString &output);
 
 private:
     static QString locate(const char *envName, const QString &name);

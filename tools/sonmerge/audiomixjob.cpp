@@ -143,11 +143,9 @@ int AudioMixJob::run()
     for (const QString &w : qAsConst(m_warnings))
         ToolIo::warn(w);
 
-    QStringList a = {QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"), QStringLiteral("-nostats"),
-                     QStringLiteral("-loglevel"), QStringLiteral("warning"), QStringLiteral("-stats_period"),
-                     QStringLiteral("0.5"), QStringLiteral("-progress"), QStringLiteral("pipe:1"),
-                     QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-t"), ToolText::number(total),
-                     QStringLiteral("-i"), QStringLiteral("anullsrc=r=%1:cl=%2").arg(m_rate, layout())};
+    QStringList a = FfmpegRunner::progressArguments();
+    a << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-t") << ToolText::number(total)
+      << QStringLiteral("-i") << QStringLiteral("anullsrc=r=%1:cl=%2").arg(m_rate, layout());
     for (const Clip &c : qAsConst(m_clips))
         a << QStringLiteral("-i") << c.file;
     a << QStringLiteral("-filter_complex") << buildFilter(m_clips.size()) << QStringLiteral("-map")
@@ -163,21 +161,13 @@ int AudioMixJob::run()
     FfProgress progress([total](const FfProgress::Block &b) {
         ToolIo::writeOut(FfProgress::audioLine(b, b.end ? total : b.seconds()));
     });
-    if (qEnvironmentVariableIsSet("VORPANE_TOOLS_TRACE"))
-        ToolIo::warn(QStringLiteral("ffmpeg ") + a.join(QLatin1Char(' ')));
     FfmpegRunner runner;
     runner.setStdoutLineHandler([&progress](const QByteArray &line) { progress.addLine(line); });
     runner.setStderrHandler([](const QByteArray &chunk) { ToolIo::writeErr(chunk); });
-    const FfmpegRunner::Result r = runner.run(ffmpeg, a);
-    if (r.status == FfmpegRunner::Terminated) {
+    const int code = FfmpegRunner::exitCode(runner.encode(ffmpeg, a), m_output);
+    if (code != 0) {
         QFile::remove(m_output);
-        throw ToolError(ToolExit::Terminated, QString());
-    }
-    if (r.status == FfmpegRunner::NotStartable)
-        throw ToolError(ToolExit::NoFfmpeg, QStringLiteral("ffmpeg could not be started"));
-    if (r.exitCode != 0) {
-        QFile::remove(m_output);
-        throw ToolError(r.exitCode, QStringLiteral("ffmpeg failed with code %1").arg(r.exitCode));
+        throw ToolError(code, QStringLiteral("ffmpeg failed with code %1").arg(code));
     }
     if (QFileInfo(m_output).size() <= 0)
         throw ToolError(ToolExit::NoOutput, QStringLiteral("ffmpeg wrote no output"));
