@@ -383,16 +383,18 @@ void TestVorpaneunits::officeValuesSavedAndRestored()
 void TestVorpaneunits::killProcessByExactName()
 {
     QTemporaryDir dir;
-    const QString victim = dir.filePath(QStringLiteral("zomrecord"));
-    const QString bystander = dir.filePath(QStringLiteral("zomrecord2"));
+    // A name of its own: killing by name reaches every process of the user,
+    // and other tests run real recorders meanwhile.
+    const QString victim = dir.filePath(QStringLiteral("vorpane-kill-probe"));
+    const QString bystander = dir.filePath(QStringLiteral("vorpane-kill-probe2"));
     QVERIFY(QFile::copy(QStringLiteral("/bin/sleep"), victim));
     QVERIFY(QFile::copy(QStringLiteral("/bin/sleep"), bystander));
     QProcess a, b;
     a.start(victim, {QStringLiteral("30")});
     b.start(bystander, {QStringLiteral("30")});
     QVERIFY(a.waitForStarted() && b.waitForStarted());
-    QTRY_VERIFY(ZoProcessGroup::findByName(QStringLiteral("zomrecord")).contains(pid_t(a.processId())));
-    Vorpaneunits::KillProcessByName(QStringLiteral("zomrecord"));
+    QTRY_VERIFY(ZoProcessGroup::findByName(QStringLiteral("vorpane-kill-probe")).contains(pid_t(a.processId())));
+    Vorpaneunits::KillProcessByName(QStringLiteral("vorpane-kill-probe"));
     QVERIFY(a.waitForFinished(5000));
     QCOMPARE(b.state(), QProcess::Running);
     b.kill();
