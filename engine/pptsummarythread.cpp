@@ -46,13 +46,6 @@ QSize fitToSlide(const QSize &requested, int slideWidth, int slideHeight)
     return QSize(0, 0);
 }
 
-template<typename T>
-T sizeBlockField(const ZoNamedBlock &block, size_t offset)
-{
-    T v{};
-    std::memcpy(&v, static_cast<const char *>(block.constData()) + offset, sizeof v);
-    return v;
-}
 
 } // namespace
 
@@ -196,9 +189,9 @@ void PPTSummaryThread::run()
             emit GetItemSummaryFinished(entry.source, entry.folder, width, height, info.slideCount, info.hasOwnTimings);
         } else if (m_hasSizeBlock) {
             emit GetItemSummaryFinished(entry.source, entry.folder,
-                                        sizeBlockField<qint32>(m_sizeBlock, offsetof(SlideSizeBlock, width)),
-                                        sizeBlockField<qint32>(m_sizeBlock, offsetof(SlideSizeBlock, height)),
-                                        sizeBlockField<qint32>(m_sizeBlock, offsetof(SlideSizeBlock, slideCount)), false);
+                                        m_sizeBlock.field<qint32>(offsetof(SlideSizeBlock, width)),
+                                        m_sizeBlock.field<qint32>(offsetof(SlideSizeBlock, height)),
+                                        m_sizeBlock.field<qint32>(offsetof(SlideSizeBlock, slideCount)), false);
         } else {
             ZO_LOG_POS("PPTSummaryThread::run");
             writeLog("%s", "");

@@ -107,13 +107,14 @@ QStringList ZoSampleThread::recordSegments() const
 
 double ZoSampleThread::duration() const
 {
-    return m_hasBlock ? blockFloat(offsetof(SlideShowBlock, duration)) : 0;
+    return m_hasBlock ? m_showBlock.field<float>(offsetof(SlideShowBlock, duration)) : 0;
 }
 
 QSize ZoSampleThread::sampleSize() const
 {
     if (m_recordMode && m_hasBlock)
-        return QSize(blockInt(offsetof(SlideShowBlock, width)), blockInt(offsetof(SlideShowBlock, height)));
+        return QSize(m_showBlock.field<qint32>(offsetof(SlideShowBlock, width)),
+                     m_showBlock.field<qint32>(offsetof(SlideShowBlock, height)));
     return m_pictureSize;
 }
 
@@ -166,30 +167,6 @@ void ZoSampleThread::slotRecordPause()
 }
 
 // ---- the show block -------------------------------------------------------
-
-int ZoSampleThread::blockInt(int offset) const
-{
-    qint32 v = 0;
-    std::memcpy(&v, static_cast<const char *>(m_showBlock.constData()) + offset, sizeof v);
-    return v;
-}
-
-float ZoSampleThread::blockFloat(int offset) const
-{
-    float v = 0;
-    std::memcpy(&v, static_cast<const char *>(m_showBlock.constData()) + offset, sizeof v);
-    return v;
-}
-
-quint8 ZoSampleThread::blockByte(int offset) const
-{
-    return static_cast<const quint8 *>(m_showBlock.constData())[offset];
-}
-
-void ZoSampleThread::setBlockInt(int offset, qint32 value)
-{
-    std::memcpy(static_cast<char *>(m_showBlock.data()) + offset, &value, sizeof value);
-}
 
 bool ZoSampleThread::createSlideShowBlock()
 {
@@ -275,7 +252,7 @@ void ZoSampleThread::onSlideChanged(const SlideChangeNote &note)
     } else if ((note.flags & SlideIndexValid) && !m_stopRequested) {
         m_currentSlide = note.slideIndex;
         if (m_hasBlock)
-            setBlockInt(offsetof(SlideShowBlock, currentSlide), note.slideIndex);
+            m_showBlock.setField<qint32>(offsetof(SlideShowBlock, currentSlide), note.slideIndex);
         emit SampleProgress(note.slideIndex, m_slideCount);
         if (note.slideIndex == m_slideCount)
             endShow();
@@ -288,17 +265,13 @@ void ZoSampleThread::nudgePane()
     ZoMsgBus::sendMessage(m_paneWindow, kRightButtonDown, 2);
 }
 
-void ZoSampleThread::sendEndPair()
+void ZoSampleThread::endShow()
 {
     ZoMsgBus::sendMessage(m_msgWindow, PlayerEndShowMsg);
     ZoMsgBus::sendMessage(m_msgWindow, PlayerCloseMsg);
     nudgePane();
 }
 
-void ZoSampleThread::endShow()
-{
-    sendEndPair();
-}
 
 bool ZoSampleThread::startSample()
 {
@@ -390,7 +363,7 @@ void ZoSampleThread::viewerPass()
 {
     ZoMsgBus::sendMessage(m_msgWindow, PlayerTickMsg);
     nudgePane();
-    if (m_hasBlock && blockByte(offsetof(SlideShowBlock, timerAdvance))) {
+    if (m_hasBlock && m_showBlock.field<quint8>(offsetof(SlideShowBlock, timerAdvance))) {
         const quint32 now = ZoClock::ms();
         if (m_slideTimerReset) {
             m_slideTimerStart = now;
@@ -437,7 +410,7 @@ void ZoSampleThread::run()
             if (!g_pptUsable) {
                 if (!m_endSent) {
                     m_endSent = true;
-                    sendEndPair();
+                    endShow();
                 }
                 m_karvex->close();
             }
@@ -445,11 +418,11 @@ void ZoSampleThread::run()
         }
         msleep(kPollMs);
         int code = 0;
-        if (m_hasBlock && blockInt(offsetof(SlideShowBlock, state)) == ZoSlideBlocks::ShowFinished) {
+        if (m_hasBlock && m_showBlock.field<qint32>(offsetof(SlideShowBlock, state)) == ZoSlideBlocks::ShowFinished) {
             emit StopTimer();
             m_stopRequested = true;
         } else {
-            code = m_hasBlock ? blockInt(offsetof(SlideShowBlock, error)) : 1;
+            code = m_hasBlock ? m_showBlock.field<qint32>(offsetof(SlideShowBlock, error)) : 1;
         }
         m_resultCode = code;
         if (code != 0) {
@@ -484,7 +457,7 @@ void ZoSampleThread::run()
         }
         viewerPass();
         while (m_slideCount == 0) {
-            m_slideCount = blockInt(offsetof(SlideShowBlock, slideCount));
+            m_slideCount = m_showBlock.field<qint32>(offsetof(SlideShowBlock, slideCount));
             if (m_slideCount == 0)
                 m_stopRequested = true;
             emit GetPPTInfoFinished(m_slideCount, false);
@@ -492,16 +465,16 @@ void ZoSampleThread::run()
                 break;
         }
         if (!m_stopRequested)
-            m_stopRequested = blockByte(offsetof(SlideShowBlock, finished)) != 0;
+            m_stopRequested = m_showBlock.field<quint8>(offsetof(SlideShowBlock, finished)) != 0;
         if (m_stopRequested) {
             if (!m_endSent) {
                 m_endSent = true;
                 m_notStarted = false;
-                sendEndPair();
+                endShow();
             }
             continue;
         }
-        const int current = blockInt(offsetof(SlideShowBlock, currentSlide));
+        const int current = m_showBlock.field<qint32>(offsetof(SlideShowBlock, currentSlide));
         if (current == m_currentSlide) {
             msleep(200);
         } else {

@@ -76,14 +76,9 @@ private:
     bool createSlideShowBlock();
     void onSlideChanged(const SlideChangeNote &note);
     void endShow();
-    void sendEndPair();
     void nudgePane();
     void findViewerWindows();
     void viewerPass();
-    int blockInt(int offset) const;
-    float blockFloat(int offset) const;
-    quint8 blockByte(int offset) const;
-    void setBlockInt(int offset, qint32 value);
 
     QSize m_viewerSlideSize{-1, -1};
     bool m_endSent = false;

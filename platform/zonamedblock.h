@@ -4,6 +4,8 @@
 #include <QSharedMemory>
 #include <QString>
 
+#include <cstring>
+
 // A named block of memory shared between our processes and threads.
 class ZoNamedBlock
 {
@@ -36,6 +38,22 @@ public:
     bool write8Bit(int offset, int capacityBytes, const QByteArray &bytes);
     QString readUtf16(int offset, int capacityChars) const;
     QByteArray read8Bit(int offset, int capacityBytes) const;
+    // A plain field at an offset; outside the block a read gives T() and a
+    // write does nothing.
+    template<typename T>
+    T field(int offset) const
+    {
+        T value{};
+        if (inBounds(offset, int(sizeof(T))))
+            std::memcpy(&value, static_cast<const char *>(m_memory.constData()) + offset, sizeof(T));
+        return value;
+    }
+    template<typename T>
+    void setField(int offset, T value)
+    {
+        if (inBounds(offset, int(sizeof(T))))
+            std::memcpy(static_cast<char *>(m_memory.data()) + offset, &value, sizeof(T));
+    }
 
 private:
     bool inBounds(int offset, int bytes) const;
