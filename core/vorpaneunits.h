@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
 class ZoConsoleProcess;
 
 // File, folder and name utilities shared by every layer.
@@ -34,6 +36,9 @@ QSize GetScreenSize();
 
 // System chores
 void KillProcessByName(const QString &exeName);
+// True when a program of that executable name shows a document window; it
+// has then told the user that it must be closed first.
+bool CheckPowerPointRunning(const QString &exeName, QWidget *parent);
 bool SetOfficeRegDword(quint32 value, const QString &subKey, const QString &valueName);
 bool RestoreOfficeRegDword(const QString &subKey, const QString &valueName);
 
