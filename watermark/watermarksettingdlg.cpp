@@ -1,0 +1,176 @@
+#include "watermarksettingdlg.h"
+
+#include "imageplayer.h"
+#include "ui_wmsettingdialog.h"
+#include "zoeffectmodel.h"
+#include "zolistitemwidget.h"
+#include "zowatermarksettingwidget.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QImage>
+
+namespace {
+
+const QString kWatermark = QStringLiteral("Watermark");
+
+} // namespace
+
+WatermarkSettingDlg::WatermarkSettingDlg(QWidget *parent, const QString &taskName)
+    : ZoDialog(parent, Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
+    , m_form(new Ui::wmSettingDialog)
+    , m_taskName(taskName)
+{
+    m_form->setupUi(this);
+
+    m_panel = new ZoWatermarkSettingWidget("Watermark", m_form->effectControlPanel, nullptr);
+    connect(m_panel, &ZoWatermarkSettingWidget::applyAll, this, &WatermarkSettingDlg::slotApply);
+    auto *panelLayout = new QHBoxLayout(m_form->effectControlPanel);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    panelLayout->addWidget(m_panel);
+    m_form->effectControlPanel->setFixedWidth(220);
+
+    m_player = new ImagePlayer(m_form->preViewFrame);
+    m_player->setMinimumWidth(300);
+    auto *playerLayout = new QHBoxLayout(m_form->preViewFrame);
+    playerLayout->setContentsMargins(0, 0, 0, 0);
+    playerLayout->addWidget(m_player);
+
+    setWindowTitle(title());
+    m_form->buttonApply->setEnabled(false);
+    connect(m_form->buttonApply, &QPushButton::clicked, this, &WatermarkSettingDlg::on_apply);
+    connect(m_form->buttonOK, &QPushButton::clicked, this, &WatermarkSettingDlg::on_ok);
+    connect(m_form->buttonCancel, &QPushButton::clicked, this, &WatermarkSettingDlg::on_cancel);
+
+    enableRestoreFrameGeometry(false, false, false);
+    setSizingEnabled(true);
+    setAllWindowTitle(title());
+}
+
+WatermarkSettingDlg::~WatermarkSettingDlg()
+{
+    // The views still point at the model; they forget it before it goes.
+    m_player->clearModel();
+    delete m_model;
+    delete m_form;
+}
+
+QString WatermarkSettingDlg::title() const
+{
+    return tr("Watermark") + QStringLiteral(" - %1").arg(m_taskName);
+}
+
+ZoEffectModel *WatermarkSettingDlg::model() const
+{
+    return m_model;
+}
+
+ImagePlayer *WatermarkSettingDlg::player() const
+{
+    return m_player;
+}
+
+ZoWatermarkSettingWidget *WatermarkSettingDlg::panel() const
+{
+    return m_panel;
+}
+
+void WatermarkSettingDlg::showModel(const QStringList &slideImages, ZoEffectModel *model)
+{
+    m_form->buttonApply->setEnabled(false);
+    m_model = model;
+    connect(m_model, &ZoEffectModel::effectDataChanged, this, &WatermarkSettingDlg::on_datadirty);
+    m_player->setData(slideImages, m_model);
+    if (!slideImages.isEmpty()) {
+        const QImage first(slideImages.first());
+        if (!first.isNull())
+            m_panel->setImageInfo({{QStringLiteral("w"), first.width()}, {QStringLiteral("h"), first.height()}});
+    }
+    m_panel->setModel(m_model);
+}
+
+void WatermarkSettingDlg::setData(QStringList slideImages, ZoEffectModel *model)
+{
+    if (m_model) {
+        if (m_form->buttonApply->isEnabled())
+            emit apply(m_model);
+        m_player->clearModel();
+        delete m_model;
+        m_model = nullptr;
+    }
+    showModel(slideImages, model);
+    int width = -1;
+    int height = -1;
+    if (!slideImages.isEmpty()) {
+        const QImage first(slideImages.first());
+        if (!first.isNull()) {
+            width = first.width();
+            height = first.height();
+        }
+    }
+    m_model->setValue(QStringLiteral("wm_hposition"), width * 0.1, kWatermark, -1);
+    m_model->setValue(QStringLiteral("wm_vposition"), height * 0.1, kWatermark, -1);
+}
+
+void WatermarkSettingDlg::replaceData(QStringList slideImages, ZoEffectModel *model)
+{
+    if (m_model) {
+        m_player->clearModel();
+        delete m_model;
+        m_model = nullptr;
+    }
+    showModel(slideImages, model);
+    m_panel->selectFirstRow();
+}
+
+void WatermarkSettingDlg::on_apply()
+{
+    if (m_model)
+        emit apply(m_model);
+    m_form->buttonApply->setEnabled(false);
+}
+
+void WatermarkSettingDlg::on_ok()
+{
+    if (m_form->buttonApply->isEnabled()) {
+        if (m_model)
+            emit apply(m_model);
+        m_form->buttonApply->setEnabled(false);
+    }
+    close();
+}
+
+void WatermarkSettingDlg::on_cancel()
+{
+    close();
+}
+
+void WatermarkSettingDlg::reject()
+{
+    close();
+}
+
+void WatermarkSettingDlg::closeEvent(QCloseEvent *event)
+{
+    emit waterDlgClose();
+    event->accept();
+}
+
+void WatermarkSettingDlg::on_datadirty()
+{
+    m_form->buttonApply->setEnabled(true);
+}
+
+void WatermarkSettingDlg::slotApply()
+{
+    emit applyAll();
+}
+
+void WatermarkSettingDlg::retranslate()
+{
+    setWindowTitle(title());
+    m_panel->retranslate();
+    m_form->retranslateUi(this);
+    m_player->retranslate();
+    setAllWindowTitle(title());
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "zodialog.h"
+
+#include <QStringList>
+
+class ImagePlayer;
+class ZoEffectModel;
+class ZoWatermarkSettingWidget;
+
+namespace Ui {
+class wmSettingDialog;
+}
+
+// The non-modal dialog in which the watermarks of one task are edited: the
+// settings panel beside the slide preview. It works on a copy of the task's
+// model, owns that copy, and hands it out through apply() on OK or Apply.
+class WatermarkSettingDlg : public ZoDialog
+{
+    Q_OBJECT
+public:
+    WatermarkSettingDlg(QWidget *parent, const QString &taskName);
+    ~WatermarkSettingDlg() override;
+
+    void setData(QStringList slideImages, ZoEffectModel *model);
+    void replaceData(QStringList slideImages, ZoEffectModel *model);
+
+    ZoEffectModel *model() const;
+    ImagePlayer *player() const;
+    ZoWatermarkSettingWidget *panel() const;
+
+signals:
+    void apply(ZoEffectModel *model);
+    void waterDlgClose();
+    void applyAll();
+
+public slots:
+    void on_apply();
+    void on_ok();
+    void on_cancel();
+    void on_datadirty();
+    void slotApply();
+    void reject() override;
+    void retranslate() override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    QString title() const;
+    void showModel(const QStringList &slideImages, ZoEffectModel *model);
+
+    ZoEffectModel *m_model = nullptr;
+    Ui::wmSettingDialog *m_form;
+    ImagePlayer *m_player = nullptr;
+    ZoWatermarkSettingWidget *m_panel = nullptr;
+    QString m_taskName;
+};
