@@ -5,13 +5,13 @@
 #include "zogrouppropertymanager.h"
 #include "zointpropertymanager.h"
 #include "zolog.h"
+#include "zoprofilemanager.h"
 #include "zorectpropertymanager.h"
 #include "zosizepropertymanager.h"
 #include "zostringpropertymanager.h"
 
 #include <QDebug>
 #include <QMap>
-#include <QRegularExpression>
 
 namespace {
 
@@ -42,12 +42,7 @@ QString dtypeOf(const ZoProperty *property)
 
 QStringList splitList(const QDomElement &element, const QString &attribute)
 {
-    const QString text = element.attribute(attribute);
-    const QString separator = element.attribute(QStringLiteral("list_sep"));
-    if (!separator.isEmpty())
-        return text.split(separator, Qt::KeepEmptyParts, Qt::CaseSensitive);
-    static const QRegularExpression listSeparator(QStringLiteral("\\s*(,|;)\\s*"));
-    return text.split(listSeparator, Qt::KeepEmptyParts);
+    return ZoProfileXml::splitList(element.attribute(attribute), element.attribute(QStringLiteral("list_sep")));
 }
 
 // Item names and data of a list; the current choice survives the refill.
@@ -126,6 +121,14 @@ ZoProfilePropertyManager::ZoProfilePropertyManager(QObject *parent)
 ZoProfilePropertyManager::~ZoProfilePropertyManager()
 {
     qDeleteAll(d->subManagers());
+}
+
+void ZoProfilePropertyManager::setProfileManager(ZoProfileManager *manager)
+{
+    if (!manager)
+        return;
+    connect(this, &ZoAbstractPropertyManager::propertyChanged, manager, &ZoProfileManager::propertyChanged,
+            Qt::UniqueConnection);
 }
 
 QString ZoProfilePropertyManager::valueText(const ZoProperty *property) const

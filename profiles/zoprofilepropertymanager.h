@@ -8,6 +8,7 @@
 #include <QScopedPointer>
 #include <QVariant>
 
+class ZoProfileManager;
 class ZoProfilePropertyManagerPrivate;
 
 // Marks, in a value map merged from several tasks, an id whose values differ.
@@ -27,6 +28,9 @@ public:
     ~ZoProfilePropertyManager() override;
 
     using ZoAbstractPropertyManager::addProperty;
+
+    // Every change this manager reports is relayed by the repository.
+    void setProfileManager(ZoProfileManager *manager);
 
     QString valueText(const ZoProperty *property) const override;
 

@@ -1,5 +1,6 @@
 #include "zotestenv.h"
 #include "zoenumpropertymanager.h"
+#include "zoprofilemanager.h"
 #include "zoprofilepropertymanager.h"
 #include "zostringpropertymanager.h"
 
@@ -310,6 +311,17 @@ void TestProfilePropertyManager::editPropagatesAndIsReported()
     QCOMPARE(M::getPropertyValue(second).toString(), QStringLiteral("7"));
     QCOMPARE(M::getPropertyValue(composite).toString(), QStringLiteral("7/5"));
     QVERIFY(announced.contains(first));
+
+    // The repository relays every report once, however often it was given.
+    ZoProfileManager repository;
+    t.manager.setProfileManager(&repository);
+    t.manager.setProfileManager(&repository);
+    int relayed = 0;
+    connect(&repository, &ZoProfileManager::propertyChanged, this, [&relayed](ZoProperty *) { ++relayed; });
+    announced.clear();
+    M::setPropertyValue(second, QStringLiteral("8"));
+    QVERIFY(relayed > 0);
+    QCOMPARE(relayed, announced.size());
 }
 
 ZO_TEST_MAIN_CORE(TestProfilePropertyManager)
