@@ -28,7 +28,8 @@ WatermarkSettingDlg::WatermarkSettingDlg(QWidget *parent, const QString &taskNam
     auto *panelLayout = new QHBoxLayout(m_form->effectControlPanel);
     panelLayout->setContentsMargins(0, 0, 0, 0);
     panelLayout->addWidget(m_panel);
-    m_form->effectControlPanel->setFixedWidth(220);
+    // 220 wide, unless the fonts in use need more for the labels.
+    m_form->effectControlPanel->setFixedWidth(qMax(220, m_panel->minimumSizeHint().width()));
 
     m_player = new ImagePlayer(m_form->preViewFrame);
     m_player->setMinimumWidth(300);

@@ -434,9 +434,11 @@ void ZomWatermarkAssistant::slotModelChanged(ZoEffectModel *oldModel, ZoEffectMo
 
 void ZomWatermarkAssistant::paint(QPainter *painter, const QSize &imageSize, const QRect &pictureRect)
 {
+    // The area follows every paint, so a click can pick a watermark even
+    // while none is current.
+    setDrawArea(pictureRect, imageSize);
     if (m_current == -1)
         return;
-    setDrawArea(pictureRect, imageSize);
     painter->save();
     if (model() && model()->item(kWatermark, m_current) && isItemChecked(m_current)) {
         int x = value("wm_hposition", m_current);

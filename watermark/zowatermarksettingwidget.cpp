@@ -19,6 +19,7 @@ const QString kUserColors = QStringLiteral("wm_userdefinedFontColor");
 const char *const kSelectedStyle = "QLabel{color: #000000;} QLabel[selected='true']{color: #FF8040;}";
 const int kMaxImageSide = 2000;
 const int kMaxFontSize = 1638;
+const int kMinimumSide = 16;
 
 void pairControls(QSpinBox *spin, QSlider *slider)
 {
@@ -132,6 +133,11 @@ void ZoWatermarkSettingWidget::initControls()
         } else if (key == QLatin1String("wm_fontname")) {
             m_form->fontComboBox->setCurrentFont(QFont(defaultFontName()));
         }
+    }
+    // The size boxes keep room for four digits; the spacers beside them give way.
+    for (QSpinBox *box : {m_form->widthspinBox, m_form->heightSpinBox}) {
+        box->setRange(kMinimumSide, kMaxImageSide);
+        box->setMinimumWidth(box->sizeHint().width());
     }
     QtColorComboBox *colors = m_form->colorComboBox;
     colors->setStandardColors();
@@ -324,8 +330,8 @@ void ZoWatermarkSettingWidget::setImageSizeMinimum(bool picture, int row)
         m_form->heightSpinBox->setRange(intValue("wm_imageminh", row), kMaxImageSide);
         m_form->widthspinBox->setRange(intValue("wm_imageminw", row), kMaxImageSide);
     } else {
-        m_form->heightSpinBox->setRange(16, kMaxImageSide);
-        m_form->widthspinBox->setRange(16, kMaxImageSide);
+        m_form->heightSpinBox->setRange(kMinimumSide, kMaxImageSide);
+        m_form->widthspinBox->setRange(kMinimumSide, kMaxImageSide);
     }
 }
 
