@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QIcon>
 #include <QMetaType>
+#include <QPixmap>
 #include <QString>
 #include <QVariant>
 
@@ -42,8 +44,21 @@ struct ZomTaskStatus
     // Takes only a list of exactly three elements; anything else changes nothing.
     void fromVariant(const QVariant &value);
 
+    // The status word of the task list; the translated words use the task
+    // model's translation context.
+    QString text() const;
+    QIcon statusIcon() const;
+
     static bool isBusyState(int state);
     static bool isSuspendedState(int state);
+
+    // The progress fill and background shared by every task and view,
+    // loaded from the current skin on first use.
+    static const QPixmap &progressPixmap();
+    static const QPixmap &progressBackgroundPixmap();
+    static void loadProgressPixmaps();
+    // Loads both again from the now current skin, when loaded before.
+    static void reloadProgressPixmaps();
 };
 
 // The slide timing and capture size a task hands to the engine.

@@ -184,8 +184,7 @@ void PPTSummaryThread::run()
             ZO_LOG_POS("PPTSummaryThread::run");
             writeLog("Parse ppt error:%s", entry.source.toUtf8().constData());
             emit removeItem(entry.key);
-        }
-        if (g_pptUsable) {
+        } else if (g_pptUsable) {
             emit GetItemSummaryFinished(entry.source, entry.folder, width, height, info.slideCount, info.hasOwnTimings);
         } else if (m_hasSizeBlock) {
             emit GetItemSummaryFinished(entry.source, entry.folder,

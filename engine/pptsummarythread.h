@@ -20,9 +20,10 @@ public:
     PPTSummaryThread();
     ~PPTSummaryThread() override;
 
-    void addItems(const QStringList &sources, const QStringList &pictureFolders, const QStringList &taskKeys,
+    // Virtual for the task list's scripted imports in its tests.
+    virtual void addItems(const QStringList &sources, const QStringList &pictureFolders, const QStringList &taskKeys,
                   quint64 progressWindow, const QVector<QSize> &sizes);
-    void dequeueItem(const QString &taskKey);
+    virtual void dequeueItem(const QString &taskKey);
     int queuedCount() const;
     int endCode() const { return m_endCode; }
 
@@ -30,7 +31,7 @@ public:
     static void exportProgressCallback(int exported);
 
 public slots:
-    void stop();
+    virtual void stop();
 
 signals:
     void GetItemSummaryFinished(QString srcFile, QString outPath, int w, int h, int nCount, bool bPPTbuildInTime);

@@ -294,6 +294,9 @@ void ZoPPTConveter::startMerge()
 
 void ZoPPTConveter::fail(int code, int phase)
 {
+    if (m_failed)
+        return;
+    m_failed = true;
     emit convertError(code, phase);
     emit convertFinished(code, QProcess::NormalExit);
 }
@@ -592,8 +595,17 @@ void ZoPPTConveter::on_sampleFinished(int code)
 
 void ZoPPTConveter::on_sampleError(int code)
 {
-    if (code == 101)
-        emit SampleError(101);
+    if (code != 101)
+        return;
+    emit SampleError(101);
+    if (m_state == Stopped)
+        return;
+    // The show never started, so no end of it follows: the job ends here.
+    const QString reason = QFile::exists(m_presentationPath)
+        ? QStringLiteral("The slide show of %1 could not be started: the presentation cannot be opened.\n")
+        : QStringLiteral("The slide show of %1 could not be started: the presentation is not there.\n");
+    emit logAdvise(reason.arg(m_presentationPath).toUtf8(), true);
+    fail(101, 2);
 }
 
 void ZoPPTConveter::on_GetPPTInfoFinished(int count, bool hasTimings)

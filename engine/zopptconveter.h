@@ -24,28 +24,30 @@ public:
     ZoPPTConveter();
     ZoPPTConveter(ZomProfileData *profile, const QString &workFolder, double recordingOffset, double showDuration);
     ~ZoPPTConveter() override;
+    // The task list drives a job only through the virtual operations, so
+    // that its tests can put a scripted job in place of the real one.
 
     static ZoPPTConveter *instance();
     static bool isGpuEncoding();
 
-    void setSampleTask(const QString &presentationPath, const QString &targetName, const SampleSettings &settings);
-    void setSampleSize(int width, int height);
-    void setRecordResult(const QStringList &segments, const QString &resultFile, const QString &recordedAudio,
+    virtual void setSampleTask(const QString &presentationPath, const QString &targetName, const SampleSettings &settings);
+    virtual void setSampleSize(int width, int height);
+    virtual void setRecordResult(const QStringList &segments, const QString &resultFile, const QString &recordedAudio,
                          const QSize &pictureSize, const BackgroundSoundSettings &background,
                          const QString &targetName);
-    void setWatermarkModel(ZoEffectModel *model);
-    void setSlideImages(const QStringList &slides, int width, int height, const QString &targetName);
-    void convertSlideImages();
+    virtual void setWatermarkModel(ZoEffectModel *model);
+    virtual void setSlideImages(const QStringList &slides, int width, int height, const QString &targetName);
+    virtual void convertSlideImages();
     QString writeSlideList();
     bool getWaterMarkImage(QString &out);
     void stampWatermark();
 
-    void start();
-    void stop();
-    void pause();
-    void resume();
+    virtual void start();
+    virtual void stop();
+    virtual void pause();
+    virtual void resume();
 
-    QString outputFile() const { return m_outputPath; }
+    virtual QString outputFile() const { return m_outputPath; }
     QString workDir() const { return m_workFolder; }
     QString makeOutputFile() const;
 
@@ -54,7 +56,7 @@ public:
     QStringList audioMixArguments();
     QStringList pictureVideoArguments();
     QStringList mergeArguments(const QString &video, const QString &audio, const QString &output);
-    void makeThumbnail(bool fromSlideList);
+    virtual void makeThumbnail(bool fromSlideList);
     QString extName() const;
     QString makeWorkFile(const QString &extension) const;
     QString cmdFile() const;
@@ -128,6 +130,7 @@ private:
     int m_sampleWidth = -1;
     int m_sampleHeight = -1;
     bool m_pausePending = false;
+    bool m_failed = false;         // the end of a failed job is reported once
     bool m_audioMixStarted = false;
     double m_showStartWeight = 0.005;
     double m_showWeight = 0.545;

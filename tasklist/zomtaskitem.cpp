@@ -1,0 +1,381 @@
+#include "zomtaskitem.h"
+
+#include "zoeffectmodel.h"
+#include "zolog.h"
+#include "zomtaskitemmodel.h"
+#include "zopptconveter.h"
+#include "zopref.h"
+#include "zotexts.h"
+#include "vorpaneflags.h"
+#include "vorpaneunits.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+ZomTaskItem::ZomTaskItem(const QString &url, ZomTaskItemModel *model, ZomTaskItem *parent)
+    : uniqueId(Vorpaneunits::GetUniqueString()),
+      m_effectModel(new ZoEffectModel()),
+      model(model),
+      parentItem(parent),
+      taskData(new ZomTaskItemData),
+      m_url(url)
+{
+    taskData->profileData.userItem.frameRate = QStringLiteral("30");
+    m_sampleSettings.secondsPerSlide = 5;
+    m_sampleSettings.width = 0;
+    m_sampleSettings.height = 0;
+    if (model)
+        connect(this, &ZomTaskItem::nameChanged, model, &ZomTaskItemModel::nameChanged);
+}
+
+ZomTaskItem::~ZomTaskItem()
+{
+    delete converter;
+    delete taskData;
+    qDeleteAll(childItems);
+    delete m_effectModel;
+}
+
+void ZomTaskItem::setUrl(const QString &url)
+{
+    m_url = url;
+    taskData->setValue(QStringLiteral("url"), url);
+}
+
+void ZomTaskItem::setTaskType(const QString &type)
+{
+    taskData->setValue(QStringLiteral("task_type"), type);
+}
+
+void ZomTaskItem::setTaskData(const QVariant &data)
+{
+    taskData->setValue(QStringLiteral("task_data"), data);
+}
+
+void ZomTaskItem::setMediaType(const QString &type)
+{
+    taskData->setValue(QStringLiteral("media_type"), type);
+}
+
+bool ZomTaskItem::canQuickConvert() const
+{
+    return !g_pptUsable || (slidesExported && !m_slideImages.isEmpty());
+}
+
+QSize ZomTaskItem::videoSize() const
+{
+    return Vorpaneunits::ParseSize(taskData->profileData.values.value(QStringLiteral("s")).toString());
+}
+
+// ---- working folder -------------------------------------------------------
+
+QString ZomTaskItem::workFolderMark()
+{
+    return QStringLiteral(".vorpane-task");
+}
+
+QString ZomTaskItem::workFolder()
+{
+    if (workFolderPath.isEmpty() || !QDir(workFolderPath).exists()) {
+        QString folder = ZoPref::value(QStringLiteral("comboBoxTempFolder_history"),
+                                       Vorpaneunits::GetDefaultTempFolder())
+                             .toString();
+        if (!folder.endsWith(QLatin1Char('/')))
+            folder += QLatin1Char('/');
+        folder += Vorpaneunits::GetUniqueString();
+        Vorpaneunits::CreateFolder(folder);
+        // Clean-ups delete only folders that carry this mark.
+        QFile(folder + QLatin1Char('/') + workFolderMark()).open(QIODevice::WriteOnly);
+        workFolderPath = folder + QLatin1Char('/');
+        imageFolderPath.clear();
+    }
+    return workFolderPath;
+}
+
+QString ZomTaskItem::imageFolder()
+{
+    const QString folder = workFolder() + QStringLiteral("image/");
+    Vorpaneunits::CreateFolder(folder);
+    imageFolderPath = folder;
+    return imageFolderPath;
+}
+
+bool ZomTaskItem::removeWorkFolder(bool withImages)
+{
+    if (workFolderPath.isEmpty() || !QFile::exists(workFolderPath + workFolderMark()))
+        return false;
+    const bool removed = Vorpaneunits::DeleteFolder(workFolderPath, withImages);
+    if (QDir(workFolderPath).exists())
+        QFile(workFolderPath + workFolderMark()).open(QIODevice::WriteOnly);
+    return removed;
+}
+
+void ZomTaskItem::setSlideInfo(int width, int height, int count)
+{
+    m_slideWidth = width;
+    m_slideHeight = height;
+    taskData->setValue(QStringLiteral("slider_count"), QString::number(count));
+    emit taskItemInfoChanged();
+}
+
+void ZomTaskItem::setSlidesExported()
+{
+    slidesExported = true;
+    collectSlideImages();
+}
+
+QStringList ZomTaskItem::collectSlideImages()
+{
+    m_slideImages.clear();
+    for (int n = 1;; ++n) {
+        const QString picture = QStringLiteral("%1%2.%3").arg(imageFolderPath).arg(n).arg(QStringLiteral("bmp"));
+        if (!Vorpaneunits::IsFileExist(picture))
+            break;
+        m_slideImages.append(picture);
+    }
+    return m_slideImages;
+}
+
+void ZomTaskItem::setRecordedInput(const QStringList &segments, const QString &resultFile, const QString &audioFile,
+                                   double showSeconds, double recorded)
+{
+    recordSegments = segments;
+    recordResultFile = resultFile;
+    recordAudioFile = audioFile;
+    showDuration = showSeconds;
+    recordedSeconds = recorded;
+}
+
+// ---- column data ----------------------------------------------------------
+
+QVariant ZomTaskItem::data(const QString &key) const
+{
+    const QVariant v = taskData->value(key);
+    if (key == QLatin1String("name"))
+        return taskData->name();
+    if (key == QLatin1String("target"))
+        return m_targetName;
+    if (key == QLatin1String("status"))
+        return statusData(StatusTextRole);
+    if (key == QLatin1String("file_size") || key == QLatin1String("outsize"))
+        return v.isValid() ? QVariant(formatSizeText(v.toLongLong(), QStringLiteral("B"), 1)) : QVariant();
+    if (key == QLatin1String("bitrate"))
+        return v.isValid() ? QVariant(formatSizeText(v.toLongLong(), QStringLiteral("b"), 0)) : QVariant();
+    if (key == QLatin1String("duration") || key == QLatin1String("start_time")) {
+        const QString text = v.toString();
+        const int dot = text.lastIndexOf(QLatin1Char('.'));
+        return dot < 0 ? v : QVariant(text.left(dot));
+    }
+    return v;
+}
+
+QVariant ZomTaskItem::data(int column) const
+{
+    return model ? data(model->keyOfColumn(column)) : QVariant();
+}
+
+bool ZomTaskItem::setData(int column, const QVariant &value)
+{
+    if (!model || column < 0 || column >= model->columnCount())
+        return false;
+    const QString key = model->keyOfColumn(column);
+    if (key == QLatin1String("name")) {
+        const QString text = value.toString();
+        if (text.trimmed().isEmpty() || !Vorpaneunits::IsFileNameValid(text))
+            return true;
+        taskData->setValue(QStringLiteral("name"), text);
+        taskData->profileData.userItem.fileName = text;
+        taskData->profileData.values.insert(QStringLiteral("/filename"), text);
+        emit nameChanged(QStringLiteral("name"), value);
+        return true;
+    }
+    if (key == QLatin1String("status")) {
+        setStatusData(value.toInt(), StateRole);
+        return true;
+    }
+    if (key == QLatin1String("target")) {
+        m_targetName = value.toString();
+        return true;
+    }
+    qDebug() << "setData to " << key;
+    return false;
+}
+
+QVariant ZomTaskItem::statusData(int role) const
+{
+    const ZomTaskStatus &status = taskData->status;
+    switch (role) {
+    case StatusRole:
+        return status.toVariant();
+    case ResultRole:
+        return status.result;
+    case ProgressRole:
+        return status.progress;
+    case StatusTextRole:
+        return status.text();
+    case StatusIconRole:
+        return status.statusIcon();
+    case StateRole:
+        return status.state;
+    default:
+        return QVariant();
+    }
+}
+
+void ZomTaskItem::setStatusData(const QVariant &value, int role)
+{
+    ZomTaskStatus &status = taskData->status;
+    const int oldState = status.state;
+    switch (role) {
+    case StatusRole:
+        if (value == status.toVariant())
+            return;
+        status.fromVariant(value);
+        break;
+    case ResultRole:
+        if (value.toInt() == status.result)
+            return;
+        status.result = value.toInt();
+        break;
+    case ProgressRole:
+        if (value.toDouble() == status.progress)
+            return;
+        status.progress = value.toDouble();
+        break;
+    case StateRole:
+        status.state = value.toInt();
+        break;
+    default:
+        break;
+    }
+    if (model && parentItem)
+        model->emitDataChanged(model->index(row(), model->columnOfKey(QStringLiteral("status"))));
+    if (status.state != oldState)
+        emit statusChanged(this, Zom::TaskFile(status.state), Zom::TaskFile(oldState));
+}
+
+// ---- tree -----------------------------------------------------------------
+
+ZomTaskItem *ZomTaskItem::child(int row) const
+{
+    return childItems.value(row, nullptr);
+}
+
+int ZomTaskItem::row() const
+{
+    return parentItem ? parentItem->childItems.indexOf(const_cast<ZomTaskItem *>(this)) : 0;
+}
+
+int ZomTaskItem::columnCount() const
+{
+    return model ? model->columnCount() : 0;
+}
+
+QModelIndex ZomTaskItem::modelIndex(int column, const QModelIndex &parent) const
+{
+    if (!model)
+        return QModelIndex();
+    for (int r = 0; r < model->rowCount(parent); ++r) {
+        const QModelIndex index = model->index(r, column, parent);
+        if (index.internalPointer() == this)
+            return index;
+    }
+    return QModelIndex();
+}
+
+bool ZomTaskItem::insertChildren(int position, int count, const QList<ZomTaskItem *> &items)
+{
+    if (position < 0 || position > childItems.size())
+        return false;
+    if (items.isEmpty()) {
+        for (int i = 0; i < count; ++i)
+            childItems.insert(position, new ZomTaskItem(QString(), model, this));
+    } else {
+        for (ZomTaskItem *item : items) {
+            item->parentItem = this;
+            childItems.insert(position, item);
+        }
+    }
+    return true;
+}
+
+bool ZomTaskItem::removeChildren(int position, int count, bool deleteItems)
+{
+    if (position < 0 || position + count > childItems.size())
+        return false;
+    for (int i = 0; i < count; ++i) {
+        ZomTaskItem *item = childItems.takeAt(position);
+        if (deleteItems)
+            delete item;
+    }
+    return true;
+}
+
+bool ZomTaskItem::insertColumns(int position, int columns)
+{
+    if (position < 0 || position >= columnCount())
+        return false;
+    for (int i = 0; i < columns; ++i)
+        itemDataColumns.insert(qMin(position, itemDataColumns.size()), QVariant());
+    for (ZomTaskItem *child : qAsConst(childItems))
+        child->insertColumns(position, columns);
+    return true;
+}
+
+bool ZomTaskItem::removeColumns(int position, int columns)
+{
+    if (position < 0 || position + columns > itemDataColumns.size())
+        return false;
+    itemDataColumns.remove(position, columns);
+    for (ZomTaskItem *child : qAsConst(childItems))
+        child->removeColumns(position, columns);
+    return true;
+}
+
+void ZomTaskItem::uncheck()
+{
+    m_checkState = Qt::Unchecked;
+    if (model && parentItem)
+        model->setData(model->index(row(), model->columnOfKey(QStringLiteral("_checkbox"))), 0, Qt::CheckStateRole);
+}
+
+void ZomTaskItem::on_checked(bool checked)
+{
+    if (!model || !parentItem)
+        return;
+    const QModelIndex cell = model->index(row(), 0);
+    if (checked && m_checkState != Qt::Checked) {
+        model->setData(cell, int(Qt::Checked), Qt::CheckStateRole);
+        m_checkState = Qt::Checked;
+    } else if (!checked && m_checkState != Qt::Unchecked) {
+        model->setData(cell, int(Qt::Unchecked), Qt::CheckStateRole);
+        m_checkState = Qt::Unchecked;
+    }
+}
+
+void ZomTaskItem::changeItemStatus()
+{
+    if (model)
+        model->emitChangedSelectItemStatus(this);
+}
+
+void ZomTaskItem::callback_ExportPicture(double value)
+{
+    emit ImportingProgress(value);
+}
+
+void ZomTaskItem::setModelWaterMark(ZoEffectModel *edited)
+{
+    if (!edited || !edited->hasWatermark) {
+        watermarkApplied = false;
+        return;
+    }
+    *m_effectModel = *edited;
+    m_effectModel->referenceWidth = edited->renderWidth;
+    m_effectModel->referenceHeight = edited->renderHeight;
+    watermarkApplied = true;
+    setState(Zom::TaskIdle);
+    m_lastJobSucceeded = false;
+}

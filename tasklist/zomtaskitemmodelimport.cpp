@@ -1,0 +1,171 @@
+#include "zomtaskitemmodel.h"
+
+#include "pptsummarythread.h"
+#include "zoenginefactory.h"
+#include "zolog.h"
+#include "zomessagebox.h"
+#include "zomsgbus.h"
+#include "zopref.h"
+
+namespace {
+// How long closing waits for a running import to leave its presentation.
+constexpr unsigned long kImportStopWaitMs = 10000;
+}
+
+void ZomTaskItemModel::slotGetItemsSummary()
+{
+    QStringList sources, folders, keys;
+    QVector<QSize> sizes;
+    for (int r = 0; r < m_rootItem->childCount(); ++r) {
+        ZomTaskItem *item = m_rootItem->child(r);
+        if (item->isImportQueued())
+            continue;
+        if (m_runPhase == 0)
+            item->setStatusData(Zom::TaskInfo, ZomTaskItem::StateRole);
+        sources << item->url();
+        folders << item->imageFolder();
+        keys << item->key();
+        sizes << QSize(640, 480);
+        item->setImportQueued();
+        m_balanceThread->setAllSummarized(false);
+    }
+    if (sources.isEmpty())
+        return;
+    if (!m_importThread)
+        createImportThread();
+    const ZoWinId window = ZoMsgBus::findWindow(QStringLiteral("SlideMsgClass"), QStringLiteral("SlideMsgWindow"));
+    m_importThread->addItems(sources, folders, keys, window, sizes);
+    if (m_importState != 1 && m_runPhase == 0)
+        startImportThread();
+}
+
+void ZomTaskItemModel::createImportThread()
+{
+    m_importThread = ZoEngineFactory::current()->createSummaryThread();
+    connect(m_balanceThread, &ZoBalanceThread::SummaryThreadExit, m_importThread, &PPTSummaryThread::stop);
+    connect(m_importThread, &QThread::started, this, &ZomTaskItemModel::on_SummaryThreadStart);
+    connect(m_importThread, &QThread::finished, this, &ZomTaskItemModel::on_SummaryThreadFinish);
+    connect(m_importThread, &PPTSummaryThread::DragdropPermission, this, &ZomTaskItemModel::dragDropState);
+    connect(m_importThread, &PPTSummaryThread::AllItemsFinished, this, &ZomTaskItemModel::on_SummaryAllItemsFinished);
+    connect(m_importThread, &PPTSummaryThread::GetItemSummaryFinished, this,
+            &ZomTaskItemModel::on_itemGetSummaryFinished);
+    connect(m_importThread, &PPTSummaryThread::removeItem, this, &ZomTaskItemModel::on_removeItem);
+}
+
+void ZomTaskItemModel::startImportThread()
+{
+    // The thread's started() arrives later; the state is known now.
+    m_importState = 1;
+    m_balanceThread->setSummaryState(1);
+    m_importThread->start(QThread::InheritPriority);
+}
+
+void ZomTaskItemModel::on_SummaryThreadStart()
+{
+    m_importState = 1;
+    m_balanceThread->setSummaryState(1);
+}
+
+void ZomTaskItemModel::on_SummaryThreadFinish()
+{
+    if (m_importThread && m_importThread->isRunning())
+        return;    // a restart overtook this report
+    m_importState = 2;
+    m_balanceThread->setSummaryState(2);
+    emit SummaryThreadFinished();
+}
+
+void ZomTaskItemModel::on_SummaryAllItemsFinished()
+{
+    m_balanceThread->setAllSummarized(true);
+}
+
+void ZomTaskItemModel::On_ReStartSummaryThread()
+{
+    if (m_importThread && m_importState != 1 && m_runPhase == 0)
+        startImportThread();
+}
+
+void ZomTaskItemModel::on_getSummaryFinisished()
+{
+    delete m_importThread;
+    m_importThread = nullptr;
+}
+
+void ZomTaskItemModel::on_itemGetSummaryFinished(const QString &, const QString &out, int w, int h, int sliderCount,
+                                                 bool bPPTbuildInTime)
+{
+    for (int r = 0; r < m_rootItem->childCount(); ++r) {
+        ZomTaskItem *item = m_rootItem->child(r);
+        if (item->imageFolder() != out)
+            continue;
+        ProfileUserItem &user = item->itemData()->profileData.userItem;
+        if (!bPPTbuildInTime && (user.duration > 100 || user.duration < 0))
+            user.duration = 2;
+        user.usePPTTime = bPPTbuildInTime;
+        user.pptTimeAvailable = bPPTbuildInTime;
+        item->itemData()->profileData.values.insert(QStringLiteral("_ppt_time"), bPPTbuildInTime);
+        item->setSlidesExported();
+        item->setSlideInfo(w, h, sliderCount);
+        const int state = item->statusData(ZomTaskItem::StateRole).toInt();
+        item->setStatusData(Zom::TaskIdle, ZomTaskItem::StateRole);
+        if (state != Zom::TaskInfo)
+            item->setStatusData(state, ZomTaskItem::StateRole);
+        if (m_selectedIndex.isValid() && m_selectedIndex.row() == r)
+            emit itemSummaryFinished(bPPTbuildInTime);
+        emit tpItemFinished();
+    }
+}
+
+void ZomTaskItemModel::on_removeItem(const QString &key)
+{
+    for (int r = m_rootItem->childCount() - 1; r >= 0; --r) {
+        ZomTaskItem *item = m_rootItem->child(r);
+        if (item->key() != key)
+            continue;
+        ZoMessageBox box(0,
+                         tr("Error occurred when importing\"%1\"!\nThe file cannot be converted, and will be deleted "
+                            "from the list.\nPlease check the file format or content.")
+                             .arg(item->url()),
+                         ZoPref::product_name(), QMessageBox::Ok, m_parentWidget, QMessageBox::Ok, true);
+        box.exec();
+        // The box's event loop may have removed it meanwhile.
+        const int row = m_rootItem->childCount() > r && m_rootItem->child(r) == item ? r : -1;
+        if (row >= 0)
+            removeRow(row);
+    }
+}
+
+void ZomTaskItemModel::stopThreads()
+{
+    if (m_balanceThread) {
+        m_balanceThread->requestStop();
+        m_balanceThread->wait();
+        delete m_balanceThread;
+        m_balanceThread = nullptr;
+    }
+    if (!m_importThread)
+        return;
+    m_importThread->disconnect(this);
+    m_importThread->stop();
+    if (m_importThread->wait(kImportStopWaitMs)) {
+        delete m_importThread;
+    } else {
+        // Still inside a presentation: it goes once it has left it.
+        ZO_LOG_POS("ZomTaskItemModel::stopThreads");
+        writeLog("import still running at close");
+        connect(m_importThread, &QThread::finished, m_importThread, &QObject::deleteLater);
+    }
+    m_importThread = nullptr;
+}
+
+// ---- profiles -------------------------------------------------------------
+
+void ZomTaskItemModel::fillProfile(ZomProfileData &) const
+{
+}
+
+QString ZomTaskItemModel::profileNameOf(const QString &url) const
+{
+    return url;
+}
