@@ -60,3 +60,11 @@ QString ZoTestEnv::fixtureCacheDir()
     QDir().mkpath(dir);
     return dir;
 }
+
+QString ZoTestEnv::artifactPath(const QString &relativeName)
+{
+    const QString path = envPath("VORPANE_TEST_ARTIFACTS", buildDir() + QStringLiteral("/test-artifacts"))
+        + QLatin1Char('/') + relativeName;
+    QDir().mkpath(QFileInfo(path).path());
+    return path;
+}

@@ -20,6 +20,10 @@ public:
     static QString buildDir();           // the build folder
     // A folder for generated fixtures shared by the tests of one build.
     static QString fixtureCacheDir();
+    // A file for a person to look at after the run ("gui/x.png"): under
+    // VORPANE_TEST_ARTIFACTS, else the build folder's test-artifacts; the
+    // folders are made.
+    static QString artifactPath(const QString &relativeName);
 
 private:
     QTemporaryDir m_dir;

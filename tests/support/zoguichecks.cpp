@@ -1,0 +1,77 @@
+#include "zoguichecks.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
+#include <QTextDocument>
+#include <QWidget>
+
+namespace ZoGuiChecks {
+
+namespace {
+
+QString plain(const QString &text, Qt::TextFormat format)
+{
+    if (format == Qt::PlainText || (format == Qt::AutoText && !Qt::mightBeRichText(text)))
+        return text;
+    QTextDocument document;
+    document.setHtml(text);
+    return document.toPlainText();
+}
+
+QList<QWidget *> shownWidgets(QWidget *root)
+{
+    QList<QWidget *> widgets{root};
+    for (QWidget *child : root->findChildren<QWidget *>())
+        if (child->isVisibleTo(root))
+            widgets << child;
+    return widgets;
+}
+
+} // namespace
+
+QStringList visibleTexts(QWidget *root)
+{
+    QStringList texts;
+    if (!root->windowTitle().isEmpty())
+        texts << root->windowTitle();
+    for (QWidget *w : shownWidgets(root)) {
+        if (auto *label = qobject_cast<QLabel *>(w))
+            texts << plain(label->text(), label->textFormat());
+        else if (auto *button = qobject_cast<QAbstractButton *>(w))
+            texts << button->text();
+        else if (auto *group = qobject_cast<QGroupBox *>(w))
+            texts << group->title();
+        else if (auto *edit = qobject_cast<QLineEdit *>(w))
+            texts << edit->text();
+        else if (auto *combo = qobject_cast<QComboBox *>(w))
+            for (int i = 0; i < combo->count(); ++i)
+                texts << combo->itemText(i);
+    }
+    texts.removeAll(QString());
+    return texts;
+}
+
+QStringList controlsWithoutAccessibleName(QWidget *root)
+{
+    QStringList missing;
+    for (QWidget *w : shownWidgets(root)) {
+        const bool control = qobject_cast<QAbstractButton *>(w) || qobject_cast<QComboBox *>(w)
+            || (qobject_cast<QLineEdit *>(w) && !qobject_cast<QComboBox *>(w->parentWidget()))
+            || qobject_cast<QSlider *>(w)
+            || (qobject_cast<QLabel *>(w) && qobject_cast<QLabel *>(w)->text().contains(QLatin1String("href")));
+        if (!control)
+            continue;
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
+        if (!iface || iface->text(QAccessible::Name).trimmed().isEmpty())
+            missing << (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                                  : w->objectName());
+    }
+    return missing;
+}
+
+} // namespace ZoGuiChecks
