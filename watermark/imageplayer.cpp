@@ -165,6 +165,8 @@ void ImagePlayer::retranslate()
     m_slider->setAccessibleName(tr("Slide"));
     m_sourceLabel->setText(tr("Original Frame:"));
     m_resultLabel->setText(tr("Fixed Frame:"));
+    m_sourceView->setAccessibleName(tr("Original Frame:"));
+    m_editView->setAccessibleName(tr("Fixed Frame:"));
 }
 
 void ImagePlayer::setData(const QStringList &images, ZoEffectModel *model)

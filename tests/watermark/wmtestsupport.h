@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QColor>
+#include <QPoint>
+#include <QRect>
 #include <QImage>
 #include <QSize>
 #include <QString>
 
 class QWidget;
+class WatermarkSettingDlg;
 
 // Shared pieces of the watermark editor tests.
 namespace WmTest {
@@ -18,5 +21,29 @@ QString artifactsDir();
 QString saveScreenshot(QWidget *widget, const QString &name);
 // Registers the watermark description table once.
 void registerDescriptions();
+
+int channelDiff(QRgb a, QRgb b);
+QColor meanColour(const QImage &image, const QRect &rect);
+// The box around the pixels close to the colour.
+QRect colourBox(const QImage &image, const QColor &colour);
+// One frame of a video at the time, through ffmpeg.
+QImage frameAt(const QString &video, double seconds, const QString &png);
+
+// Where the user put the two watermarks, in frame pixels.
+struct Placement
+{
+    QPoint picture;
+    QSize pictureSize;
+    QPoint text;
+};
+extern const QColor PictureColour;
+extern const QColor TextColour;
+// In an open dialog whose model has no watermark yet: adds a bold magenta
+// text "VORPANE" and the picture at logo, then drags the picture up and to
+// the right and the text down with the mouse on the preview.
+Placement placeTwoWatermarks(WatermarkSettingDlg *dlg, const QString &logo);
+// Empty when the frame shows the overlay where it is opaque, the slide
+// elsewhere and the picture's colour inside box; otherwise what differs.
+QString compareFrame(const QImage &frame, const QImage &overlay, const QImage &slide, const QRect &box);
 
 } // namespace WmTest
