@@ -2,6 +2,7 @@
 
 #include "zoeffectmodel.h"
 #include "zomwatermarkassistant.h"
+#include "zoslider.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -12,7 +13,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSignalBlocker>
-#include <QSlider>
 #include <QTimer>
 #include <QToolButton>
 
@@ -32,7 +32,7 @@ ImagePlayer::ImagePlayer(QWidget *parent)
     m_nextImageBtn = makeButton("nextImageBtn");
     m_editShowBtn = makeButton("editShowBtn");
     m_compareShowBtn = makeButton("compareShowBtn");
-    m_slider = new QSlider(Qt::Horizontal, this);
+    m_slider = new ZoSlider(Qt::Horizontal, this);
     m_slider->setObjectName(QStringLiteral("iamgeshowprogressSlider"));
     m_progressLabel = new QLabel(this);
     m_progressLabel->setObjectName(QStringLiteral("iamgeshowprogressLabel"));
@@ -80,7 +80,7 @@ ImagePlayer::ImagePlayer(QWidget *parent)
     retranslate();
     connect(m_editShowBtn, &QToolButton::clicked, this, &ImagePlayer::on_change_presentMode);
     connect(m_compareShowBtn, &QToolButton::clicked, this, &ImagePlayer::on_change_presentMode);
-    connect(m_slider, &QSlider::valueChanged, this, &ImagePlayer::updateImage);
+    connect(m_slider, &ZoSlider::valueChanged, this, &ImagePlayer::updateImage);
     connect(m_preImageBtn, &QToolButton::clicked, this, &ImagePlayer::slotPreImage);
     connect(m_nextImageBtn, &QToolButton::clicked, this, &ImagePlayer::slotNextImage);
     connect(m_playBtn, &QToolButton::clicked, this, &ImagePlayer::slotPlay);

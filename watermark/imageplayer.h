@@ -8,7 +8,7 @@
 #include <QStringList>
 
 class QLabel;
-class QSlider;
+class ZoSlider;
 class QTimer;
 class QToolButton;
 class QVBoxLayout;
@@ -66,7 +66,7 @@ private:
     QToolButton *m_nextImageBtn;
     QToolButton *m_editShowBtn;
     QToolButton *m_compareShowBtn;
-    QSlider *m_slider;
+    ZoSlider *m_slider;
     QLabel *m_progressLabel;
     ImagePresenter *m_sourceView = nullptr;
     ImagePresenter *m_editView = nullptr;
