@@ -120,9 +120,15 @@ void PPTSummaryThread::exportProgressCallback(int exported)
 
 void PPTSummaryThread::run()
 {
+    // A stop asked for before this run began still counts; the next run
+    // starts clear.
+    struct Rearm
+    {
+        std::atomic<bool> &flag;
+        ~Rearm() { flag = false; }
+    } rearm{m_stopRequested};
     ZoKarvexInterface *karvex = createKarvex();
     m_endCode = 0;
-    m_stopRequested = false;
     if (!karvex) {
         m_endCode = -1;
         return;

@@ -7,10 +7,6 @@
 
 QList<ZoConvertLogParser::Event> ZoConvertLogParser::parse(const QByteArray &chunk, QStringList &log)
 {
-    if (log.isEmpty()) {
-        m_lastLine.clear();
-        m_repeat = 0;
-    }
     m_emptyLine = false;
     static const QRegularExpression breaks(QStringLiteral("(\n|\r|\r\n)"));
     QStringList pieces = QString::fromLocal8Bit(chunk).split(breaks);

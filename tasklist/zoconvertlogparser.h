@@ -9,7 +9,8 @@
 // engine's "|ppt>>>" messages become the status line, noise is dropped, the
 // rest becomes HTML log entries with runs of one line folded into a single
 // red entry with its repeat count. A log line is written once a different
-// line follows it, or when the job ends (flush).
+// line follows it, or when the job ends (flush). Each task has its own, so
+// jobs never mix; a new job starts with a new one.
 class ZoConvertLogParser
 {
 public:

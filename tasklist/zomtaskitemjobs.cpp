@@ -73,6 +73,7 @@ void ZomTaskItem::startPPTConvert()
     }
     taskData->status.progress = 0;
     releaseConverter();
+    logParser = ZoConvertLogParser();
     prepareTarget();
     converter = ZoEngineFactory::current()->createConverter(&taskData->profileData, workFolder(), recordedSeconds,
                                                             showDuration);
@@ -105,6 +106,7 @@ void ZomTaskItem::startPPTConvert()
 void ZomTaskItem::startQuickConvert()
 {
     releaseConverter();
+    logParser = ZoConvertLogParser();
     prepareTarget();
     emit tpStarted(this);
     taskData->status.progress = 0;

@@ -2,6 +2,7 @@
 
 #include "pptsummarythread.h"
 #include "zolog.h"
+#include "zoprofilemanager.h"
 #include "zoskin.h"
 #include "zoapplication.h"
 
@@ -204,7 +205,7 @@ QVariant ZomTaskItemModel::data(const QModelIndex &index, int role) const
         if (key == QLatin1String("target")) {
             QString text = item->itemData()->profileData.url;
             if (m_profileManager) {
-                text = profileNameOf(text);
+                text = m_profileManager->profileName(text);
                 item->setTargetName(text);
             }
             return text;
@@ -512,14 +513,15 @@ void ZomTaskItemModel::addFileItems(const QStringList &files, const QModelIndex 
             ZomProfileData &profile = item->itemData()->profileData;
             profile.url = m_currentProfileUrl;
             profile.group = m_currentProfileGroup;
-            fillProfile(profile);
+            if (m_profileManager)
+                m_profileManager->fillProfileData(&profile);
             const QString base = QFileInfo(file).completeBaseName();
             profile.userItem.fileName = base;
             item->itemData()->setValue(QStringLiteral("name"), base);
             profile.values.insert(QStringLiteral("/filename"), base);
             profile.values.insert(QStringLiteral("_filename"), base);
             if (m_profileManager)
-                item->setTargetName(profileNameOf(profile.url));
+                item->setTargetName(m_profileManager->profileName(profile.url));
         }
         item->setUrl(file);
         item->setTaskType(taskType);

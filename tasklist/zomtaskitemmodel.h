@@ -94,6 +94,9 @@ public:
     double overallProgress();
     double activeProgress() const;
     QString tpProgressText();
+    // The time left after elapsed hundredths for the part done since the
+    // base; "--:--:--" without a positive rate.
+    static QString timeLeftText(qint64 elapsed, double done);
     void changeConvertBtnStatus(int status);
     int convertButtonState() const { return m_convertButtonState; }
     void setRunStateReady() { m_runStatus = 1; }
@@ -178,8 +181,6 @@ private:
     template <typename Start>
     void nextWalk(const QModelIndex &parent, Start startTask);
     void endRun();
-    void fillProfile(ZomProfileData &profile) const;
-    QString profileNameOf(const QString &url) const;
     void createImportThread();
     void startImportThread();
 

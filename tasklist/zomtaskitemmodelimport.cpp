@@ -158,14 +158,3 @@ void ZomTaskItemModel::stopThreads()
     }
     m_importThread = nullptr;
 }
-
-// ---- profiles -------------------------------------------------------------
-
-void ZomTaskItemModel::fillProfile(ZomProfileData &) const
-{
-}
-
-QString ZomTaskItemModel::profileNameOf(const QString &url) const
-{
-    return url;
-}

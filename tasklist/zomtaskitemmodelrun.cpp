@@ -383,6 +383,13 @@ double ZomTaskItemModel::activeProgress() const
     return sum / (checked * 100.0);
 }
 
+QString ZomTaskItemModel::timeLeftText(qint64 elapsed, double done)
+{
+    if (!(done > 0) || elapsed < 0)
+        return QStringLiteral("--:--:--");
+    return formatTimeText(qint64(elapsed / done - elapsed), true);
+}
+
 QString ZomTaskItemModel::tpProgressText()
 {
     const auto items = [](int n) { return n > 1 ? tr("Items") : tr("Item"); };
@@ -402,10 +409,7 @@ QString ZomTaskItemModel::tpProgressText()
             text = tr("Start Converting");
         } else if (g > 0.01) {
             const qint64 elapsed = m_runTimer.isValid() ? m_runTimer.elapsed() / 10 : 0;
-            const double done = g - m_progressBase;
-            // No estimate without a positive rate.
-            const QString left = done > 0 && elapsed > 0 ? formatTimeText(qint64(elapsed / done - elapsed), true)
-                                                         : QStringLiteral("--:--:--");
+            const QString left = timeLeftText(elapsed, g - m_progressBase);
             text = QStringLiteral("<b>")
                 + tr("Completed %1%, Time Left:%2%3|Current Item:")
                       .arg(QString::number(g * 100, 'f', 1), left, QStringLiteral("</b>"))
