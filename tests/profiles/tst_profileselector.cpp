@@ -106,6 +106,7 @@ private slots:
     void popupGeometry();
     void hoverButtonsScroll();
     void settleDelayAndLeave();
+    void badgesInBothPopups();
     void screenshotOfThePopup();
 
 private:
@@ -439,17 +440,17 @@ void TestProfileSelector::languageChangeThenPick()
 
     m_manager->setLanguage("de");
     combo->setLanguage("de");      // the model drops and rebuilds every row
-    // Every pane entry refers to an item of the rebuilt model.
-    QSet<const void *> items;
-    for (int g = 0; g < m_model->rowCount(); ++g) {
-        items << m_model->item(g);
-        for (int p = 0; p < m_model->item(g)->rowCount(); ++p)
-            items << m_model->item(g)->child(p);
-    }
-    for (ZoItemListBox *pane : {view->groupPane(), view->profilePane()}) {
-        for (int row = 0; row < pane->count(); ++row)
-            QVERIFY(items.contains(pane->item(row)->data(ZoGroupItemView::ItemRole).value<void *>()));
-    }
+    // Every pane entry refers to the item of the rebuilt model at its place.
+    const auto itemOf = [](QListWidgetItem *entry) {
+        return static_cast<QStandardItem *>(entry->data(ZoGroupItemView::ItemRole).value<void *>());
+    };
+    for (int row = 0; row < view->groupPane()->count(); ++row)
+        QCOMPARE(itemOf(view->groupPane()->item(row)), m_model->item(row));
+    const QStandardItem *shown = m_model->item(view->groupPane()->currentRow());
+    QVERIFY(shown);
+    QCOMPARE(view->profilePane()->count(), shown->rowCount());
+    for (int row = 0; row < view->profilePane()->count(); ++row)
+        QCOMPARE(itemOf(view->profilePane()->item(row)), shown->child(row));
     QCOMPARE(view->groupPane()->count(), m_model->rowCount());
 
     QSignalSpy spy(combo, &ZoProfileComboBox::currentProfileChanged);
@@ -563,6 +564,65 @@ void TestProfileSelector::settleDelayAndLeave()
     view->groupRowChanged(-1);
     QCOMPARE(view->profilePane()->count(), 9);
     combo->hidePopup();
+}
+
+// Every opaque pixel of the badge is on the shot at that place.
+static bool showsBadge(const QImage &shot, const QPoint &at, const QString &name)
+{
+    const QImage badge = QImage(ZoPref::skinDir() + "/app_vorpane/profile/" + name).convertToFormat(QImage::Format_ARGB32);
+    if (badge.isNull())
+        return false;
+    for (int y = 0; y < badge.height(); ++y) {
+        for (int x = 0; x < badge.width(); ++x) {
+            const QRgb pixel = badge.pixel(x, y);
+            if (qAlpha(pixel) == 255 && shot.pixel(at + QPoint(x, y)) != pixel)
+                return false;
+        }
+    }
+    return true;
+}
+
+void TestProfileSelector::badgesInBothPopups()
+{
+    QStandardItemModel *model = countsModel({3}, this);
+    QStandardItem *group = model->item(0);
+    group->child(0)->setData(true, ZoProfileModel::CudaRole);
+    group->child(0)->setData(true, ZoProfileModel::AtiRole);
+    group->child(1)->setData(true, ZoProfileModel::CudaRole);
+    group->child(2)->setData(true, ZoProfileModel::AtiRole);
+    group->child(2)->setData("disable", ZoProfileModel::DisabledRole);
+
+    ZoGroupItemView groups;
+    groups.setModel(model);
+    groups.resize(500, 200);
+    groups.show();
+    groups.groupRowChanged(0);
+    ZoItemListBox *pane = groups.profilePane();
+    QTRY_VERIFY(pane->isVisible());
+    const QImage paneShot = pane->viewport()->grab().toImage();
+    const auto corner = [](const QRect &r, int fromRight) { return QPoint(r.right() - fromRight, r.top()); };
+    QRect row = pane->visualItemRect(pane->item(0));
+    QVERIFY(!showsBadge(paneShot, corner(row, 25), "cuba.png"));
+    QVERIFY(!showsBadge(paneShot, corner(row, 25), "ati.png"));
+    QVERIFY(showsBadge(paneShot, corner(pane->visualItemRect(pane->item(1)), 25), "cuba.png"));
+    // The pane entries carry no "disable" mark: the group popup never greys.
+    QVERIFY(showsBadge(paneShot, corner(pane->visualItemRect(pane->item(2)), 25), "ati.png"));
+
+    ZoProfileListView list;
+    list.setModel(model);
+    list.expandAll();
+    list.resize(400, 200);
+    list.show();
+    QTRY_VERIFY(list.isVisible());
+    const QImage listShot = list.viewport()->grab().toImage();
+    row = list.visualRect(model->index(0, 0, model->index(0, 0)));
+    row.setRight(list.viewport()->width() - 1);
+    QVERIFY(showsBadge(listShot, corner(row, 45), "cuba.png"));
+    QVERIFY(showsBadge(listShot, corner(row, 25), "ati.png"));
+    row.moveTop(list.visualRect(model->index(1, 0, model->index(0, 0))).top());
+    QVERIFY(showsBadge(listShot, corner(row, 25), "cuba.png"));
+    row.moveTop(list.visualRect(model->index(2, 0, model->index(0, 0))).top());
+    QVERIFY(showsBadge(listShot, corner(row, 25), "ati_gray.png"));
 }
 
 void TestProfileSelector::screenshotOfThePopup()
