@@ -1,0 +1,319 @@
+#include "tasklistfixture.h"
+#include "zokarvexinterface.h"
+#include "zomediafixtures.h"
+#include "zopref.h"
+#include "zopresentationfixtures.h"
+#include "zoprofilemanager.h"
+#include "zoscriptedanswers.h"
+#include "zotestenv.h"
+
+#include <QDir>
+#include <QSignalSpy>
+
+#include <unistd.h>
+
+namespace Fx = ZoPresentationFixtures;
+using namespace ZoMediaFixtures;
+
+namespace {
+
+struct Process
+{
+    int pid, ppid, group;
+    char state;
+};
+
+QList<Process> processes()
+{
+    QList<Process> list;
+    for (const QString &name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const int pid = name.toInt(&number);
+        if (!number)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 3)
+            list.append({pid, fields.at(1).toInt(), fields.at(2).toInt(), fields.at(0).at(0)});
+    }
+    return list;
+}
+
+// The process groups of the programs this test process started.
+QList<int> childGroups()
+{
+    QList<int> groups;
+    for (const Process &p : processes()) {
+        if (p.ppid == getpid() && p.state != 'Z')
+            groups << p.group;
+    }
+    return groups;
+}
+
+bool groupStopped(int group)
+{
+    bool any = false;
+    for (const Process &p : processes()) {
+        if (p.group != group || p.state == 'Z')
+            continue;
+        if (p.state != 'T')
+            return false;
+        any = true;
+    }
+    return any;
+}
+
+bool groupGone(int group)
+{
+    for (const Process &p : processes()) {
+        if (p.group == group && p.state != 'Z')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+class TestTaskRoad : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void convertsTheList();
+    void pauseResumeAndStop();
+    void brokenPresentationsLeaveTheImport();
+    void failedConversionsDoNotStopTheRun();
+
+private:
+    QString copyDeck(const QString &deck, const QString &name);
+    void addAndImport(const QStringList &files);
+    ZomTaskItem *task(int row) const { return m_model->getItem(m_model->index(row, 0)); }
+    void prepareRun();
+
+    QTemporaryDir m_dir;
+    ZoProfileManager m_manager;
+    QString m_profile;
+    ZomTaskItemModel *m_model = nullptr;
+};
+
+void TestTaskRoad::initTestCase()
+{
+    qputenv("VORPANE_RENDER_CACHE", QFile::encodeName(ZoTestEnv::buildDir() + QStringLiteral("/render-cache")));
+    ZoKarvexInterface *k = createKarvex();
+    const bool usable = k->isAutomationUsable();
+    destroyKarvex(&k);
+    QVERIFY2(usable, "LibreOffice must be installed for the end-to-end tests");
+    ZoPref::setValue(QStringLiteral("comboBoxDestOutput_history"), m_dir.path() + QStringLiteral("/out"));
+    QDir().mkpath(m_dir.path() + QStringLiteral("/out"));
+    m_manager.setLanguage(QStringLiteral("en"));
+    m_manager.load(ZoPref::appDir() + QStringLiteral("/profiles"));
+    m_profile = ZoPref::appDir() + QStringLiteral("/profiles/mpeg4h264.format.xml");
+    QVERIFY(m_manager.documents().contains(m_profile));
+}
+
+void TestTaskRoad::init()
+{
+    m_model = new ZomTaskItemModel;
+    addTaskListColumns(m_model);
+    m_model->setProfileManager(&m_manager);
+    m_model->setCurrentProfile(m_profile, QStringLiteral("unamed"));
+}
+
+void TestTaskRoad::cleanup()
+{
+    delete m_model;
+    m_model = nullptr;
+}
+
+QString TestTaskRoad::copyDeck(const QString &deck, const QString &name)
+{
+    const QString target = m_dir.filePath(name);
+    QFile::remove(target);
+    QFile::copy(deck, target);
+    return target;
+}
+
+void TestTaskRoad::addAndImport(const QStringList &files)
+{
+    const int before = m_model->rowCount();
+    m_model->addFileItems(files);
+    for (int r = before; r < m_model->rowCount(); ++r) {
+        QCOMPARE(task(r)->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskInfo));
+        // Small videos keep the test short.
+        task(r)->itemData()->profileData.values.insert(QStringLiteral("s"), QStringLiteral("320x240"));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(m_model->importState() == 2, 240000);
+}
+
+void TestTaskRoad::prepareRun()
+{
+    for (int r = 0; r < m_model->rowCount(); ++r) {
+        if (task(r)->checkState() == Qt::Checked)
+            task(r)->setStatusData(Zom::TaskWaiting, ZomTaskItem::StateRole);
+    }
+}
+
+void TestTaskRoad::convertsTheList()
+{
+    const QString timed = Fx::timedDeck({1, 2, 1}, {}, QStringLiteral("pptx"));
+    const QString old = Fx::timedDeck({2, 1}, {}, QStringLiteral("ppt"));
+    const QString short2 = Fx::timedDeck({1, 1}, {}, QStringLiteral("pptx"));
+    QVERIFY(!timed.isEmpty() && !old.isEmpty() && !short2.isEmpty());
+    const QString named = copyDeck(short2, QString::fromUtf8("Q3 l'été – Präsentation.pptx"));
+    addAndImport({timed, old, named});
+    QCOMPARE(m_model->rowCount(), 3);
+    const QList<double> lengths{4.0, 3.0, 2.0};
+    const QList<int> slides{3, 2, 2};
+    for (int r = 0; r < 3; ++r) {
+        QCOMPARE(task(r)->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskIdle));
+        QCOMPARE(task(r)->slideImages().size(), slides.at(r));
+        QCOMPARE(task(r)->targetName(), m_manager.profileName(m_profile));
+        QVERIFY(task(r)->itemData()->profileData.userItem.usePPTTime);
+    }
+    QCOMPARE(task(2)->data(QStringLiteral("name")).toString(), QString::fromUtf8("Q3 l'été – Präsentation"));
+
+    QStringList texts{m_model->tpProgressText()};
+    QList<double> progress;
+    connect(m_model, &ZomTaskItemModel::tpStarted, this, [&] { texts << m_model->tpProgressText(); });
+    connect(m_model, &ZomTaskItemModel::tpInfoChanged, this, [&](double p) {
+        progress << p;
+        texts << m_model->tpProgressText();
+    });
+    QSignalSpy finished(m_model, &ZomTaskItemModel::tpFinished);
+    prepareRun();
+    m_model->start(false);
+    QVERIFY(finished.wait(600000));
+    m_model->on_AllItemsFinished();    // what the main window answers
+    texts << m_model->tpProgressText();
+
+    QCOMPARE(texts.first(), QStringLiteral("Total: 3 Items, Checked: 3 Items"));
+    QVERIFY(texts.contains(QStringLiteral("Start Converting")));
+    QVERIFY(std::any_of(texts.cbegin(), texts.cend(), [](const QString &t) {
+        return t.startsWith(QLatin1String("<b>Completed ")) && t.contains(QLatin1String("</b>|Current Item:"));
+    }));
+    QCOMPARE(texts.last(), QStringLiteral("Conversion Completed"));
+    QVERIFY(!progress.isEmpty());
+    for (double p : qAsConst(progress))
+        QVERIFY2(p >= 0 && p <= 1.0, qPrintable(QString::number(p)));
+    QCOMPARE(progress.last(), 1.0);
+    for (int r = 0; r < 3; ++r) {
+        ZomTaskItem *item = task(r);
+        QCOMPARE(item->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskDone));
+        QCOMPARE(item->statusData(ZomTaskItem::ResultRole).toInt(), int(ResultDone));
+        const QString out = item->outputFilePath();
+        QVERIFY2(QFile::exists(out), qPrintable(out));
+        QVERIFY(out.startsWith(m_dir.path() + QStringLiteral("/out/")));
+        const QJsonObject video = stream(probe(out), QStringLiteral("video"));
+        QCOMPARE(video.value(QStringLiteral("codec_name")).toString(), QStringLiteral("h264"));
+        QVERIFY2(qAbs(streamSeconds(video) - lengths.at(r)) <= 0.1, qPrintable(QString::number(streamSeconds(video))));
+    }
+    QVERIFY(task(2)->outputFilePath().endsWith(QString::fromUtf8("Q3 l'été – Präsentation.mp4")));
+}
+
+void TestTaskRoad::pauseResumeAndStop()
+{
+    const QString deck = Fx::timedDeck({1, 1, 1, 1}, {}, QStringLiteral("pptx"));
+    addAndImport({deck, copyDeck(deck, QStringLiteral("second.pptx"))});
+    task(1)->setCheckState(Qt::Unchecked);
+    prepareRun();
+    m_model->start(false);
+    ZomTaskItem *item = task(0);
+    QTRY_VERIFY_WITH_TIMEOUT(item->isJobStoppable(), 60000);
+    item->pause();
+    QCOMPARE(item->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskPaused));
+    QCOMPARE(m_model->tpProgressText(), QStringLiteral("Paused"));
+    // The first program of the job starts suspended, with its whole group.
+    int group = 0;
+    QTRY_VERIFY_WITH_TIMEOUT(!childGroups().isEmpty(), 120000);
+    group = childGroups().first();
+    QTRY_VERIFY_WITH_TIMEOUT(groupStopped(group), 10000);
+    QTest::qWait(500);
+    QVERIFY(groupStopped(group));
+    item->resume();
+    QTRY_COMPARE_WITH_TIMEOUT(item->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskDone), 240000);
+    QVERIFY(QFile::exists(item->outputFilePath()));
+
+    // Stopping the second task while its encoder runs.
+    m_model->setData(m_model->index(1, 0), int(Qt::Checked), Qt::CheckStateRole);
+    ZomTaskItem *second = task(1);
+    second->setStatusData(Zom::TaskWaiting, ZomTaskItem::StateRole);
+    m_model->start(false);
+    QTRY_VERIFY_WITH_TIMEOUT(!childGroups().isEmpty(), 120000);
+    const QList<int> running = childGroups();
+    const QString work = second->workFolder();
+    second->stop();
+    QCOMPARE(second->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskAbort));
+    QCOMPARE(second->statusData(ZomTaskItem::ResultRole).toInt(), int(ResultAbort));
+    for (int g : running)
+        QTRY_VERIFY_WITH_TIMEOUT(groupGone(g), 5000);
+    QVERIFY(childGroups().isEmpty());
+    // The working folder stays with the exported pictures for a new run.
+    QVERIFY(QFile::exists(work + ZomTaskItem::workFolderMark()));
+    QVERIFY(QFile::exists(work + QStringLiteral("image/1.bmp")));
+}
+
+void TestTaskRoad::brokenPresentationsLeaveTheImport()
+{
+    const QString empty = m_dir.filePath(QStringLiteral("empty.pptx"));
+    QFile(empty).open(QIODevice::WriteOnly);
+    const QString text = m_dir.filePath(QStringLiteral("notes.pptx"));
+    {
+        QFile f(text);
+        f.open(QIODevice::WriteOnly);
+        f.write("These are plain notes, not a presentation.\n");
+    }
+    const QString good = Fx::timedDeck({1, 1}, {}, QStringLiteral("pptx"));
+    const QString truncated = m_dir.filePath(QStringLiteral("truncated.pptx"));
+    {
+        QFile source(good);
+        source.open(QIODevice::ReadOnly);
+        QFile f(truncated);
+        f.open(QIODevice::WriteOnly);
+        f.write(source.read(source.size() / 2));
+    }
+    ZoScriptedAnswers answers;
+    const QString message = QStringLiteral("Error occurred when importing\"%1\"!\nThe file cannot be converted, and will "
+                                           "be deleted from the list.\nPlease check the file format or content.");
+    for (const QString &file : {empty, text, truncated})
+        answers.expectButton(QStringLiteral("box"), QMessageBox::Ok, message.arg(file));
+    QSignalSpy finished(m_model, &ZomTaskItemModel::tpItemFinished);
+    addAndImport({empty, text, good, truncated});
+    QTRY_COMPARE(m_model->rowCount(), 1);
+    QCOMPARE(answers.pending(), 0);
+    QVERIFY2(answers.failures().isEmpty(), qPrintable(answers.failures().join('\n')));
+    QCOMPARE(task(0)->url(), good);
+    QCOMPARE(task(0)->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskIdle));
+    // Only the good one reported a result.
+    QCOMPARE(finished.size(), 1);
+}
+
+void TestTaskRoad::failedConversionsDoNotStopTheRun()
+{
+    const QString deck = Fx::timedDeck({1, 1}, {}, QStringLiteral("pptx"));
+    const QString moving = copyDeck(deck, QStringLiteral("moving.pptx"));
+    addAndImport({moving, copyDeck(deck, QStringLiteral("codec.pptx")), copyDeck(deck, QStringLiteral("fine.pptx"))});
+    QCOMPARE(m_model->rowCount(), 3);
+    QVERIFY(QFile::rename(moving, m_dir.filePath(QStringLiteral("moved away.pptx"))));
+    task(1)->itemData()->profileData.values.insert(QStringLiteral("vcodec"), QStringLiteral("nosuchencoder264"));
+    QSignalSpy finished(m_model, &ZomTaskItemModel::tpFinished);
+    prepareRun();
+    m_model->start(false);
+    QVERIFY(finished.wait(600000));
+    QCOMPARE(task(0)->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskFailed));
+    QCOMPARE(task(1)->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskFailed));
+    QCOMPARE(task(2)->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskDone));
+    const QString movedLog = task(0)->itemData()->logLines.join(QString());
+    QVERIFY2(movedLog.contains(QStringLiteral("could not be started")) && movedLog.contains(QStringLiteral("moving.pptx")),
+             qPrintable(movedLog));
+    const QString codecLog = task(1)->itemData()->logLines.join(QString());
+    QVERIFY2(codecLog.contains(QStringLiteral("nosuchencoder264")), qPrintable(codecLog));
+    QVERIFY(childGroups().isEmpty());
+}
+
+ZO_TEST_MAIN_BIN(TestTaskRoad)
+#include "tst_taskroad.moc"
