@@ -2,6 +2,7 @@
 
 #include "zo.h"
 #include "zopref.h"
+#include "zotestenv.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -60,6 +61,16 @@ inline QString logText()
             text += QString::fromUtf8(file.readAll());
     }
     return text;
+}
+
+// Screenshots and frames for a person to look at.
+inline QString artifactsDir()
+{
+    QString dir = qEnvironmentVariable("VORPANE_TEST_ARTIFACTS");
+    if (dir.isEmpty())
+        dir = ZoTestEnv::buildDir() + QStringLiteral("/test-artifacts");
+    QDir().mkpath(dir);
+    return dir;
 }
 
 } // namespace ProfileTestFiles

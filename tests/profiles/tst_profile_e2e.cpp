@@ -2,6 +2,7 @@
 // once with looped music and once in one step, and ffprobe reads back what
 // the profile promises.
 
+#include "profiletestfiles.h"
 #include "pptsummarythread.h"
 #include "zokarvexinterface.h"
 #include "zomediafixtures.h"
@@ -83,6 +84,22 @@ QString decodeErrors(const QString &path)
     return p.exitCode() == 0 ? out : QStringLiteral("exit %1 %2").arg(p.exitCode()).arg(out);
 }
 
+// Three 16:9 slides with text and a marker each, no timings, no media.
+QString wideDeck()
+{
+    namespace Fx = ZoPresentationFixtures;
+    QVector<Fx::Slide> slides;
+    for (const QColor &colour : {QColor(200, 40, 40), QColor(40, 160, 40), QColor(40, 40, 200)}) {
+        Fx::Slide slide;
+        slide.marker = colour;
+        slide.text = QStringLiteral("Slide %1 of a wide deck").arg(slides.size() + 1);
+        slides << slide;
+    }
+    QByteArray flat = Fx::flatXml(slides, QString());
+    flat.replace("fo:page-width=\"25.4cm\"", "fo:page-width=\"33.867cm\"");
+    return Fx::convert(flat, "pptx");
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Expected)
@@ -112,7 +129,7 @@ void TestProfileE2e::initTestCase()
     const bool usable = k->isAutomationUsable();
     destroyKarvex(&k);
     QVERIFY2(usable, "LibreOffice must be installed for the end-to-end tests");
-    m_deck = ZoPresentationFixtures::plainDeck(3, "pptx");
+    m_deck = wideDeck();
     QVERIFY(!m_deck.isEmpty());
     m_music = m_dir.path() + "/tone.mp3";
     QVERIFY(ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:duration=2:sample_rate=44100", "-ac", "2", m_music}));
@@ -233,6 +250,9 @@ void TestProfileE2e::convertsWithEachProfile()
         QCoreApplication::processEvents();
     }
     QCOMPARE(slides, 3);
+    // The pictures keep the slides' 16:9; the frame fitting adds the bars.
+    QVERIFY2(qAbs(double(pictureSize.width()) / pictureSize.height() - 16.0 / 9) < 0.02,
+             qPrintable(QStringLiteral("%1x%2").arg(pictureSize.width()).arg(pictureSize.height())));
 
     // The normal conversion: the show sampled, the music looped and merged.
     QString log;
@@ -254,6 +274,8 @@ void TestProfileE2e::convertsWithEachProfile()
         const QString line = "tranzo: merge keeps the video stream (" + e.videoCodec + ')';
         QVERIFY2(log.contains(line), qPrintable(log.right(3000)));
     }
+    QVERIFY(ffmpeg({"-ss", "3", "-i", talk, "-frames:v", "1",
+                    ProfileTestFiles::artifactsDir() + "/profile-e2e-" + name + ".png"}));
     if (e.thumbnail)
         normal.makeThumbnail(false);
 

@@ -31,15 +31,6 @@ QByteArray userProfile(const QByteArray &fullName)
     return xml;
 }
 
-QString artifactsDir()
-{
-    QString dir = qEnvironmentVariable("VORPANE_TEST_ARTIFACTS");
-    if (dir.isEmpty())
-        dir = ZoTestEnv::buildDir() + "/test-artifacts";
-    QDir().mkpath(dir);
-    return dir;
-}
-
 void moveOver(QListWidget *pane, int row)
 {
     const QPoint pos = pane->visualItemRect(pane->item(row)).center();
