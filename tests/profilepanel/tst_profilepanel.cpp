@@ -55,6 +55,10 @@ private slots:
     void fileNameEdit();
     void builtInProfileForgetsLastSize();
     void languageChangeKeepsTasks();
+    void timingsOfSeveralTasks_data();
+    void timingsOfSeveralTasks();
+    void enablingFromTheWindow();
+    void emptySelectionKeepsLists();
     void everyControlHasAName();
     void screenshots();
 };
@@ -386,6 +390,76 @@ void TestProfilePanel::languageChangeKeepsTasks()
     QCOMPARE(task->profileData.values, before.values);
     QCOMPARE(f.child<QComboBox>(QStringLiteral("sizeCombo"))->count(), 6);
     QCOMPARE(f.panel->profileData().values.value(QStringLiteral("s")).toString(), QStringLiteral("1280x720"));
+}
+
+void TestProfilePanel::timingsOfSeveralTasks_data()
+{
+    QTest::addColumn<int>("tasks");
+    QTest::addColumn<bool>("pptEnabled");
+    // Two tasks without own timings offer none; from the third on the merged
+    // record already counts as having them.
+    QTest::newRow("two") << 2 << false;
+    QTest::newRow("three") << 3 << true;
+}
+
+void TestProfilePanel::timingsOfSeveralTasks()
+{
+    QFETCH(int, tasks);
+    QFETCH(bool, pptEnabled);
+    PanelFixture f;
+    for (int i = 0; i < tasks; ++i) {
+        ProfileUserItem &u = f.addTask(f.profileUrl(QStringLiteral("avi")), QStringLiteral("t"))->profileData.userItem;
+        u.usePPTTime = false;
+        u.pptTimeAvailable = false;
+        u.duration = 3;
+    }
+    f.panel->putProfileData(f.tasks(), false);
+    QCOMPARE(f.child<QRadioButton>(QStringLiteral("timePPTRadio"))->isEnabled(), pptEnabled);
+    QVERIFY(f.child<QRadioButton>(QStringLiteral("timeCustomRadio"))->isChecked());
+    QCOMPARE(f.child<QSpinBox>(QStringLiteral("spinDuration"))->value(), 3);
+}
+
+void TestProfilePanel::enablingFromTheWindow()
+{
+    PanelFixture f;
+    ZomTaskItemData *task = f.addTask(f.profileUrl(QStringLiteral("avi")), QStringLiteral("t"));
+    task->profileData.userItem.mute = false;
+    f.panel->putProfileData({task}, false);
+    auto *time = f.child<QGroupBox>(QStringLiteral("timeGroup"));
+    auto *music = f.child<QWidget>(QStringLiteral("MusicGroupBoxFrame"));
+    f.panel->setTimeAndMusicEnabled(false);
+    QVERIFY(!time->isEnabled());
+    QVERIFY(music->isEnabled());
+    f.panel->setTimeAndMusicEnabled(true);
+
+    // Without own timings: the seconds are chosen, nothing is announced.
+    QSignalSpy edits(f.panel.get(), &ZoProfilePropertyWidget::userProfileItemChanged);
+    f.panel->setNotAutoRunTimeStatus(false);
+    auto *ppt = f.child<QRadioButton>(QStringLiteral("timePPTRadio"));
+    QVERIFY(!ppt->isChecked() && !ppt->isEnabled());
+    QVERIFY(f.child<QRadioButton>(QStringLiteral("timeCustomRadio"))->isChecked());
+    QVERIFY(f.child<QSpinBox>(QStringLiteral("spinDuration"))->isEnabled());
+    QCOMPARE(edits.count(), 0);
+
+    f.panel->putProfileData({task, f.addTask(f.profileUrl(QStringLiteral("avi")), QStringLiteral("u"))}, false);
+    f.panel->setTimeAndMusicEnabled(false);
+    QVERIFY(time->isEnabled());
+}
+
+void TestProfilePanel::emptySelectionKeepsLists()
+{
+    PanelFixture f;
+    ZomTaskItemData *task = f.addTask(f.profileUrl(QStringLiteral("mpeg4h264")), QStringLiteral("t"));
+    task->profileData.userItem.duration = 9;
+    task->profileData.userItem.usePPTTime = false;
+    f.panel->putProfileData({task, f.addTask(f.profileUrl(QStringLiteral("avi")), QStringLiteral("u"))}, false);
+    f.panel->putProfileData({task}, false);
+    f.panel->putProfileData({}, false);
+    QCOMPARE(f.panel->profileData().userItem.duration, ProfileUserItem().duration);
+    QVERIFY(f.child<QLineEdit>(QStringLiteral("editFileName"))->isEnabled());
+    QVERIFY(f.child<QComboBox>(QStringLiteral("qualityCombo"))->isEnabled());
+    QCOMPARE(f.child<QComboBox>(QStringLiteral("sizeCombo"))->count(), 6);
+    QCOMPARE(f.child<QLineEdit>(QStringLiteral("editFileName"))->text(), QStringLiteral("t"));
 }
 
 void TestProfilePanel::everyControlHasAName()
