@@ -56,9 +56,20 @@ void ZomMessageBox::onCancelEx()
     close();
 }
 
-void ZomMessageBox::closeEvent(QCloseEvent *event)
+void ZomMessageBox::storeChoice()
 {
     ZoPref::setValue(QStringLiteral("showwarning"), !checkBoxMsg->isChecked(), false);
+}
+
+void ZomMessageBox::reject()
+{
+    storeChoice();
+    QDialog::reject();
+}
+
+void ZomMessageBox::closeEvent(QCloseEvent *event)
+{
+    storeChoice();
     if (m_realClose)
         QDialog::closeEvent(event);
     else

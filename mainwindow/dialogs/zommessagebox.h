@@ -22,6 +22,8 @@ public:
 public slots:
     void onOKEx();
     void onCancelEx();
+    // Escape hides the box without a close event; the choice is kept all the same.
+    void reject() override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -32,6 +34,7 @@ protected:
 
 private:
     void labelButtons();
+    void storeChoice();
 
     bool m_realClose = true;
     bool m_question;

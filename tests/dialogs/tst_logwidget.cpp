@@ -158,10 +158,11 @@ void TestLogWidget::lastLineOfAJobAppearsLiterally()
     m_log->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_log));
 
-    // A line is written once a different one follows, the last one when
-    // the job ends; the two jobs write at the same time.
-    a->parseConvertLog("Input #0, wav, from '<stdin>':\nError while decoding stream #0:0 & more");
+    // Output arrives in pieces, the two jobs at the same time; a line is
+    // written once a different one follows, the last one when the job ends.
+    a->parseConvertLog("Input #0, wav, from '<stdin>':\n");
     b->parseConvertLog("Stream #0:0: Video: png <img src=\"/etc/x.png\">\nOutput #0\n");
+    a->parseConvertLog("Error while decoding stream #0:0 & more");
     QVERIFY(!shown().contains(QLatin1String("Error while decoding")));
     a->finishWith(1);
 

@@ -84,6 +84,7 @@ void TestNotices::conversionNoticeStoresOnEveryClose_data()
         QTest::newRow(qPrintable(QStringLiteral("OK") + suffix)) << "ok" << false << ticked;
         QTest::newRow(qPrintable(QStringLiteral("close button") + suffix)) << "close" << false << ticked;
         QTest::newRow(qPrintable(QStringLiteral("No of a question") + suffix)) << "no" << true << ticked;
+        QTest::newRow(qPrintable(QStringLiteral("Escape") + suffix)) << "escape" << false << ticked;
     }
 }
 
@@ -103,6 +104,8 @@ void TestNotices::conversionNoticeStoresOnEveryClose()
         QTest::mouseClick(box.btnYes, Qt::LeftButton);
     else if (how == QLatin1String("no"))
         QTest::mouseClick(box.btnCancel, Qt::LeftButton);
+    else if (how == QLatin1String("escape"))
+        QTest::keyClick(&box, Qt::Key_Escape);
     else
         box.close();
 

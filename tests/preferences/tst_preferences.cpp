@@ -313,6 +313,7 @@ void TestPreferences::keypadEnterActsAsOk_data()
     QTest::newRow("keypad Enter in the temporary folder") << int(Qt::Key_Enter) << true << true;
     QTest::newRow("keypad Enter in the output folder") << int(Qt::Key_Enter) << false << true;
     QTest::newRow("Return released") << int(Qt::Key_Return) << true << false;
+    QTest::newRow("Return pressed: the default button") << int(Qt::Key_Return) << true << true;
 }
 
 void TestPreferences::keypadEnterActsAsOk()
@@ -326,7 +327,10 @@ void TestPreferences::keypadEnterActsAsOk()
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     (temporaryBox ? dialog.comboBoxTempFolder : dialog.comboBoxOutput)->setFocus();
     dialog.warningShowBtn->setChecked(false);
-    QTest::keyRelease(&dialog, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    if (QByteArray(QTest::currentDataTag()).contains("pressed"))
+        QTest::keyClick(dialog.comboBoxTempFolder->lineEdit(), Qt::Key(key));
+    else
+        QTest::keyRelease(&dialog, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
     QCOMPARE(!dialog.isVisible(), closes);
     QCOMPARE(ZoPref::hasKey(QStringLiteral("showwarning")), closes);
 }
