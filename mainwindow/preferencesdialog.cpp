@@ -121,6 +121,8 @@ PreferencesDialog::PreferencesDialog(QWidget *parent)
         connect(box, qOverload<int>(&QComboBox::activated), this, &PreferencesDialog::slot_indexChange);
         connect(box, &QComboBox::editTextChanged, this, &PreferencesDialog::slot_datachanged);
     }
+    // A device picked from the list is a change to store like any other.
+    connect(comboBoxChooseDevice, qOverload<int>(&QComboBox::activated), this, &PreferencesDialog::dataChanged);
     comboBoxOutput->setContextMenuPolicy(Qt::NoContextMenu);
     comboBoxTempFolder->setContextMenuPolicy(Qt::NoContextMenu);
 

@@ -437,7 +437,11 @@ void TestPreferences::deviceList()
     QCOMPARE(shown, items);
     QCOMPARE(dialog.comboBoxChooseDevice->currentText(), selected);
     QCOMPARE(dialog.comboBoxChooseDevice->isEnabled(), !items.isEmpty());
-    if (items.isEmpty()) {
+    QVERIFY(!dialog.applyBtn->isEnabled());
+    if (!items.isEmpty()) {
+        emit dialog.comboBoxChooseDevice->activated(items.size() - 1);   // the user picks one
+        QVERIFY(dialog.applyBtn->isEnabled());
+    } else {
         // Said in the box itself, where the device would be.
         QCOMPARE(dialog.comboBoxChooseDevice->lineEdit()->placeholderText(),
                  QStringLiteral("No audio recording device was found."));
