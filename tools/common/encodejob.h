@@ -47,6 +47,7 @@ private:
     void chooseVideoCodec();
     QString mergeCopyRefusal(const QString &codec) const;
     QStringList buildArguments() const;
+    QStringList stillPictureSettings() const;
     QString videoFilter(int videoSource, int overlayIndex, int firstVideoIndex) const;
     int execute(const QStringList &arguments, bool *sawFrame);
     void writeHeader();
