@@ -2,6 +2,8 @@
 
 #include "pptsummarythread.h"
 #include "zopptconveter.h"
+#include "zorecordwidget.h"
+#include "zosamplethread.h"
 
 namespace {
 ZoEngineFactory *g_factory = nullptr;
@@ -18,6 +20,16 @@ ZoPPTConveter *ZoEngineFactory::createConverter(ZomProfileData *profile, const Q
 PPTSummaryThread *ZoEngineFactory::createSummaryThread()
 {
     return new PPTSummaryThread();
+}
+
+ZoSampleThread *ZoEngineFactory::createSampleThread(bool record)
+{
+    return new ZoSampleThread(record);
+}
+
+ZoRecordWidget *ZoEngineFactory::createRecordWidget()
+{
+    return new ZoRecordWidget();
 }
 
 ZoEngineFactory *ZoEngineFactory::current()

@@ -4,6 +4,8 @@
 
 class PPTSummaryThread;
 class ZoPPTConveter;
+class ZoRecordWidget;
+class ZoSampleThread;
 struct ZomProfileData;
 
 // Where the task list gets its engine objects. The program always uses the
@@ -16,6 +18,8 @@ public:
     virtual ZoPPTConveter *createConverter(ZomProfileData *profile, const QString &workFolder,
                                            double recordedSeconds, double showDuration);
     virtual PPTSummaryThread *createSummaryThread();
+    virtual ZoSampleThread *createSampleThread(bool record);
+    virtual ZoRecordWidget *createRecordWidget();
 
     static ZoEngineFactory *current();
     // Not owned; null puts the real engine back.

@@ -1,10 +1,14 @@
 #include "zomtaskitem.h"
 
 #include "zoeffectmodel.h"
+#include "zoenginefactory.h"
 #include "zolog.h"
 #include "zomtaskitemmodel.h"
 #include "zopptconveter.h"
 #include "zopref.h"
+#include "zomsgrehearse.h"
+#include "zorecordwidget.h"
+#include "zosamplethread.h"
 #include "zotexts.h"
 #include "vorpaneflags.h"
 #include "vorpaneunits.h"
@@ -13,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 
 ZomTaskItem::ZomTaskItem(const QString &url, ZomTaskItemModel *model, ZomTaskItem *parent)
     : uniqueId(Vorpaneunits::GetUniqueString()),
@@ -32,6 +37,9 @@ ZomTaskItem::ZomTaskItem(const QString &url, ZomTaskItemModel *model, ZomTaskIte
 
 ZomTaskItem::~ZomTaskItem()
 {
+    // A recording of a task that goes ends with it.
+    delete recordPanel;
+    delete sampleThread;
     delete converter;
     delete taskData;
     qDeleteAll(childItems);
@@ -378,4 +386,158 @@ void ZomTaskItem::setModelWaterMark(ZoEffectModel *edited)
     watermarkApplied = true;
     setState(Zom::TaskIdle);
     m_lastJobSucceeded = false;
+}
+
+// ---- presentation recording -------------------------------------------------
+
+namespace {
+// One show at a time in the process: the slide player runs one show.
+QPointer<ZoSampleThread> g_recordingThread;
+}
+
+bool ZomTaskItem::isRecordingRunning()
+{
+    return !g_recordingThread.isNull();
+}
+
+bool ZomTaskItem::startRecord()
+{
+    // A recording still running is never torn down under its show.
+    if (isRecordingRunning()) {
+        ZO_LOG_POS("ZomTaskItem::startRecord");
+        writeLog("%s", "a recording is running");
+        return false;
+    }
+    delete sampleThread;
+    sampleThread = ZoEngineFactory::current()->createSampleThread(true);
+    g_recordingThread = sampleThread;
+    connect(sampleThread, &QThread::started, model, &ZomTaskItemModel::on_RehearseThreadStart);
+    connect(sampleThread, &QThread::finished, this, &ZomTaskItem::on_RehearseThreadEnd);
+    connect(sampleThread, &ZoSampleThread::SampleStarted, this, &ZomTaskItem::on_SampleStarted);
+    connect(sampleThread, &ZoSampleThread::SampleProgress, this, &ZomTaskItem::on_ItemConvertSlidesIndex);
+    connect(sampleThread, &ZoSampleThread::SampleError, this, &ZomTaskItem::on_SampleError);
+    connect(sampleThread, &ZoSampleThread::SampleFinished, this, &ZomTaskItem::on_RehearseThreadFinish);
+    connect(model, &ZomTaskItemModel::SummaryThreadFinished, sampleThread,
+            &ZoSampleThread::slotSummaryThreadFinished);
+    connect(this, &ZomTaskItem::Rehearsefinished, model, &ZomTaskItemModel::on_RehearseThreadFinish);
+    sampleThread->setPaths(m_url, workFolder());
+    recordAudioFile = workFolder() + Vorpaneunits::GetUniqueString() + QStringLiteral(".wav");
+    sampleThread->setAudioFile(recordAudioFile);
+    m_sampleSettings.secondsPerSlide = 0;
+    m_sampleSettings.width = 0;
+    m_sampleSettings.height = 0;
+    sampleThread->setSampleSettings(m_sampleSettings);
+    sampleThread->startRecorder(recordAudioFormat);
+
+    recordPanel = ZoEngineFactory::current()->createRecordWidget();
+    connect(recordPanel, &ZoRecordWidget::RehearseResult, this, &ZomTaskItem::on_RehearseResult);
+    connect(recordPanel, SIGNAL(ShowMainWindow()), model, SLOT(on_ShowMainWindow()));
+    connect(recordPanel, SIGNAL(HideMainWindow()), model, SLOT(on_HideMainWindow()));
+    connect(sampleThread, &ZoSampleThread::StopTimer, recordPanel, &ZoRecordWidget::on_StopTimer);
+    connect(sampleThread, &ZoSampleThread::SlideEnd, recordPanel, &ZoRecordWidget::on_SlideEnd);
+    connect(this, &ZomTaskItem::RehearseResultError, sampleThread, &ZoSampleThread::on_RehearseResultError);
+    connectRecordPanel();
+
+    ModifyPPTSetting();
+    emit tpStarted(this);
+    sampleThread->start(QThread::InheritPriority);
+    return true;
+}
+
+void ZomTaskItem::connectRecordPanel()
+{
+    connect(recordPanel, &ZoRecordWidget::StatusPlay, sampleThread, &ZoSampleThread::slotRecordStart);
+    connect(recordPanel, &ZoRecordWidget::StatusPause, sampleThread, &ZoSampleThread::slotRecordPause);
+    connect(recordPanel, &ZoRecordWidget::Active, sampleThread, &ZoSampleThread::slotActivePPTPlay);
+    connect(recordPanel, &ZoRecordWidget::ClickStop, this, &ZomTaskItem::on_StopRecord);
+    connect(recordPanel, &ZoRecordWidget::ClickPlay, sampleThread, &ZoSampleThread::slotPPTPlay);
+    connect(recordPanel, &ZoRecordWidget::ClickPause, sampleThread, &ZoSampleThread::slotPPTPause);
+    connect(sampleThread, &ZoSampleThread::PPTPause, recordPanel, &ZoRecordWidget::slotPPTStatusPause);
+    connect(sampleThread, &ZoSampleThread::PPTPlay, recordPanel, &ZoRecordWidget::slotPPTStatusPlay);
+}
+
+void ZomTaskItem::on_SampleStarted()
+{
+    if (model)
+        QMetaObject::invokeMethod(model, "on_HideMainWindow");
+    if (recordPanel)
+        recordPanel->show();
+}
+
+void ZomTaskItem::on_StopRecord()
+{
+    if (sampleThread)
+        sampleThread->requestStop();
+}
+
+void ZomTaskItem::on_RehearseResult(bool keep)
+{
+    if (!keep)
+        emit RehearseResultError(103);
+    convertRecording = keep;
+    recordChoiceMade = true;
+}
+
+void ZomTaskItem::on_RehearseThreadFinish(int code)
+{
+    if (code != 0) {
+        removeWorkFolder(false);
+        if (code == 102) {
+            ZoPref::setValue(QStringLiteral("afterdone_bool"), 0);
+            emit Rehearsefinished(102);
+        } else if (code == 103) {
+            emit Rehearsefinished(103);
+        }
+    } else {
+        if (sampleThread) {
+            const QSize size = sampleThread->sampleSize();
+            m_slideWidth = size.width();
+            m_slideHeight = size.height();
+            setRecordedInput(sampleThread->recordSegments(), sampleThread->resultFile(), recordAudioFile,
+                             sampleThread->duration(), sampleThread->recordedSeconds());
+        }
+        if (!recordChoiceMade && currentSlide < slideTotal) {
+            if (model)
+                QMetaObject::invokeMethod(model, "on_ShowMainWindow");
+            currentSlide = slideTotal = 0;
+            ZoMsgRehearse question(ZoPref::product_name(), true);
+            question.exec();
+            if (question.result() == ZoMsgRehearse::Convert) {
+                convertRecording = true;
+            } else if (question.result() == ZoMsgRehearse::NotConvert) {
+                ZoPref::setValue(QStringLiteral("afterdone_bool"), 0);
+                convertRecording = false;
+            }
+        }
+        if (convertRecording) {
+            emit Rehearsefinished(0);
+        } else {
+            removeWorkFolder(false);
+            emit Rehearsefinished(103);
+        }
+    }
+    if (model)
+        disconnect(this, &ZomTaskItem::Rehearsefinished, model, &ZomTaskItemModel::on_RehearseThreadFinish);
+    recordChoiceMade = false;
+    convertRecording = true;
+    // The panel may still be inside its own question.
+    if (recordPanel)
+        recordPanel->deleteLater();
+    recordPanel = nullptr;
+}
+
+void ZomTaskItem::on_RehearseThreadEnd()
+{
+    if (!sampleThread)
+        return;
+    sampleThread->wait();
+    delete sampleThread;
+    sampleThread = nullptr;
+}
+
+void ZomTaskItem::on_DelRehearseResult()
+{
+    removeWorkFolder(false);
+    taskData->setValue(QStringLiteral("duration"), QVariant());
+    taskData->setValue(QStringLiteral("outsize"), QVariant());
 }

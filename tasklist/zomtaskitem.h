@@ -7,6 +7,8 @@
 #include <QList>
 #include <QModelIndex>
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 #include <QProcess>
 #include <QSize>
 #include <QStringList>
@@ -16,6 +18,8 @@
 class PPTSummaryThread;
 class ZoEffectModel;
 class ZoPPTConveter;
+class ZoRecordWidget;
+class ZoSampleThread;
 class ZomTaskItemModel;
 
 // One presentation task: a row of the task list under the model's invisible
@@ -60,6 +64,10 @@ public:
     int slideHeight() const { return m_slideHeight; }
     bool isSlidesExported() const { return slidesExported; }
     bool lastJobSucceeded() const { return m_lastJobSucceeded; }
+    void setLastJobSucceeded(bool succeeded) { m_lastJobSucceeded = succeeded; }
+    // The watermark dialog the main window opened for this task, or null.
+    QWidget *watermarkDialog() const { return m_watermarkDialog; }
+    void setWatermarkDialog(QWidget *dialog) { m_watermarkDialog = dialog; }
     bool isRecordedTask() const { return recordedTask; }
     void setRecordedTask(bool recorded) { recordedTask = recorded; }
     bool isImportQueued() const { return importQueued; }
@@ -125,6 +133,11 @@ public:
     void makeThumbnailIfNeeded();
     void parseConvertLog(const QByteArray &chunk);
 
+    // Presentation recording: the user presents the show live while the
+    // microphone is recorded; false when a recording already runs.
+    bool startRecord();
+    static bool isRecordingRunning();
+
 signals:
     void beforePPTConvertStart(ZomTaskItem *);
     void PPTConvertStarted(ZomTaskItem *);
@@ -179,6 +192,12 @@ public slots:
     void callback_ExportPicture(double value);
     void changeItemStatus();
     void setModelWaterMark(ZoEffectModel *edited);
+    void on_SampleStarted();
+    void on_StopRecord();
+    void on_RehearseResult(bool keep);
+    void on_RehearseThreadFinish(int code);
+    void on_RehearseThreadEnd();
+    void on_DelRehearseResult();
 
 private:
     ZomTaskItem(const ZomTaskItem &) = delete;
@@ -192,6 +211,7 @@ private:
     void releaseConverter();
     void flushLog();
     void emitLogEvents(const QList<ZoConvertLogParser::Event> &events);
+    void connectRecordPanel();
 
     QString uniqueId;
     bool recordedTask = false;
@@ -200,6 +220,7 @@ private:
     RecordAudioFormat recordAudioFormat;
     BackgroundSoundSettings recordBackgroundSound;
     ZoEffectModel *m_effectModel = nullptr;
+    QPointer<QWidget> m_watermarkDialog;
     bool watermarkApplied = false;
     bool jobStoppable = false;
     int m_videoBitrate = 0;
@@ -210,6 +231,10 @@ private:
     int m_checkState = Qt::Checked;
     ZomTaskItemData *taskData = nullptr;
     ZoPPTConveter *converter = nullptr;
+    ZoSampleThread *sampleThread = nullptr;
+    ZoRecordWidget *recordPanel = nullptr;
+    bool convertRecording = true;
+    bool recordChoiceMade = false;
     double m_progressFraction = 0;
     int currentSlide = 0;
     int slideTotal = 0;

@@ -144,6 +144,8 @@ public slots:
     void on_itemGetSummaryFinished(const QString &url, const QString &out, int w, int h, int sliderCount,
                                    bool bPPTbuildInTime);
     void on_removeItem(const QString &key);
+    void on_RehearseThreadStart();
+    void on_RehearseThreadFinish(int code);
 
 protected slots:
     void on_ShowMainWindow();

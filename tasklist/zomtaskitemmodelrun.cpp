@@ -327,6 +327,34 @@ void ZomTaskItemModel::on_ConvertsampleThreadStart()
     m_balanceThread->setSampleState(1);
 }
 
+void ZomTaskItemModel::on_RehearseThreadStart()
+{
+    m_runPhase = 1;
+    m_runEntries.clear();
+    emit tpInfoChanged(overallProgress());
+    if (m_importState == 2)
+        emit SummaryThreadFinished();
+    m_balanceThread->setSampleState(1);
+}
+
+void ZomTaskItemModel::on_RehearseThreadFinish(int code)
+{
+    auto *task = qobject_cast<ZomTaskItem *>(sender());
+    if (!task)
+        return;
+    --m_startedCount;
+    emit RehearseEndShowWindow();
+    m_runPhase = 4;
+    if (code != 0) {
+        task->finishWith(code);
+        task->setRecordedTask(false);
+        task->emitTaskItemInfoChanged();
+    } else {
+        task->setRecordedTask(true);
+        task->startPPTConvert();
+    }
+}
+
 void ZomTaskItemModel::on_AllItemsFinished()
 {
     m_runStatus = 4;
