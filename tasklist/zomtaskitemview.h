@@ -1,0 +1,161 @@
+#pragma once
+
+#include <QItemSelection>
+#include <QList>
+#include <QModelIndex>
+#include <QPointer>
+#include <QRect>
+#include <QStringList>
+#include <QTreeView>
+
+class ImportDirThread;
+class ZoItemSummaryDelegate;
+class ZoProfileManager;
+class ZoSkin;
+class ZomMessageBox;
+class ZomTaskItem;
+class ZomTaskItemDelegate;
+class ZomTaskItemModel;
+class ZomTaskStatusDelegate;
+struct ZomTaskItemData;
+
+// The widget through which the user works on the task list: the list view
+// ("listItemView", one row per task under a header) or the thumbnail view
+// ("iconItemView", one card per task). It starts, continues and stops runs,
+// adds and removes tasks, records a presentation and shows the getting-
+// started picture while the list is empty.
+class ZomTaskItemView : public QTreeView
+{
+    Q_OBJECT
+    Q_PROPERTY(QString gettingStart READ gettingStart WRITE setGettingStart)
+public:
+    explicit ZomTaskItemView(QWidget *parent = nullptr, bool thumbnailMode = false);
+    ~ZomTaskItemView() override;
+
+    ZomTaskItemModel *itemModel() const;
+    bool isThumbnailMode() const { return thumbnailMode; }
+    void setProfileManager(ZoProfileManager *manager) { profileManager = manager; }
+    ZoProfileManager *profileManagerPtr() const { return profileManager; }
+
+    // Commands of the main window.
+    void startTp(bool resume);
+    void startQuickTp(bool resume);
+    bool prepareCheckedItems(bool askReconvert);
+    void removeSelected();
+    void resetSelectedDoneItems();
+    void rehearse();
+    void showProperties();
+    void retranslate();
+    void pauseTp();
+    void stopTp();
+    void removeItems(const QModelIndex &index);
+    void checkAll();
+    void uncheckAll();
+    void setCurrentItem(ZomTaskItem *item);
+    void setCurrentItemValue(const QString &key, const QVariant &value);
+    void renameCurrentItem();
+
+    // Adding presentations.
+    void addFiles(QWidget *dialogOwner, const QModelIndex &parent, const QString &taskType, const QVariant &taskData);
+    void importDir(const QStringList &paths, int flagA, int flagB);
+    static QString fileDialogFilter();
+    static QString fileDialogSelectedFilter();
+
+    // Columns, header and grid.
+    void initColumns();
+    void setModel(QAbstractItemModel *model) override;
+    void resizeColumns(bool clamp);
+    void fitNameColumn();
+    void saveHeaderState();
+    void setGridMode(int mode);
+    void setHeaderCheckState(int state);
+    void headerCheckUpdate(int state);
+    ZomTaskItemDelegate *taskItemDelegate() const { return itemDelegate; }
+    ZomTaskStatusDelegate *taskStatusDelegate() const { return statusDelegate; }
+    ZoItemSummaryDelegate *taskSummaryDelegate() const { return summaryDelegate; }
+
+    // The getting-started picture of an empty list.
+    QString gettingStart() const { return m_gettingStart; }
+    void setGettingStart(const QString &path) { m_gettingStart = path; }
+    void loadGettingStartedImage();
+    const QImage *gettingStartedPicture() const { return gettingStartedImage; }
+    QList<QRect> hotAreaList() const { return hotAreas; }
+    int hotAreaAt(const QPoint &p) const { return hotAreaAt(hotAreas, p); }
+    static int hotAreaAt(const QList<QRect> &areas, const QPoint &p);
+    // Groups of four numbers x, y, w, h; a trailing incomplete group is ignored.
+    static QList<QRect> parseHotAreas(const QString &text);
+    QPoint gettingStartedImageOrigin() const;
+    QPoint mapToGettingStartedImage(const QPoint &point) const;
+
+    // The notice shown when a conversion starts; null until first shown.
+    ZomMessageBox *notice() const { return noticeBox; }
+
+signals:
+    void currentItemChanged();
+    void currentItemChanged(const QModelIndex &current, const QModelIndex &previous);
+    void putProfileData(const QList<ZomTaskItemData *> &data, bool readIni);
+    void selectionItemChanged(int count);
+    void mouseHitImage(int index);
+    void mouseMoveImage(int index);
+    void headerCheck(int isAllChecked);
+    void doublClickPlay();
+    void syncComboxProfile(const QString &profile, const QString &group);
+    void hasNoItem(bool);
+    void ciaInfoSelect(int);
+
+public slots:
+    void slotSkinChanged(ZoSkin *newSkin);
+    void slotImportDirFinished();
+    void slotRefreshLastColumnKey();
+    void slotMouseHitImage(int index);
+    void slotMouseMoveImage(int index);
+    void slotRowsChanged();
+    void getPersistentEditor();
+    void slotDatachanged(const QModelIndex &idxbegin, const QModelIndex &idxend);
+    void checkSwitch(int logicalIndex);
+    void on_dragDropState(bool bDragDrop);
+
+protected slots:
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
+
+protected:
+    bool event(QEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
+    void paintEvent(QPaintEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    void dragEnterEvent(QDragEnterEvent *e) override;
+    void dragMoveEvent(QDragMoveEvent *e) override;
+    void dropEvent(QDropEvent *e) override;
+
+private:
+    ZomTaskItem *taskAt(const QModelIndex &index) const;
+    QModelIndex toSource(const QModelIndex &index) const;
+    QList<ZomTaskItem *> allTasks() const;
+    bool waitUntilIdle(ZomTaskItem *task);
+    void updateAdFrameVisibility();
+
+    bool dragDropAllowed = false;
+    int lastWidthDelta = 0;
+    bool viewShrank = false;
+    int nameColumnWidth = 0;
+    ZoProfileManager *profileManager = nullptr;
+    int summaryColumn = -1;
+    bool thumbnailMode;
+    bool pressedOnRow = false;
+    ZomTaskItemDelegate *itemDelegate = nullptr;
+    ZomTaskStatusDelegate *statusDelegate = nullptr;
+    ZoItemSummaryDelegate *summaryDelegate = nullptr;
+    bool firstImportPending = true;
+    QImage *gettingStartedImage;
+    QString m_gettingStart;
+    QString loadedImagePath;
+    QList<QRect> hotAreas;
+    ZomMessageBox *noticeBox = nullptr;
+    QStringList noticeTexts;
+    QStringList rapidConvertTexts;
+    QList<QPointer<ImportDirThread>> importThreads;
+};

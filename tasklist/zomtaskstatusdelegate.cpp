@@ -1,0 +1,109 @@
+#include "zomtaskstatusdelegate.h"
+
+#include "zolog.h"
+#include "zomtaskitem.h"
+#include "zomtaskitemmodel.h"
+#include "zomtaskstatus.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QStyle>
+
+ZomTaskStatusDelegate::ZomTaskStatusDelegate(QObject *parent, const QColor &gridColor, int lineWidth, bool vertical,
+                                             bool horizontal)
+    : QStyledItemDelegate(parent)
+{
+    m_grid.color = gridColor;
+    m_grid.width = lineWidth;
+    m_grid.vertical = vertical;
+    m_grid.horizontal = horizontal;
+    retranslate();
+}
+
+void ZomTaskStatusDelegate::retranslate()
+{
+    m_words = QStringList{QObject::tr("Importing"), QObject::tr("Waiting"), QObject::tr("Pending"),
+                          QObject::tr("Done"),      QObject::tr("Failed"),  QObject::tr("Abort"),
+                          QObject::tr("Pause")};
+}
+
+void ZomTaskStatusDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                  const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return;
+    painter->save();
+    ZomTaskStatus status;
+    status.fromVariant(index.data(ZomTaskItem::StatusRole));
+    const QVariant textColor = index.data(Qt::ForegroundRole);
+    const bool lastColumn = index.data(ZomTaskItemModel::LastColumnRole).toBool();
+    const bool selected = option.state & QStyle::State_Selected;
+
+    if (selected || (option.state & QStyle::State_MouseOver)) {
+        if (auto *widget = qobject_cast<QWidget *>(parent()))
+            widget->style()->drawPrimitive(QStyle::PE_PanelItemViewItem, &option, painter, widget);
+        else
+            painter->fillRect(option.rect, option.palette.brush(option.palette.currentColorGroup(), QPalette::Highlight));
+    }
+
+    QRect textRect = option.rect;
+    if (m_grid.width > 0)
+        textRect.adjust(0, 0, -m_grid.width, -m_grid.width);
+    const QColor cellColor = textColor.canConvert<QColor>() && textColor.value<QColor>().isValid()
+                                 ? textColor.value<QColor>()
+                                 : option.palette.color(QPalette::Text);
+
+    const bool barState = status.state == Zom::TaskWorking || status.state == Zom::TaskPaused;
+    if (barState && status.progress >= 0.0 && status.progress <= 100.0) {
+        const int left = textRect.left();
+        const int right = textRect.right();
+        painter->drawPixmap(QRect(QPoint(left, textRect.top()), QPoint(right - 1, textRect.bottom())),
+                            ZomTaskStatus::progressBackgroundPixmap());
+        const int filled = int((right - left) * status.progress / 100.0);
+        if (filled > 0)
+            painter->drawPixmap(QRect(QPoint(left, textRect.top()), QPoint(left + filled - 1, textRect.bottom())),
+                                ZomTaskStatus::progressPixmap());
+        if (status.progress >= 0.1) {
+            QString text;
+            if (status.state == Zom::TaskWorking) {
+                text = QStringLiteral("%1%").arg(status.progress, 0, 'f', 1, QLatin1Char(' '));
+                painter->setBackgroundMode(Qt::TransparentMode);
+            } else {
+                text = m_words.at(Pause);
+            }
+            painter->setPen(cellColor);
+            painter->drawText(textRect, Qt::AlignHCenter | Qt::AlignVCenter, text);
+        }
+    } else {
+        QString text;
+        bool red = false;
+        switch (status.state) {
+        case Zom::TaskInfo: text = m_words.at(Importing); break;
+        case Zom::TaskIdle: text = QStringLiteral("-"); break;
+        case Zom::TaskWaiting: text = m_words.at(Waiting); break;
+        case Zom::TaskPending: text = m_words.at(Pending); break;
+        case Zom::TaskDone: text = m_words.at(Done); break;
+        case Zom::TaskFailed: text = m_words.at(Failed); red = true; break;
+        case Zom::TaskAbort: text = m_words.at(Abort); red = true; break;
+        default:
+            ZO_LOG_POS("ZomTaskStatusDelegate::paint");
+            writeLog("%s", "");
+            break;
+        }
+        if (red)
+            painter->setPen(QColor(QStringLiteral("#FF0000")));
+        else
+            painter->setPen(selected ? QColor(QStringLiteral("#FFFFFF")) : cellColor);
+        painter->drawText(textRect, Qt::AlignHCenter | Qt::AlignVCenter, text);
+    }
+
+    m_grid.draw(painter, option, lastColumn);
+    painter->restore();
+}
+
+QSize ZomTaskStatusDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setWidth(qMax(size.width(), 50));
+    return size;
+}

@@ -1,0 +1,618 @@
+#include "importdirthread.h"
+#include "zoenginefakes.h"
+#include "tasklistfixture.h"
+#include "zofiledialogs.h"
+#include "zomtaskitem.h"
+#include "zomtaskitemdelegate.h"
+#include "zomtaskitemmodel.h"
+#include "zomtaskitemview.h"
+#include "zomtaskstatusdelegate.h"
+#include "zopref.h"
+#include "zoscriptedanswers.h"
+#include "zoskinitemmodel.h"
+#include "zotestenv.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QtTest>
+
+// The task list view: its commands with their checks and questions, the
+// ways presentations come in, the whole-list commands, columns, header
+// check box and the getting-started picture.
+class TestTaskView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void prepareChecked_data();
+    void prepareChecked();
+    void startWithoutCheckedTasks();
+    void removeSelected_data();
+    void removeSelected();
+    void removeBusyTaskIsBounded();
+    void resetDoneItems();
+    void rehearseNeedsOneTask();
+    void properties();
+    void fileDialog_data();
+    void fileDialog();
+    void dropFilesAndFolders();
+    void clearKeepsForeignFiles();
+    void recycledAddress();
+    void pauseAndStop();
+    void headerCheckBox();
+    void columnWidths_data();
+    void columnWidths();
+    void gridMode();
+    void hotAreas_data();
+    void hotAreas();
+    void gettingStarted();
+    void emptyListHidesHeader();
+
+private:
+    ZomTaskItem *addTask(const QString &name);
+    void select(const QList<int> &rows);
+
+    ZomTaskItemModel *m_model = nullptr;
+    ZomTaskItemView *m_view = nullptr;
+    ZoScriptedAnswers *m_answers = nullptr;
+    QTemporaryDir *m_files = nullptr;
+    ZoFakeEngine *m_engine = nullptr;
+};
+
+namespace {
+
+const QString kReconvert = QStringLiteral("Some items have been converted successfully.\nDo you want to re-convert them?");
+const QString kEdited = QStringLiteral("This item is being edited. Are you sure you want to delete it?");
+
+// A stand-in for the watermark dialog the main window opens for a task.
+QWidget *openWatermarkDialog(ZomTaskItem *task)
+{
+    auto *dialog = new QWidget;
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    task->setWatermarkDialog(dialog);
+    return dialog;
+}
+
+} // namespace
+
+void TestTaskView::init()
+{
+    qRegisterMetaType<QList<ZomTaskItemData *>>();
+    ZoSkinItemModel::instance()->setCurrentSkin(QStringLiteral("default"));
+    m_files = new QTemporaryDir;
+    m_engine = new ZoFakeEngine;
+    m_model = new ZomTaskItemModel;
+    addTaskListColumns(m_model);
+    m_view = new ZomTaskItemView(nullptr, false);
+    m_view->setModel(m_model);
+    m_view->initColumns();
+    m_view->resize(800, 600);
+    m_answers = new ZoScriptedAnswers;
+}
+
+void TestTaskView::cleanup()
+{
+    QVERIFY2(m_answers->failures().isEmpty(), qPrintable(m_answers->failures().join('\n')));
+    QCOMPARE(m_answers->pending(), 0);
+    delete m_view;
+    delete m_model;
+    delete m_answers;
+    delete m_files;
+    delete m_engine;
+    ZoFileDialogs::setScript({});
+}
+
+ZomTaskItem *TestTaskView::addTask(const QString &name)
+{
+    const QString path = m_files->path() + QLatin1Char('/') + name + QStringLiteral(".pptx");
+    QFile(path).open(QIODevice::WriteOnly);
+    m_model->addFileItems({path}, QModelIndex(), QStringLiteral("transcode"), QVariant(), QStringLiteral("ppt"), true);
+    return m_model->getItem(m_model->index(m_model->rowCount() - 1, 0));
+}
+
+void TestTaskView::select(const QList<int> &rows)
+{
+    m_view->selectionModel()->clearSelection();
+    for (int row : rows)
+        m_view->selectionModel()->select(m_model->index(row, 0),
+                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+// Each row: the tasks as "state:checked:succeeded" (state number, c or u,
+// s when the last job succeeded), the question's answer ("" for no
+// question), the continue flag; then the states afterwards and the result.
+void TestTaskView::prepareChecked_data()
+{
+    QTest::addColumn<QStringList>("tasks");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("askReconvert");
+    QTest::addColumn<QList<int>>("states");
+    QTest::addColumn<bool>("queued");
+    const int none = QMessageBox::NoButton;
+    QTest::newRow("nothing checked") << QStringList{"1:u:", "6:u:s"} << none << true << QList<int>{1, 6} << false;
+    QTest::newRow("idle, info, failed, abort become waiting")
+        << QStringList{"1:c:", "0:c:", "7:c:", "8:c:"} << none << true << QList<int>{4, 4, 4, 4} << true;
+    QTest::newRow("paused becomes pending, working and pending stay")
+        << QStringList{"3:c:", "2:c:", "5:c:"} << none << true << QList<int>{5, 2, 5} << true;
+    QTest::newRow("two succeeded, yes: asked once, both queued")
+        << QStringList{"6:c:s", "1:u:", "6:c:s"} << int(QMessageBox::Yes) << true << QList<int>{4, 1, 4} << true;
+    QTest::newRow("two succeeded, no: neither queued")
+        << QStringList{"6:c:s", "6:c:s"} << int(QMessageBox::No) << true << QList<int>{6, 6} << false;
+    QTest::newRow("no keeps the succeeded, queues the others")
+        << QStringList{"6:c:s", "1:c:"} << int(QMessageBox::No) << true << QList<int>{6, 4} << true;
+    QTest::newRow("continue never asks") << QStringList{"6:c:s", "3:c:", "7:c:"} << none << false
+                                         << QList<int>{6, 5, 4} << true;
+}
+
+void TestTaskView::prepareChecked()
+{
+    QFETCH(QStringList, tasks);
+    QFETCH(int, answer);
+    QFETCH(bool, askReconvert);
+    QFETCH(QList<int>, states);
+    QFETCH(bool, queued);
+    QList<ZomTaskItem *> items;
+    for (const QString &t : tasks) {
+        const QStringList f = t.split(':');
+        ZomTaskItem *task = addTask(t);
+        task->setStatusData(f.at(0).toInt(), ZomTaskItem::StateRole);
+        task->setCheckState(f.at(1) == "c" ? Qt::Checked : Qt::Unchecked);
+        task->setLastJobSucceeded(f.at(2) == "s");
+        items << task;
+    }
+    if (answer != QMessageBox::NoButton)
+        m_answers->expectButton(QStringLiteral("question"), answer, kReconvert, ZoPref::product_name());
+    QCOMPARE(m_view->prepareCheckedItems(askReconvert), queued);
+    for (int i = 0; i < items.size(); ++i)
+        QCOMPARE(items.at(i)->statusData(ZomTaskItem::StateRole).toInt(), states.at(i));
+    QCOMPARE(m_answers->asked().size(), answer == QMessageBox::NoButton ? 0 : 1);
+}
+
+void TestTaskView::startWithoutCheckedTasks()
+{
+    addTask(QStringLiteral("a"))->setCheckState(Qt::Unchecked);
+    QSignalSpy usage(m_view, &ZomTaskItemView::ciaInfoSelect);
+    QSignalSpy started(m_model, &ZomTaskItemModel::tpStarted);
+    m_view->startTp(false);
+    QVERIFY(usage.isEmpty());
+    QVERIFY(started.isEmpty());
+    QVERIFY(!m_view->notice());
+
+    // Veraz Avorava answered with Cancel starts nothing and asks nothing more.
+    addTask(QStringLiteral("b"));
+    m_answers->expectButton(QStringLiteral("box"), QMessageBox::Cancel);
+    m_view->startQuickTp(false);
+    QVERIFY(usage.isEmpty());
+    QCOMPARE(m_model->getItem(m_model->index(1, 0))->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskIdle));
+}
+
+// Three selected tasks, one with its watermark dialog open and the answer to
+// the question: the removal stops at the task whose deletion is declined.
+void TestTaskView::removeSelected_data()
+{
+    QTest::addColumn<int>("edited");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("left");
+    QTest::newRow("no dialog") << -1 << 0 << QStringList{"keep"};
+    QTest::newRow("second edited, no") << 1 << int(QMessageBox::No) << QStringList{"b", "c", "keep"};
+    QTest::newRow("second edited, yes") << 1 << int(QMessageBox::Yes) << QStringList{"keep"};
+}
+
+void TestTaskView::removeSelected()
+{
+    QFETCH(int, edited);
+    QFETCH(int, answer);
+    QFETCH(QStringList, left);
+    QList<ZomTaskItem *> tasks{addTask("a"), addTask("b"), addTask("c"), addTask("keep")};
+    QPointer<QWidget> dialog;
+    if (edited >= 0) {
+        dialog = openWatermarkDialog(tasks.at(edited));
+        m_answers->expectButton(QStringLiteral("question"), answer, kEdited, ZoPref::product_name());
+    }
+    const QString firstFolder = tasks.first()->workFolder();
+    select({0, 1, 2});
+    QSignalSpy noItem(m_view, &ZomTaskItemView::hasNoItem);
+    m_view->removeSelected();
+    QStringList names;
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        names << m_model->getItem(m_model->index(row, 0))->data(QStringLiteral("name")).toString();
+    QCOMPARE(names, left);
+    QVERIFY(!QDir(firstFolder).exists());
+    QVERIFY(noItem.isEmpty());
+    if (answer == QMessageBox::Yes)
+        QTRY_VERIFY(!dialog);
+    delete dialog.data();
+
+    // Removing the last task tells the panel and switches the scroll bar off.
+    select({0, 1, 2, 3});
+    m_view->removeSelected();
+    QCOMPARE(m_model->rowCount(), 0);
+    QCOMPARE(noItem.count(), 1);
+    QCOMPARE(m_view->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+}
+
+// A busy task that will not leave its busy state: Remove waits a bounded
+// time, tells the user and keeps the task.
+void TestTaskView::removeBusyTaskIsBounded()
+{
+    ZomTaskItem *stuck = addTask(QStringLiteral("stuck"));
+    stuck->setStatusData(Zom::TaskWorking, ZomTaskItem::StateRole);
+    connect(stuck, &ZomTaskItem::statusChanged, this, [](ZomTaskItem *task, Zom::TaskFile state, Zom::TaskFile) {
+        if (state != Zom::TaskWorking)
+            task->setStatusData(Zom::TaskWorking, ZomTaskItem::StateRole);
+    });
+    select({0});
+    m_answers->expectButton(QStringLiteral("info"), QMessageBox::Ok);
+    m_view->removeSelected();
+    QCOMPARE(m_model->rowCount(), 1);
+    QCOMPARE(m_answers->asked().size(), 1);
+}
+
+void TestTaskView::resetDoneItems()
+{
+    ZomTaskItem *done = addTask(QStringLiteral("done"));
+    done->setStatusData(QVariantList{int(Zom::TaskDone), int(ResultDone), 100.0}, ZomTaskItem::StatusRole);
+    done->setLastJobSucceeded(true);
+    ZomTaskItem *failed = addTask(QStringLiteral("failed"));
+    failed->setStatusData(QVariantList{int(Zom::TaskFailed), int(ResultFailed), 10.0}, ZomTaskItem::StatusRole);
+    select({0, 1});
+    m_view->resetSelectedDoneItems();
+    QCOMPARE(done->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskIdle));
+    QCOMPARE(done->statusData(ZomTaskItem::ResultRole).toInt(), int(ResultNone));
+    QVERIFY(!done->lastJobSucceeded());
+    QCOMPARE(failed->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskFailed));
+    QCOMPARE(m_model->runStatus(), 1);
+}
+
+void TestTaskView::rehearseNeedsOneTask()
+{
+    addTask(QStringLiteral("a"));
+    addTask(QStringLiteral("b"));
+    QSignalSpy usage(m_view, &ZomTaskItemView::ciaInfoSelect);
+    select({0, 1});
+    m_view->rehearse();
+    select({});
+    m_view->rehearse();
+    QVERIFY(usage.isEmpty());
+    QVERIFY(m_answers->asked().isEmpty());
+}
+
+void TestTaskView::properties()
+{
+    addTask(QStringLiteral("q3 review"));
+    addTask(QStringLiteral("other"));
+    select({0, 1});
+    m_view->showProperties();
+    QVERIFY(m_answers->asked().isEmpty());
+    select({0});
+    m_answers->expect(QStringLiteral("ZoPPTFileInfoDlg"), ZoDialogAnswer(), QString(),
+                      QStringLiteral("Properties-q3 review.pptx"));
+    m_view->showProperties();
+}
+
+void TestTaskView::fileDialog_data()
+{
+    QTest::addColumn<QStringList>("chosen");
+    QTest::addColumn<QStringList>("added");
+    QTest::addColumn<bool>("remembered");
+    QTest::newRow("presentation and a document") << QStringList{"x.pptx", "y.doc"} << QStringList{"x"} << true;
+    QTest::newRow("upper-case extension is dropped") << QStringList{"c.PPT", "d.ppsx"} << QStringList{"d"} << true;
+    QTest::newRow("nothing acceptable") << QStringList{"y.doc"} << QStringList{} << false;
+    QTest::newRow("cancelled") << QStringList{} << QStringList{} << false;
+}
+
+void TestTaskView::fileDialog()
+{
+    QFETCH(QStringList, chosen);
+    QFETCH(QStringList, added);
+    QFETCH(bool, remembered);
+    const QString folder = m_files->path() + QStringLiteral("/chosen");
+    QDir().mkpath(folder);
+    ZoPref::setValue(QStringLiteral("last_addfile_dir"), QStringLiteral("/before"));
+    ZoFileDialogRequest request;
+    ZoFileDialogs::setScript([&](const ZoFileDialogRequest &r) {
+        request = r;
+        ZoFileDialogAnswer answer;
+        for (const QString &name : chosen)
+            answer.paths << folder + QLatin1Char('/') + name;
+        return answer;
+    });
+    m_view->addFiles(m_view, QModelIndex(), QStringLiteral("transcode"), QVariant());
+    QCOMPARE(request.kind, QStringLiteral("openFiles"));
+    QCOMPARE(request.caption, QStringLiteral("Select one or more files"));
+    QCOMPARE(request.dir, QStringLiteral("/before"));
+    QCOMPARE(request.filter.split(QStringLiteral(";;")).first(), QStringLiteral("All Files (*)"));
+    QCOMPARE(request.selectedFilter,
+             QStringLiteral("Supported Files(*.pptx *.ppt *.pptm *.ppsx *.pps *.ppsm *.potx *.potm *.pot)"));
+    QStringList names;
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        names << m_model->getItem(m_model->index(row, 0))->data(QStringLiteral("name")).toString();
+    QCOMPARE(names, added);
+    QCOMPARE(ZoPref::value(QStringLiteral("last_addfile_dir")).toString(),
+             remembered ? folder : QStringLiteral("/before"));
+}
+
+// Files and folders dropped from outside: the folder's own presentations
+// (any case), a single file only with a lower-case extension, twice is twice.
+void TestTaskView::dropFilesAndFolders()
+{
+    const QString folder = m_files->path() + QStringLiteral("/talks");
+    QDir().mkpath(folder + QStringLiteral("/sub"));
+    for (const char *name : {"talks/a.ppt", "talks/B.PPTX", "talks/notes.txt", "talks/sub/d.pptx", "c.PPT", "e.pptx"}) {
+        QFile file(m_files->path() + QLatin1Char('/') + QLatin1String(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("deck");
+    }
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(folder), QUrl::fromLocalFile(m_files->path() + QStringLiteral("/c.PPT")),
+                  QUrl::fromLocalFile(m_files->path() + QStringLiteral("/e.pptx")),
+                  QUrl::fromLocalFile(m_files->path() + QStringLiteral("/e.pptx"))});
+    m_view->show();
+    // Qt hands a drop to the widget that took the drag when it entered.
+    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_view->viewport(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_view->viewport(), &drop);
+    QTRY_COMPARE(m_model->rowCount(), 4);
+    QStringList urls;
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        urls << QFileInfo(m_model->getItem(m_model->index(row, 0))->url()).fileName();
+    QCOMPARE(urls, (QStringList{"a.ppt", "B.PPTX", "e.pptx", "e.pptx"}));
+    // The import of the new tasks is queued once the folder import ended.
+    QTRY_VERIFY(m_view->isSortingEnabled());
+    QTRY_COMPARE(m_model->getItem(m_model->index(3, 0))->data(QStringLiteral("slider_count")).toInt(),
+                 int(ZoFakeImport::slideCount));
+}
+
+// Clearing the list removes the tasks' own marked work folders and nothing
+// else of the temporary folder.
+void TestTaskView::clearKeepsForeignFiles()
+{
+    const QString temp = m_files->path() + QStringLiteral("/chosen-temp");
+    QDir().mkpath(temp + QStringLiteral("/user-folder"));
+    QFile foreign(temp + QStringLiteral("/notes.txt"));
+    QVERIFY(foreign.open(QIODevice::WriteOnly));
+    foreign.close();
+    ZoPref::setValue(QStringLiteral("comboBoxTempFolder_history"), temp);
+    ZomTaskItem *a = addTask(QStringLiteral("a"));
+    ZomTaskItem *b = addTask(QStringLiteral("b"));
+    const QString folderA = a->workFolder();
+    const QString folderB = b->imageFolder();
+    QVERIFY(QDir(folderA).exists() && QDir(folderB).exists());
+    m_view->removeItems(QModelIndex());
+    QCOMPARE(m_model->rowCount(), 0);
+    QVERIFY(!QDir(folderA).exists());
+    QVERIFY(!QFileInfo::exists(QFileInfo(folderB).path()));
+    QVERIFY(QFile::exists(temp + QStringLiteral("/notes.txt")));
+    QVERIFY(QDir(temp + QStringLiteral("/user-folder")).exists());
+    QVERIFY(QDir(temp).exists());
+    ZoPref::setValue(QStringLiteral("comboBoxTempFolder_history"), QVariant());
+}
+
+// A task whose record takes the place of a removed task's record is still
+// a new selection for the profile panel.
+void TestTaskView::recycledAddress()
+{
+    addTask(QStringLiteral("old"));
+    // The thumbnail view shares the selection: the second view finds the
+    // same tasks already sent and sends nothing more.
+    ZomTaskItemView thumbnails(nullptr, true);
+    thumbnails.setModel(m_model);
+    thumbnails.initColumns();
+    thumbnails.setSelectionModel(m_view->selectionModel());
+    QSignalSpy put(m_view, &ZomTaskItemView::putProfileData);
+    QSignalSpy putByThumbnails(&thumbnails, &ZomTaskItemView::putProfileData);
+    QSignalSpy selected(&thumbnails, &ZomTaskItemView::selectionItemChanged);
+    select({0});
+    QCOMPARE(put.count() + putByThumbnails.count(), 1);
+    QCOMPARE(selected.last().at(0).toInt(), 1);
+    put.clear();
+    const quintptr oldRecord = quintptr(m_model->getItem(m_model->index(0, 0))->itemData());
+    m_view->removeItems(QModelIndex());
+    addTask(QStringLiteral("new"));
+    const quintptr newRecord = quintptr(m_model->getItem(m_model->index(0, 0))->itemData());
+    if (oldRecord == newRecord)
+        qInfo("the new task's record took the old one's address");
+    select({0});
+    QTRY_VERIFY(!put.isEmpty());
+    const auto records = put.last().at(0).value<QList<ZomTaskItemData *>>();
+    QCOMPARE(records.size(), 1);
+    QCOMPARE(records.first()->value(QStringLiteral("name")).toString(), QStringLiteral("new"));
+}
+
+void TestTaskView::pauseAndStop()
+{
+    ZomTaskItem *waiting = addTask(QStringLiteral("waiting"));
+    waiting->setStatusData(Zom::TaskWaiting, ZomTaskItem::StateRole);
+    ZomTaskItem *done = addTask(QStringLiteral("done"));
+    done->setStatusData(Zom::TaskDone, ZomTaskItem::StateRole);
+    m_view->pauseTp();
+    QCOMPARE(waiting->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskIdle));
+    QCOMPARE(done->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskDone));
+    QCOMPARE(m_model->convertButtonState(), 2);
+
+    // Stopping a Waiting task whose slide pictures were never exported
+    // (the renderer is usable) sends it back to the import.
+    waiting->setStatusData(Zom::TaskWaiting, ZomTaskItem::StateRole);
+    m_view->stopTp();
+    QCOMPARE(waiting->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskInfo));
+    QCOMPARE(m_model->runPhase(), 0);
+}
+
+void TestTaskView::headerCheckBox()
+{
+    ZomTaskItem *idle = addTask(QStringLiteral("idle"));
+    ZomTaskItem *working = addTask(QStringLiteral("working"));
+    working->setStatusData(Zom::TaskWorking, ZomTaskItem::StateRole);
+    auto *box = m_view->header()->findChild<QCheckBox *>(QStringLiteral("headerCheck"));
+    QVERIFY(box);
+    QVERIFY(!box->accessibleName().isEmpty());
+    QSignalSpy headerCheck(m_view, &ZomTaskItemView::headerCheck);
+    box->click();   // the model says Checked: uncheck all that do not run
+    QCOMPARE(headerCheck.last().at(0).toInt(), -1);
+    QCOMPARE(m_model->headerCheckState(), int(Qt::Unchecked));
+    QCOMPARE(idle->checkState(), int(Qt::Unchecked));
+    QCOMPARE(working->checkState(), int(Qt::Checked));
+    idle->setCheckState(Qt::Unchecked);
+    box->click();
+    QCOMPARE(headerCheck.last().at(0).toInt(), 1);
+    QCOMPARE(idle->checkState(), int(Qt::Checked));
+
+    // Set from the main window's count: no signal.
+    m_view->headerCheckUpdate(Qt::Unchecked);
+    QCOMPARE(box->checkState(), Qt::Unchecked);
+    QCOMPARE(headerCheck.count(), 2);
+
+    // With the check-box column hidden the box is out of sight.
+    m_view->setColumnHidden(0, true);
+    m_view->slotRefreshLastColumnKey();
+    QCOMPARE(box->pos(), QPoint(-100, 0));
+}
+
+void TestTaskView::columnWidths_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("clamp");
+    QTest::addColumn<bool>("headerShown");
+    QTest::addColumn<int>("nameWidth");   // -1: the contents' width
+    QTest::addColumn<int>("statusWidth");
+    QTest::newRow("long name clamped") << QString(60, QLatin1Char('W')) << true << true << 150 << 85;
+    QTest::newRow("short name clamped") << "a" << true << false << 60 << 85;
+    QTest::newRow("unclamped") << QString(60, QLatin1Char('W')) << false << true << -1 << -1;
+}
+
+void TestTaskView::columnWidths()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, clamp);
+    QFETCH(bool, headerShown);
+    QFETCH(int, nameWidth);
+    QFETCH(int, statusWidth);
+    addTask(name);
+    m_view->show();
+    QHeaderView *h = m_view->header();
+    h->setVisible(headerShown);
+    m_view->resizeColumns(clamp);
+    for (const char *key : {"_checkbox", "task_type"}) {
+        const int c = m_model->columnOfKey(QLatin1String(key));
+        QCOMPARE(h->sectionSize(c), 30);
+        QCOMPARE(h->sectionResizeMode(c), QHeaderView::Fixed);
+    }
+    auto *view = static_cast<QAbstractItemView *>(m_view);
+    const auto contents = [&](int column) {
+        return qMax(view->sizeHintForColumn(column), h->isHidden() ? 0 : h->sectionSizeHint(column));
+    };
+    const int nameColumn = m_model->columnOfKey(QStringLiteral("name"));
+    const int statusColumn = m_model->columnOfKey(QStringLiteral("status"));
+    QCOMPARE(h->sectionSize(nameColumn), nameWidth < 0 ? contents(nameColumn) : nameWidth);
+    QCOMPARE(h->sectionSize(statusColumn), statusWidth < 0 ? contents(statusColumn) : statusWidth);
+    QCOMPARE(h->sectionResizeMode(nameColumn), QHeaderView::Interactive);
+    if (!clamp)
+        return;
+
+    // A wider view gives the name column the free width; a narrower one
+    // takes the loss from it, down to its contents.
+    int others = 0;
+    for (int i = 0; i < h->count(); ++i)
+        if (i != nameColumn && !h->isSectionHidden(i))
+            others += h->sectionSize(i);
+    m_view->resize(1000, 600);
+    QTRY_COMPARE(h->sectionSize(nameColumn), m_view->viewport()->width() - others);
+    const int wide = h->sectionSize(nameColumn);
+    m_view->resize(900, 600);
+    QTRY_COMPARE(h->sectionSize(nameColumn), qMax(wide - 100, contents(nameColumn)));
+}
+
+void TestTaskView::gridMode()
+{
+    ZomTaskItemDelegate *item = m_view->taskItemDelegate();
+    ZomTaskStatusDelegate *status = m_view->taskStatusDelegate();
+    QVERIFY(item && status);
+    QCOMPARE(m_view->itemDelegateForColumn(m_model->columnOfKey(QStringLiteral("status"))), status);
+    QCOMPARE(item->lineWidth(), 0);
+    m_view->setGridMode(2);
+    QCOMPARE(item->gridMode(), 2);
+    QCOMPARE(status->gridMode(), 2);
+    QCOMPARE(item->gridColor(), QColor(224, 224, 224));
+    QCOMPARE(status->lineWidth(), 1);
+    // The mode in force changes nothing, not even a colour set since.
+    item->setGridColor(Qt::red);
+    m_view->setGridMode(2);
+    QCOMPARE(item->gridColor(), QColor(Qt::red));
+    m_view->setGridMode(3);
+    QCOMPARE(item->lineWidth(), 0);
+    QCOMPARE(status->lineWidth(), 0);
+}
+
+void TestTaskView::hotAreas_data()
+{
+    QTest::addColumn<QString>("areas");
+    QTest::addColumn<QPoint>("point");
+    QTest::addColumn<int>("area");
+    QTest::newRow("top-left corner") << "10,10,20,20" << QPoint(10, 10) << 0;
+    QTest::newRow("bottom-right corner") << "10,10,20,20" << QPoint(30, 30) << 0;
+    QTest::newRow("beside") << "10,10,20,20" << QPoint(31, 20) << -1;
+    QTest::newRow("second area") << "10,10,20,20,100,50,10,10" << QPoint(105, 55) << 1;
+    QTest::newRow("first of two overlapping") << "0,0,50,50,10,10,20,20" << QPoint(20, 20) << 0;
+    QTest::newRow("incomplete group ignored") << "1,2,3,4,5" << QPoint(2, 3) << 0;
+}
+
+void TestTaskView::hotAreas()
+{
+    QFETCH(QString, areas);
+    QFETCH(QPoint, point);
+    QFETCH(int, area);
+    const QList<QRect> parsed = ZomTaskItemView::parseHotAreas(areas);
+    QCOMPARE(parsed.size(), areas.split(',').size() / 4);
+    QCOMPARE(ZomTaskItemView::hotAreaAt(parsed, point), area);
+}
+
+void TestTaskView::gettingStarted()
+{
+    m_view->resize(800, 600);
+    m_view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_view));
+    m_view->loadGettingStartedImage();
+    QVERIFY(m_view->gettingStartedPicture() && !m_view->gettingStartedPicture()->isNull());
+    const QSize picture = m_view->gettingStartedPicture()->size();
+    QCOMPARE(m_view->gettingStartedImageOrigin(),
+             QPoint((800 - picture.width()) / 2, qMin((600 - picture.height()) / 2, 20)));
+    QVERIFY(!m_view->hotAreaList().isEmpty());
+
+    // A click on area 0 opens the file dialog without a parent window.
+    bool asked = false;
+    ZoFileDialogs::setScript([&](const ZoFileDialogRequest &) {
+        asked = true;
+        return ZoFileDialogAnswer();
+    });
+    const QRect area = m_view->hotAreaList().first();
+    const QPoint inside = area.center() + m_view->gettingStartedImageOrigin();
+    QTest::mouseClick(m_view->viewport(), Qt::LeftButton, {}, inside - m_view->viewport()->pos());
+    QVERIFY(asked);
+    asked = false;
+    QTest::mouseClick(m_view->viewport(), Qt::LeftButton, {}, QPoint(2, 580));
+    QVERIFY(!asked);
+}
+
+void TestTaskView::emptyListHidesHeader()
+{
+    QVERIFY(m_view->header()->isHidden());
+    addTask(QStringLiteral("a"));
+    QVERIFY(!m_view->header()->isHidden());
+    QVERIFY(!m_view->hasMouseTracking());
+    m_view->removeItems(QModelIndex());
+    QVERIFY(m_view->header()->isHidden());
+    QVERIFY(m_view->hasMouseTracking());
+}
+
+ZO_TEST_MAIN_BIN(TestTaskView)
+
+#include "tst_taskview.moc"
