@@ -12,6 +12,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QProgressBar>
 #include <QSpacerItem>
 #include <QToolButton>
@@ -19,6 +20,28 @@
 namespace {
 
 enum Value { Profile, SlideCount, Duration, OutputSize, Location };
+
+// A path shortened in its middle to the room the card gives it; the whole
+// path is in the tool tip.
+class ElidedPathLabel : public QLabel
+{
+public:
+    explicit ElidedPathLabel(QWidget *parent)
+        : QLabel(parent)
+    {
+        setMinimumWidth(0);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        const QRect area = contentsRect();
+        painter.drawText(area, int(alignment()), fontMetrics().elidedText(text(), Qt::ElideMiddle, area.width()));
+    }
+};
 
 QString percentText(double value)
 {
@@ -71,8 +94,9 @@ void ZoItemWidget::setupUi()
     m_name->setObjectName(QStringLiteral("nameDisplay"));
     m_name->setContentsMargins(1, 1, 4, 1);
     m_name->setContextMenuPolicy(Qt::NoContextMenu);
-    for (QLabel *&value : m_values)
-        value = new QLabel(this);
+    for (int i = 0; i < Location; ++i)
+        m_values[i] = new QLabel(this);
+    m_values[Location] = new ElidedPathLabel(this);
 
     createLayout();
     updateButtons();
@@ -183,6 +207,7 @@ void ZoItemWidget::refreshInfo()
     for (int i = 0; i < 4; ++i)
         m_values[i]->setText(textOrDashes(m_task->data(keys[i])));
     m_values[Location]->setText(QDir::toNativeSeparators(m_task->url()));
+    m_values[Location]->setToolTip(m_values[Location]->text());
     m_check->setChecked(m_task->checkState() == Qt::Checked);
 }
 

@@ -683,6 +683,8 @@ void ZomTaskItemView::setModel(QAbstractItemModel *newModel)
     connect(m, &QAbstractItemModel::rowsRemoved, this, [] { lastPutKeys().clear(); });
     if (thumbnailMode)
         connect(m, &QAbstractItemModel::dataChanged, this, &ZomTaskItemView::slotDatachanged);
+    // A model that already holds tasks shows them as if they had just come.
+    slotRowsChanged();
 }
 
 void ZomTaskItemView::resizeColumns(bool clamp)
