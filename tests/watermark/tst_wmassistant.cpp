@@ -457,6 +457,11 @@ void TestWmAssistant::playerPlaysToTheEnd()
     }
     QCOMPARE(shown, (QList<int>{4, 5, 1}));
     QVERIFY(!play->isHidden() && pause->isHidden() && !stop->isEnabled());
+    // The timer itself steps on.
+    play->click();
+    QTRY_COMPARE_WITH_TIMEOUT(player.currentIndex(), 2, 8000);
+    pause->click();
+    QVERIFY(!play->isHidden() && stop->isEnabled());
 }
 
 void TestWmAssistant::playerOverlayAndModes()

@@ -96,6 +96,7 @@ private slots:
     void addingPictures();
     void deleting();
     void movingWithRepeat();
+    void holdingRepeatsOnItsOwn();
     void checkingRowDisablesControlsOnly();
     void restoring();
     void applyToAll_data();
@@ -468,6 +469,20 @@ void TestWmPanel::movingWithRepeat()
     for (int i = 0; i < 5; ++i)
         order << p.row(i)->text();
     QCOMPARE(order, (QStringList{"a", "c", "b", "d", "e"}));
+}
+
+void TestWmPanel::holdingRepeatsOnItsOwn()
+{
+    Panel p;
+    for (const char *t : {"c", "b", "a"})
+        p.addText(t);
+    p.list()->setCurrentRow(2);
+    auto *up = p.child<QToolButton>("moveUpBtn");
+    emit up->pressed();
+    QTRY_COMPARE_WITH_TIMEOUT(p.list()->currentRow(), 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!up->isEnabled(), 5000);   // stopped at the top
+    emit up->released();
+    QCOMPARE(p.value("wm_textcontent", 0).toString(), QStringLiteral("c"));
 }
 
 void TestWmPanel::checkingRowDisablesControlsOnly()
