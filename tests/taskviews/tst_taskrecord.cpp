@@ -1,0 +1,169 @@
+#include "tasklistfixture.h"
+#include "zokarvexinterface.h"
+#include "zomediafixtures.h"
+#include "zomtaskitem.h"
+#include "zomtaskitemmodel.h"
+#include "zomtaskitemview.h"
+#include "zopref.h"
+#include "zopresentationfixtures.h"
+#include "zorecordwidget.h"
+#include "zoscriptedanswers.h"
+#include "zoskinitemmodel.h"
+#include "zotestenv.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QJsonObject>
+#include <QToolButton>
+#include <QtTest>
+
+namespace Fx = ZoPresentationFixtures;
+namespace Mx = ZoMediaFixtures;
+
+// A presentation recorded from its task on a real display: imported into the
+// task list, recorded through the list's record command and the record panel
+// (three slides, synthetic capture), and converted by the task into a video
+// whose narration starts where the recording placed it.
+class TestTaskRecord : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void recordFromTask();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_deck;
+};
+
+namespace {
+
+const QString kQuestion = QStringLiteral(
+    "The presentation record has not been fully completed yet!\nDo you want to convert the recorded parts?\n"
+    "Attention: The non-recorded parts are not included in the result.");
+
+template<typename T>
+T *topLevel(const char *objectName)
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QLatin1String(objectName) && w->isVisible())
+            if (auto *t = qobject_cast<T *>(w))
+                return t;
+    }
+    return nullptr;
+}
+
+double wavSeconds(const QString &path)
+{
+    return Mx::streamSeconds(Mx::stream(Mx::probe(path), QStringLiteral("audio")));
+}
+
+} // namespace
+
+void TestTaskRecord::initTestCase()
+{
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    qputenv("VORPANE_RENDER_CACHE", QFile::encodeName(ZoTestEnv::buildDir() + QStringLiteral("/render-cache")));
+    qputenv("VORPANE_CAPTURE", "synthetic");
+    ZoKarvexInterface *k = createKarvex();
+    const bool usable = k->isAutomationUsable();
+    destroyKarvex(&k);
+    QVERIFY2(usable, "LibreOffice must be installed for the recording test");
+    QVERIFY(ZoSkinItemModel::instance()->setCurrentSkin(QStringLiteral("default")));
+    const QString out = m_dir.path() + QStringLiteral("/out");
+    QVERIFY(QDir().mkpath(out));
+    ZoPref::setValue(QStringLiteral("comboBoxDestOutput_history"), out);
+    m_deck = Fx::timedDeck({0, 0, 0}, {}, QStringLiteral("pptx"));
+    QVERIFY(!m_deck.isEmpty());
+}
+
+void TestTaskRecord::recordFromTask()
+{
+    ZomTaskItemModel model;
+    addTaskListColumns(&model);
+    ZomTaskItemView view(nullptr, false);
+    view.setModel(&model);
+    view.initColumns();
+    view.resize(700, 200);
+    view.show();
+
+    // Imported as the list imports every new presentation.
+    model.addFileItems({m_deck});
+    ZomTaskItem *task = model.getItem(model.index(0, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(task->data(QStringLiteral("slider_count")).toInt() == 3
+                                 && task->statusData(ZomTaskItem::StateRole).toInt() == Zom::TaskIdle,
+                             120000);
+    task->itemData()->profileData.values = {
+        {"s", "320x240"}, {"r", "25"},        {"zoom", "0"},      {"aspect", "Auto"},   {"ar", "44100"},
+        {"ac", "2"},      {"/h264", "41"},    {"b/", "800k"},     {"ab", "128k"},       {"acodec", "aac"},
+        {"f", "mp4"},     {"pix_fmt", "yuv420p"}, {"/ext_name", "mp4"}, {"/name", "MP4"}, {"/filename", "recorded"}};
+    task->itemData()->profileData.userItem.soundEffect = false;
+
+    ZoScriptedAnswers answers;
+    view.selectionModel()->select(model.index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QSignalSpy usage(&view, &ZomTaskItemView::ciaInfoSelect);
+    view.rehearse();
+    QCOMPARE(usage.count(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(topLevel<QWidget>("ZoShowWindow"), 120000);
+    QWidget *show = topLevel<QWidget>("ZoShowWindow");
+    auto *panel = topLevel<ZoRecordWidget>("recordWnd");
+    QTRY_VERIFY(panel = topLevel<ZoRecordWidget>("recordWnd"));
+
+    // A second recording while this one runs is refused.
+    answers.expectButton(QStringLiteral("info"), QMessageBox::Ok,
+                         QStringLiteral("A presentation is being recorded. Finish that recording first."));
+    view.rehearse();
+    QCOMPARE(answers.pending(), 0);
+
+    // Three slides presented with the narration recorded.
+    QTest::qWait(500);
+    QTest::mouseClick(panel->findChild<QToolButton *>(QStringLiteral("recordPlayBtn")), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(ZoRecordWidget::panelState(), int(ZoRecordWidget::Recording), 5000);
+    for (int slide = 0; slide < 2; ++slide) {
+        QTest::qWait(1200);
+        QTest::keyClick(show, Qt::Key_Right);
+    }
+    QTest::qWait(1200);
+    answers.expectButton(QStringLiteral("ZomDialogMsg"), QMessageBox::Save, kQuestion, ZoPref::product_name());
+    QTest::mouseClick(panel->findChild<QToolButton *>(QStringLiteral("recordStopBtn")), Qt::LeftButton);
+    QCOMPARE(answers.pending(), 0);
+
+    // The task converts its recording.
+    QTRY_VERIFY_WITH_TIMEOUT(task->statusData(ZomTaskItem::StateRole).toInt() == Zom::TaskDone, 180000);
+    QVERIFY(task->isRecordedTask());
+    QVERIFY(!ZomTaskItem::isRecordingRunning());
+    QVERIFY2(answers.failures().isEmpty(), qPrintable(answers.failures().join('\n')));
+    const QString video = task->outputFilePath();
+    QVERIFY2(QFile::exists(video), qPrintable(video));
+    const QStringList wavs = QDir(task->workFolder()).entryList({QStringLiteral("*.wav")}, QDir::Files);
+    QString narrationFile;
+    for (const QString &name : wavs)
+        if (wavSeconds(task->workFolder() + name) > 0 && (narrationFile.isEmpty() || name.size() < narrationFile.size()))
+            narrationFile = task->workFolder() + name;
+    QVERIFY2(!narrationFile.isEmpty(), qPrintable(wavs.join(", ")));
+
+    // The narration fills the video from its offset to the end: silence
+    // before, the tone after.
+    const QJsonObject info = Mx::probe(video);
+    const double seconds = Mx::streamSeconds(Mx::stream(info, QStringLiteral("video")));
+    QVERIFY2(seconds > 3.0 && seconds < 30.0, qPrintable(QString::number(seconds)));
+    const double narration = wavSeconds(narrationFile);
+    const double offset = seconds - narration;
+    qInfo("video %.3f s, narration %.3f s, placed at %.3f s", seconds, narration, offset);
+    QVERIFY2(offset >= 0.0 && offset < 2.0, qPrintable(QString::number(offset)));
+    // Where the tone begins in the video, in steps of 20 ms.
+    double onset = -1;
+    for (double at = 0; at < 1.0 && onset < 0; at += 0.02) {
+        if (Mx::meanVolume(video, at, 0.02) > -30)
+            onset = at;
+    }
+    QVERIFY2(onset >= 0 && qAbs(onset - offset) <= 0.06,
+             qPrintable(QStringLiteral("tone from %1 s, narration placed at %2 s").arg(onset).arg(offset)));
+    for (double at = onset + 0.1; at + 0.3 < seconds - 0.1; at += 0.5)
+        QVERIFY2(Mx::meanVolume(video, at, 0.3) > -30, qPrintable(QStringLiteral("silent at %1 s").arg(at)));
+}
+
+ZO_TEST_MAIN_BIN(TestTaskRecord)
+
+#include "tst_taskrecord.moc"
