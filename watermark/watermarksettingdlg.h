@@ -2,6 +2,7 @@
 
 #include "zodialog.h"
 
+#include <QPointer>
 #include <QStringList>
 
 class ImagePlayer;
@@ -50,7 +51,8 @@ private:
     QString title() const;
     void showModel(const QStringList &slideImages, ZoEffectModel *model);
 
-    ZoEffectModel *m_model = nullptr;
+    // Owned; a QPointer in case the model's QObject parent goes first.
+    QPointer<ZoEffectModel> m_model;
     Ui::wmSettingDialog *m_form;
     ImagePlayer *m_player = nullptr;
     ZoWatermarkSettingWidget *m_panel = nullptr;

@@ -44,6 +44,7 @@ private slots:
     void setDataHandsOutUnapplied();
     void applyAllRelayedFirst();
     void retranslateRebuildsTitle();
+    void modelWithAnOwnerGoingFirst();
     void bothWatermarksOnScreen();
 
 private:
@@ -227,6 +228,18 @@ void TestWmDialog::retranslateRebuildsTitle()
     dlg.retranslate();
     QCOMPARE(dlg.windowTitle(), QStringLiteral("Watermark - deck"));
     QCOMPARE(button(dlg, "buttonApply")->text(), QStringLiteral("Apply"));
+}
+
+void TestWmDialog::modelWithAnOwnerGoingFirst()
+{
+    // The window may give the copy a QObject parent of its own; whichever goes
+    // first, the model is deleted once.
+    auto *owner = new QObject;
+    auto *dlg = new WatermarkSettingDlg(nullptr, "deck");
+    dlg->setData(m_slides, new ZoEffectModel(owner));
+    delete owner;
+    QVERIFY(!dlg->model());
+    delete dlg;
 }
 
 void TestWmDialog::bothWatermarksOnScreen()
