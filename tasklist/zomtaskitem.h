@@ -64,6 +64,7 @@ public:
     int slideHeight() const { return m_slideHeight; }
     bool isSlidesExported() const { return slidesExported; }
     bool lastJobSucceeded() const { return m_lastJobSucceeded; }
+    void clearLastJobSucceeded() { m_lastJobSucceeded = false; }
     void setLastJobSucceeded(bool succeeded) { m_lastJobSucceeded = succeeded; }
     // The watermark dialog the main window opened for this task, or null.
     QWidget *watermarkDialog() const { return m_watermarkDialog; }

@@ -17,6 +17,7 @@
 #include "zomtaskstatus.h"
 #include "zomtaskstatusdelegate.h"
 #include "zopptfileinfodlg.h"
+#include "zoprofilemanager.h"
 #include "zopref.h"
 #include "zoskin.h"
 #include "zoskinitemmodel.h"
@@ -52,6 +53,13 @@ QStringList &lastPutKeys()
 {
     static QStringList keys;
     return keys;
+}
+
+// The profile the selector gave the selection last, shared by both views.
+QString &lastAppliedProfileUrl()
+{
+    static QString url;
+    return url;
 }
 
 } // namespace
@@ -1075,4 +1083,145 @@ void ZomTaskItemView::resizeEvent(QResizeEvent *e)
         fitNameColumn();
     }
     QTreeView::resizeEvent(e);
+}
+
+// --- Settings panel and profile selector ---------------------------------
+
+QList<ZomTaskItem *> ZomTaskItemView::selectedTasks(bool rootWhenNone) const
+{
+    QList<ZomTaskItem *> tasks;
+    ZomTaskItemModel *m = itemModel();
+    if (!m || !selectionModel())
+        return tasks;
+    QModelIndexList rows = selectionModel()->selectedRows(0);
+    if (rows.isEmpty() && rootWhenNone)
+        rows << QModelIndex();
+    for (const QModelIndex &row : qAsConst(rows))
+        tasks << m->getItem(toSource(row));
+    return tasks;
+}
+
+// selectNum 0 takes the whole record; with bit 0 set only the fields of the
+// other bits, as the panel names the one it changed for several tasks.
+void ZomTaskItemView::writeUserItem(ZomTaskItem *task, const ProfileUserItem &item, int selectNum, bool withTimeMode,
+                                    bool bChange)
+{
+    ZomProfileData &profile = task->itemData()->profileData;
+    QVariantMap &values = profile.values;
+    const auto put = [&values](const QString &key, const QString &value) {
+        values.insert(key, value.isEmpty() ? values.value(QLatin1Char('_') + key) : QVariant(value));
+    };
+    put(QStringLiteral("s"), item.videoSize);
+    put(QStringLiteral("filename"), item.fileName);
+    put(QStringLiteral("b/"), item.videoQuality);
+    put(QStringLiteral("r"), item.frameRate);
+    ProfileUserItem &own = profile.userItem;
+    if (selectNum == 0) {
+        own.soundEffect = item.soundEffect;
+        own.duration = item.duration;
+        if (withTimeMode)
+            own.usePPTTime = item.usePPTTime;
+        own.mute = item.mute;
+        own.LoopPlay = item.LoopPlay;
+        own.fileName = item.fileName;
+        own.backGroundFileName = item.backGroundFileName;
+        own.usePPTSound = item.usePPTSound;
+        if (own.pptTimeAvailable)
+            own.pptTimeAvailable = item.pptTimeAvailable;
+        else if (values.value(QStringLiteral("_ppt_time")).toBool())
+            own.pptTimeAvailable = true;
+    } else if (selectNum & 1) {
+        if (selectNum & 2) {
+            own.duration = item.duration;
+            own.usePPTTime = item.usePPTTime;
+        }
+        if (selectNum & 4)
+            own.duration = item.duration;
+        if (selectNum & 8)
+            own.mute = item.mute;
+        if (selectNum & 16)
+            own.usePPTSound = item.usePPTSound;
+        if (selectNum & 32)
+            own.backGroundFileName = item.backGroundFileName;
+        if (selectNum & 64)
+            own.LoopPlay = item.LoopPlay;
+        if (selectNum & 128)
+            own.soundEffect = item.soundEffect;
+    } else {
+        ZO_LOG_POS("ZomTaskItemView::slotProfileUserItem");
+        writeLog("%s", "");
+    }
+    own.videoSize = item.videoSize;
+    own.videoQuality = item.videoQuality;
+    own.frameRate = item.frameRate;
+    if (!bChange)
+        return;
+    // Changed settings make a converted task convertible again.
+    if (task->statusData(ZomTaskItem::ResultRole).toInt() == ResultDone) {
+        task->setStatusData(Zom::TaskIdle, ZomTaskItem::StateRole);
+        task->setStatusData(ResultNone, ZomTaskItem::ResultRole);
+    }
+    if (ZomTaskItemModel *m = itemModel())
+        m->setRunStateReady();
+    task->clearLastJobSucceeded();
+}
+
+void ZomTaskItemView::slotProfileUserItem(const ProfileUserItem &item, bool bChange, int selectNum)
+{
+    for (ZomTaskItem *task : selectedTasks(true))
+        writeUserItem(task, item, selectNum, true, bChange);
+}
+
+void ZomTaskItemView::slotProfileUserItem(const ProfileUserItem &item, bool bChange)
+{
+    slotProfileUserItem(item, bChange, 0);
+}
+
+void ZomTaskItemView::slotProfileUserItemEx(const ProfileUserItem &item, bool bChange)
+{
+    for (ZomTaskItem *task : selectedTasks(false))
+        writeUserItem(task, item, 0, false, bChange);
+}
+
+void ZomTaskItemView::on_FileNameChange(const QString &file)
+{
+    ZomTaskItemModel *m = itemModel();
+    const QModelIndexList cells = m && selectionModel() ? selectionModel()->selectedIndexes() : QModelIndexList();
+    if (cells.isEmpty() || cells.size() / qMax(1, model()->columnCount()) != 1) {
+        ZO_LOG_POS("ZomTaskItemView::on_FileNameChange");
+        writeLog("%s", "");
+        return;
+    }
+    ZomTaskItem *task = m->getItem(toSource(cells.first()));
+    task->setData(m->columnOfKey(QStringLiteral("name")), file);
+    task->emitTaskItemInfoChanged();
+    update(cells.first());
+    viewport()->update();
+}
+
+void ZomTaskItemView::applyProfileToSelected(const QString &url, const QString &group)
+{
+    ZomTaskItemModel *m = itemModel();
+    if (!m)
+        return;
+    m->setCurrentProfile(url, group);
+    for (ZomTaskItem *task : selectedTasks(true)) {
+        ZomTaskItemData *record = task->itemData();
+        const QString name = record->profileData.values.value(QStringLiteral("/filename")).toString();
+        ZomProfileData profile;
+        if (profileManager) {
+            profile.url = url;
+            profile.group = group;
+            profileManager->fillProfileData(&profile);
+            profile.values.insert(QStringLiteral("/filename"), name);
+            // The same profile again keeps the panel settings; another starts afresh.
+            if (url == lastAppliedProfileUrl())
+                profile.userItem = record->profileData.userItem;
+            task->setTargetName(profileManager->profileName(url));
+            lastAppliedProfileUrl() = url;
+        }
+        record->profileData = profile;
+        task->emitTaskItemInfoChanged();
+        emit putProfileData({record}, true);
+    }
 }

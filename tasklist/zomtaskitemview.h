@@ -17,6 +17,7 @@ class ZomTaskItem;
 class ZomTaskItemDelegate;
 class ZomTaskItemModel;
 class ZomTaskStatusDelegate;
+struct ProfileUserItem;
 struct ZomTaskItemData;
 
 // The widget through which the user works on the task list: the list view
@@ -115,6 +116,14 @@ public slots:
     void checkSwitch(int logicalIndex);
     void on_dragDropState(bool bDragDrop);
 
+    // The settings panel's edits and the selector's choice reach the
+    // selected tasks (the root's record when none is selected).
+    void slotProfileUserItem(const ProfileUserItem &item, bool bChange, int selectNum);
+    void slotProfileUserItem(const ProfileUserItem &item, bool bChange);
+    void slotProfileUserItemEx(const ProfileUserItem &item, bool bChange);
+    void on_FileNameChange(const QString &file);
+    void applyProfileToSelected(const QString &url, const QString &group);
+
 protected slots:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
@@ -135,6 +144,8 @@ private:
     ZomTaskItem *taskAt(const QModelIndex &index) const;
     QModelIndex toSource(const QModelIndex &index) const;
     QList<ZomTaskItem *> allTasks() const;
+    QList<ZomTaskItem *> selectedTasks(bool rootWhenNone) const;
+    void writeUserItem(ZomTaskItem *task, const ProfileUserItem &item, int selectNum, bool withTimeMode, bool bChange);
     bool waitUntilIdle(ZomTaskItem *task);
     void updateAdFrameVisibility();
 
