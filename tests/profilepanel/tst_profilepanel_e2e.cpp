@@ -1,4 +1,8 @@
 #include "panelfixture.h"
+#include "tasklistfixture.h"
+#include "zomtaskitem.h"
+#include "zomtaskitemmodel.h"
+#include "zomtaskitemview.h"
 #include "zokarvexinterface.h"
 #include "zomediafixtures.h"
 #include "zopptconveter.h"
@@ -41,12 +45,30 @@ void TestProfilePanelE2e::initTestCase()
 void TestProfilePanelE2e::savedUserProfileConverts()
 {
     PanelFixture f;
+    QTemporaryDir decks;
+    ZomTaskItemModel model;
+    addTaskListColumns(&model);
+    model.setProfileManager(&f.manager);
+    model.setCurrentProfile(f.profileUrl(QStringLiteral("mpeg4h264")), QStringLiteral("video"));
+    ZomTaskItemView view(nullptr, false);
+    view.setModel(&model);
+    view.setProfileManager(&f.manager);
+    ZoProfilePropertyWidget *panel = f.panel.get();
+    connect(&view, &ZomTaskItemView::putProfileData, panel, &ZoProfilePropertyWidget::putProfileData);
+    connect(panel, &ZoProfilePropertyWidget::userProfileItemChanged, &view,
+            QOverload<const ProfileUserItem &, bool, int>::of(&ZomTaskItemView::slotProfileUserItem));
+    connect(panel, &ZoProfilePropertyWidget::userProfileItemChangedEx, &view, &ZomTaskItemView::slotProfileUserItemEx);
+    const auto addAndSelect = [&](const QString &name) {
+        const QString path = decks.path() + QLatin1Char('/') + name + QStringLiteral(".pptx");
+        QFile(path).open(QIODevice::WriteOnly);
+        model.addFileItems({path}, QModelIndex(), QStringLiteral("transcode"), QVariant(), QStringLiteral("ppt"), true);
+        const QModelIndex row = model.index(model.rowCount() - 1, 0);
+        view.selectionModel()->select(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        return model.getItem(row)->itemData();
+    };
+
     // The user picks a smaller size and a lower frame rate for an H.264 task ...
-    ZomTaskItemData *task = f.addTask(f.profileUrl(QStringLiteral("mpeg4h264")), QStringLiteral("talk"));
-    task->profileData.userItem.usePPTTime = false;
-    task->profileData.userItem.duration = 2;
-    task->profileData.userItem.mute = false;
-    f.panel->putProfileData({task}, false);
+    addAndSelect(QStringLiteral("first"));
     auto *size = f.child<QComboBox>(QStringLiteral("sizeCombo"));
     auto *rate = f.child<QComboBox>(QStringLiteral("frameRateCombo"));
     size->setCurrentIndex(size->findData(QStringLiteral("640x360")));
@@ -58,28 +80,25 @@ void TestProfilePanelE2e::savedUserProfileConverts()
     name.text = QStringLiteral("Small & slow");
     name.accepted = true;
     answers.expect(QStringLiteral("ZoInputDialog"), name);
+    const QString builtIn = f.profileUrl(QStringLiteral("mpeg4h264"));
     ZoProfileSave save(nullptr);
-    save.profileNames = {{task->profileData.url, QStringLiteral("H.264 MP4 - MPEG-4 AVC Video")}};
-    save.saveProfileAs(task->profileData.url, QStringLiteral("H.264 MP4 - MPEG-4 AVC Video"));
+    save.profileNames = {{builtIn, QStringLiteral("H.264 MP4 - MPEG-4 AVC Video")}};
+    save.saveProfileAs(builtIn, QStringLiteral("H.264 MP4 - MPEG-4 AVC Video"));
     QVERIFY(save.done);
-    save.writeIniFile(&f.panel->profileData().userItem);
+    save.writeIniFile(&panel->profileData().userItem);
     f.manager.loadProfile(save.newProfileFile());
 
-    // A new task given that profile shows the saved settings and takes them.
-    ZomTaskItemData *user = f.addTask(save.newProfileFile(), QStringLiteral("talk"));
-    user->profileData.userItem.usePPTTime = false;
-    user->profileData.userItem.mute = false;
-    QSignalSpy chosen(f.panel.get(), &ZoProfilePropertyWidget::userProfileItemChangedEx);
-    f.panel->putProfileData({user}, true);
-    QCOMPARE(chosen.count(), 1);
-    const ProfileUserItem shown = chosen.last().at(0).value<ProfileUserItem>();
-    QCOMPARE(shown.videoSize, QStringLiteral("640x360"));
-    QCOMPARE(shown.frameRate, QStringLiteral("15"));
-    // What the task view stores into the task from the panel's choice.
-    ZomProfileData profile = user->profileData;
-    profile.userItem = shown;
-    profile.values.insert(QStringLiteral("s"), shown.videoSize);
-    profile.values.insert(QStringLiteral("r"), shown.frameRate);
+    // Another task is given that profile: the panel reads its companion file
+    // and the view stores the chosen entries into the task.
+    ZomTaskItemData *task = addAndSelect(QStringLiteral("second"));
+    view.applyProfileToSelected(save.newProfileFile(), QStringLiteral("User Defined"));
+    ZomProfileData profile = task->profileData;
+    QCOMPARE(profile.url, save.newProfileFile());
+    QCOMPARE(profile.values.value(QStringLiteral("s")).toString(), QStringLiteral("640x360"));
+    QCOMPARE(profile.values.value(QStringLiteral("r")).toString(), QStringLiteral("15"));
+    profile.userItem.usePPTTime = false;
+    profile.userItem.duration = 2;
+    profile.userItem.mute = false;
 
     const QString deck = ZoPresentationFixtures::plainDeck(2);
     QVERIFY(!deck.isEmpty());
@@ -88,7 +107,7 @@ void TestProfilePanelE2e::savedUserProfileConverts()
     ZoPPTConveter converter(&profile, work, 0, 0);
     const QSize frame = Vorpaneunits::ParseSize(profile.values.value(QStringLiteral("s")).toString());
     SampleSettings settings;
-    settings.secondsPerSlide = shown.duration;
+    settings.secondsPerSlide = profile.userItem.duration;
     settings.width = frame.width();
     settings.height = frame.height();
     converter.setSampleTask(deck, QStringLiteral("talk.mp4"), settings);
