@@ -53,8 +53,9 @@ void TestThreads::stopBeforeTheGate()
 {
     ZoSampleThread thread(false);
     QSignalSpy finished(&thread, &ZoSampleThread::SampleFinished);
+    QSignalSpy init(&thread, &ZoSampleThread::SampleInit);
     thread.start();
-    QTest::qWait(50);
+    QTRY_COMPARE(init.count(), 1);      // waiting at the gate
     QVERIFY(!thread.requestStop());     // never passed the gate
     QVERIFY(thread.wait(2000));
     QCOMPARE(finished.count(), 0);

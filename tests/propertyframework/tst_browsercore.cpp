@@ -428,13 +428,24 @@ void TestBrowserCore::browserDestructorSkipsItemRemoved()
     ZoGroupPropertyManager groups;
     ZoProperty *root = groups.addProperty(QStringLiteral("root"));
     root->addSubProperty(groups.addProperty(QStringLiteral("child")));
+    EditorBrowser survivor;
+    survivor.addProperty(root);
     {
-        EditorBrowser browser;
-        browser.addProperty(root);
+        EditorBrowser gone;
+        gone.addProperty(root);
+        QCOMPARE(gone.items(root).size(), 1);
     }
-    // Changes after the browser is gone reach nobody.
+    // The gone browser's items left the property's index: a change reaches
+    // only the survivor, once per item it shows.
+    survivor.log.clear();
     root->setToolTip(QStringLiteral("tip"));
+    QCOMPARE(survivor.log, QStringList{QStringLiteral("changed(root)")});
+    QCOMPARE(survivor.items(root).size(), 1);
+
+    survivor.log.clear();
     delete root;
+    QCOMPARE(survivor.log, (QStringList{QStringLiteral("removed(root/child)"), QStringLiteral("removed(root)")}));
+    QVERIFY(survivor.properties().isEmpty());
 }
 
 ZO_TEST_MAIN(TestBrowserCore)
