@@ -2,20 +2,68 @@
 
 #include "zolog.h"
 #include "zoplatform.h"
+#include "zorendercache.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QDir>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QStandardPaths>
+
+#include <sys/stat.h>
 
 namespace ZoLibreOffice {
 
 namespace {
 constexpr int ProbeTimeoutMs = 20000;
+
+// Starting soffice only to read its version costs a fifth of a second at every program start.
+// The answer is kept beside the render cache, for exactly these files of the installation:
+// an update of LibreOffice changes them and asks again.
+QString installationStamp(const QString &soffice)
+{
+    const QFileInfo script(QFileInfo(soffice).canonicalFilePath());
+    QString stamp = script.filePath();
+    for (const QString &file : {script.filePath(), script.dir().filePath(QStringLiteral("soffice.bin"))}) {
+        struct stat st = {};
+        if (::stat(QFile::encodeName(file).constData(), &st) == 0)
+            stamp += QStringLiteral("|%1|%2|%3.%4|%5.%6")
+                         .arg(st.st_ino).arg(st.st_size)
+                         .arg(st.st_mtim.tv_sec).arg(st.st_mtim.tv_nsec)
+                         .arg(st.st_ctim.tv_sec).arg(st.st_ctim.tv_nsec);
+    }
+    return stamp;
 }
+
+QString storedAnswerPath()
+{
+    return ZoRenderCache::cacheDir() + QStringLiteral("/soffice-version.txt");
+}
+
+QString storedVersion(const QString &stamp)
+{
+    QFile f(storedAnswerPath());
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    return lines.value(0) == stamp ? lines.value(1) : QString();
+}
+
+void storeVersion(const QString &stamp, const QString &version)
+{
+    QDir().mkpath(ZoRenderCache::cacheDir());
+    QSaveFile f(storedAnswerPath());
+    if (f.open(QIODevice::WriteOnly)) {
+        f.write((stamp + QLatin1Char('\n') + version + QLatin1Char('\n')).toUtf8());
+        f.commit();
+    }
+}
+
+} // namespace
 
 QString sofficePath()
 {
@@ -31,12 +79,18 @@ Probe probe()
     static QHash<QString, Probe> answers;
 
     const QString soffice = sofficePath();
+    const QString stamp = soffice.isEmpty() ? QString() : installationStamp(soffice);
     QMutexLocker lock(&mutex);
-    if (answers.contains(soffice))
-        return answers.value(soffice);
+    if (answers.contains(stamp))
+        return answers.value(stamp);
 
     Probe p;
-    if (!soffice.isEmpty() && QFileInfo(soffice).isExecutable()) {
+    const QString known = stamp.isEmpty() ? QString() : storedVersion(stamp);
+    if (!known.isEmpty() && QFileInfo(soffice).isExecutable()) {
+        p.usable = true;
+        p.version = known;
+        p.programFolder = QFileInfo(QFileInfo(soffice).canonicalFilePath()).absolutePath();
+    } else if (!soffice.isEmpty() && QFileInfo(soffice).isExecutable()) {
         const ZoPlatform::CaptureResult r =
             ZoPlatform::runCapture({soffice, QStringLiteral("--version")}, ProbeTimeoutMs);
         static const QRegularExpression re(QStringLiteral("LibreOffice\\s+((\\d+)\\.\\d+\\S*)"));
@@ -45,6 +99,7 @@ Probe probe()
             p.usable = true;
             p.version = m.captured(1);
             p.programFolder = QFileInfo(QFileInfo(soffice).canonicalFilePath()).absolutePath();
+            storeVersion(stamp, p.version);
         } else {
             ZO_LOG_POS("ZoLibreOffice::probe");
             writeLog("soffice not usable: %s", ZoPlatform::quoted(soffice).toUtf8().constData());
@@ -53,7 +108,7 @@ Probe probe()
         ZO_LOG_POS("ZoLibreOffice::probe");
         writeLog("soffice not found");
     }
-    answers.insert(soffice, p);
+    answers.insert(stamp, p);
     return p;
 }
 

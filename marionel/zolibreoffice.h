@@ -3,7 +3,7 @@
 #include <QString>
 
 // The installed LibreOffice as the renderer sees it: the soffice of
-// VORPANE_SOFFICE or PATH, asked for its version once per process.
+// VORPANE_SOFFICE or PATH, asked for its version once per installation.
 namespace ZoLibreOffice {
 
 struct Probe
@@ -14,7 +14,8 @@ struct Probe
 };
 
 QString sofficePath();
-// Cached per soffice path; runs without a Qt event loop.
+// Cached per installation (in the process and beside the render cache); runs
+// without a Qt event loop.
 Probe probe();
 
 } // namespace ZoLibreOffice

@@ -96,6 +96,31 @@ private slots:
         QCOMPARE(PPTInfoParser::getVBEVersions(), QStringList({QStringLiteral("6"), QStringLiteral("7")}));
     }
 
+    void answerKeptPerInstallation()
+    {
+        // The script notes every start, so a kept answer shows as no new start.
+        const QString starts = m_dir.path() + QStringLiteral("/starts");
+        const QByteArray noteStart = "echo x >> '" + QFile::encodeName(starts) + "'; ";
+        const QString soffice =
+            fakeSoffice(QStringLiteral("soffice-kept"), noteStart + "echo 'LibreOffice 7.4.7.2 40(Build:2)'");
+        useSoffice(soffice);
+        auto startCount = [&starts] {
+            QFile f(starts);
+            return f.open(QIODevice::ReadOnly) ? f.readAll().count('x') : 0;
+        };
+        QString build;
+        QVERIFY(PPTInfoParser::getPowerpointVersion(build));
+        QCOMPARE(build, QStringLiteral("7.4.7.2"));
+        QVERIFY(PPTInfoParser::getPowerpointVersion(build));
+        QCOMPARE(startCount(), 1);
+
+        // An update of the installation is asked again, in this process as in the next.
+        fakeSoffice(QStringLiteral("soffice-kept"), noteStart + "echo 'LibreOffice 24.2.1.2 20(Build:2)'");
+        QVERIFY(PPTInfoParser::getPowerpointVersion(build));
+        QCOMPARE(build, QStringLiteral("24.2.1.2"));
+        QCOMPARE(startCount(), 2);
+    }
+
     void viewerModeForced_data()
     {
         QTest::addColumn<bool>("byPreference");
