@@ -1,5 +1,7 @@
 #include "importdirthread.h"
+#include "vorpaneflags.h"
 #include "zoenginefakes.h"
+#include "zommessagebox.h"
 #include "tasklistfixture.h"
 #include "zofiledialogs.h"
 #include "zomtaskitem.h"
@@ -34,6 +36,11 @@ private slots:
     void prepareChecked_data();
     void prepareChecked();
     void startWithoutCheckedTasks();
+    void startShowsNotice_data();
+    void startShowsNotice();
+    void quickConvertConfirmed();
+    void importProgress();
+    void closeDuringImport();
     void removeSelected_data();
     void removeSelected();
     void removeBusyTaskIsBounded();
@@ -191,6 +198,115 @@ void TestTaskView::startWithoutCheckedTasks()
     m_view->startQuickTp(false);
     QVERIFY(usage.isEmpty());
     QCOMPARE(m_model->getItem(m_model->index(1, 0))->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskIdle));
+}
+
+void TestTaskView::startShowsNotice_data()
+{
+    QTest::addColumn<bool>("showWarning");
+    QTest::addColumn<bool>("rendererUsable");
+    QTest::addColumn<bool>("notice");
+    QTest::newRow("shown") << true << true << true;
+    QTest::newRow("switched off by the user") << false << true << false;
+    QTest::newRow("renderer not usable") << true << false << false;
+}
+
+// A conversion start shows the notice without waiting for it, once: a
+// second start while it is visible makes no second box.
+void TestTaskView::startShowsNotice()
+{
+    QFETCH(bool, showWarning);
+    QFETCH(bool, rendererUsable);
+    QFETCH(bool, notice);
+    ZoPref::setValue(QStringLiteral("comboBoxDestOutput_history"), m_files->path());
+    ZoPref::setValue(QStringLiteral("showwarning"), showWarning);
+    const bool usable = g_pptUsable;
+    g_pptUsable = rendererUsable;
+    m_engine->scripts = QStringList{QStringLiteral("hold"), QStringLiteral("hold")};
+    addTask(QStringLiteral("a"));
+    QSignalSpy usage(m_view, &ZomTaskItemView::ciaInfoSelect);
+    QSignalSpy started(m_model, &ZomTaskItemModel::tpStarted);
+    m_view->startTp(false);
+    QCOMPARE(usage.count(), 1);
+    QCOMPARE(usage.first().at(0).toInt(), 0);
+    QTRY_COMPARE(started.count(), 1);
+    QCOMPARE(m_view->notice() != nullptr, notice);
+    if (notice) {
+        QVERIFY(m_view->notice()->isVisible());
+        ZomMessageBox *box = m_view->notice();
+        addTask(QStringLiteral("b"));
+        m_view->startTp(false);
+        QCOMPARE(m_view->notice(), box);
+        QCOMPARE(m_view->findChildren<ZomMessageBox *>().size(), 1);
+    }
+    m_view->stopTp();
+    g_pptUsable = usable;
+    ZoPref::setValue(QStringLiteral("showwarning"), true);
+}
+
+void TestTaskView::quickConvertConfirmed()
+{
+    ZoPref::setValue(QStringLiteral("comboBoxDestOutput_history"), m_files->path());
+    m_engine->scripts = QStringList{QStringLiteral("hold")};
+    addTask(QStringLiteral("a"))->setStatusData(Zom::TaskDone, ZomTaskItem::StateRole);
+    QSignalSpy usage(m_view, &ZomTaskItemView::ciaInfoSelect);
+    m_answers->expectButton(QStringLiteral("box"), QMessageBox::Ok,
+                            QStringLiteral("Veraz Avorava will automatically delete the sound effect and animation \nin "
+                                           "the presentation file. Are you sure you want to do Veraz Avorava?"),
+                            ZoPref::product_name());
+    m_view->startQuickTp(false);
+    QCOMPARE(usage.count(), 1);
+    QCOMPARE(usage.first().at(0).toInt(), 1);
+    QVERIFY(!m_view->notice());
+    QCOMPARE(m_model->runPhase(), 3);
+    m_view->stopTp();
+}
+
+// Three files of one folder: each addition reports its count, share and
+// the folder; the additions happen on the GUI thread one at a time.
+void TestTaskView::importProgress()
+{
+    const QString folder = m_files->path() + QStringLiteral("/2010");
+    QDir().mkpath(folder);
+    for (const char *name : {"x.pptx", "y.ppt", "z.pps"}) {
+        QFile file(folder + QLatin1Char('/') + QLatin1String(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("deck");
+    }
+    ImportDirThread thread;
+    thread.view = m_view;
+    thread.paths = QStringList{folder};
+    QSignalSpy progress(&thread, &ImportDirThread::progressChanged);
+    QList<int> rowsAtReport;
+    connect(&thread, &ImportDirThread::progressChanged, this, [&] { rowsAtReport << m_model->rowCount(); });
+    thread.start();
+    QTRY_VERIFY(thread.isFinished());
+    QTRY_COMPARE(progress.count(), 4);
+    QCOMPARE(progress.at(0).at(1).toString(), QStringLiteral("0\nCalculating..."));
+    const QList<int> percents{0, 33, 66, 100};
+    for (int i = 1; i < 4; ++i) {
+        QCOMPARE(progress.at(i).at(0).toInt(), percents.at(i));
+        const QString text = progress.at(i).at(1).toString();
+        QVERIFY2(text.startsWith(QStringLiteral("Importing folder 2010...\n\n%1 files completed.\tElapsed: ").arg(i)),
+                 qPrintable(text));
+    }
+    QCOMPARE(rowsAtReport, (QList<int>{0, 1, 2, 3}));
+    QCOMPARE(m_model->rowCount(), 3);
+}
+
+// Closing the list while a folder import runs: the import ends with the
+// view, nothing is left running.
+void TestTaskView::closeDuringImport()
+{
+    QStringList paths;
+    for (int i = 0; i < 200; ++i)
+        paths << m_files->path() + QStringLiteral("/deck%1.pptx").arg(i);
+    m_view->importDir(paths, 1, 1);
+    QTRY_VERIFY(m_model->rowCount() > 0);
+    delete m_view;
+    m_view = nullptr;
+    const int rows = m_model->rowCount();
+    QTest::qWait(100);
+    QCOMPARE(m_model->rowCount(), rows);
 }
 
 // Three selected tasks, one with its watermark dialog open and the answer to
