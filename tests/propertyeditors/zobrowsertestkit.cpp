@@ -1,7 +1,13 @@
 #include "zobrowsertestkit.h"
 
 #include <QDir>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QToolButton>
 #include <QWidget>
+
+#include <tuple>
 
 #include "zoabstractpropertybrowser.h"
 #include "zovariantpropertymanager.h"
@@ -65,4 +71,29 @@ QString zoSaveScreenshot(QWidget *widget, const QString &name)
     const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
     widget->grab().save(path);
     return path;
+}
+
+QStringList zoGridCells(QGridLayout *layout)
+{
+    QMap<std::tuple<int, int, QString>, QString> cells;
+    for (int i = 0; i < layout->count(); ++i) {
+        int r, c, rs, cs;
+        layout->getItemPosition(i, &r, &c, &rs, &cs);
+        QLayoutItem *item = layout->itemAt(i);
+        QString what = QStringLiteral("spacer");
+        if (QWidget *w = item->widget()) {
+            if (auto *label = qobject_cast<QLabel *>(w))
+                what = "label " + label->text();
+            else if (auto *button = qobject_cast<QToolButton *>(w))
+                what = "button " + button->text();
+            else if (auto *box = qobject_cast<QGroupBox *>(w))
+                what = "box " + box->title();
+            else if (auto *frame = qobject_cast<QFrame *>(w); frame && w->metaObject() == &QFrame::staticMetaObject)
+                what = frame->frameShape() == QFrame::HLine ? QStringLiteral("line") : QStringLiteral("panel");
+            else
+                what = QString::fromLatin1(w->metaObject()->className());
+        }
+        cells.insert(std::make_tuple(r, c, what), QStringLiteral("%1,%2,%3,%4 %5").arg(r).arg(c).arg(rs).arg(cs).arg(what));
+    }
+    return cells.values();
 }

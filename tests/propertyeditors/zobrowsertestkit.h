@@ -15,3 +15,10 @@ QList<ZoProperty *> zoShowEveryVariantKind(ZoVariantPropertyManager *manager, Zo
 // Saves a picture of the widget under the build's test-artifacts folder and
 // returns its path.
 QString zoSaveScreenshot(QWidget *widget, const QString &name);
+
+class QGridLayout;
+
+// The cells of a grid as "row,column,rows,columns what", ordered by row and
+// column; "what" is "label Name", "button Name", "box Title", "line", "panel",
+// "spacer" or the class name of any other widget.
+QStringList zoGridCells(QGridLayout *layout);
