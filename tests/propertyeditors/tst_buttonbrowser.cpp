@@ -233,6 +233,7 @@ void tst_ButtonBrowser::everyVariantKind()
     // A group button for each of the 12 kinds with sub-properties, besides
     // the "..." buttons of the colour and font editors.
     QCOMPARE(browser.findChildren<QToolButton *>().size() - 2, 12);
+    QCOMPARE(zoUnnamedControls(&browser), QStringList());
     QVERIFY(QFile::exists(zoSaveScreenshot(&browser, QStringLiteral("button-browser-every-kind"))));
 }
 

@@ -232,6 +232,7 @@ void tst_GroupBoxBrowser::everyVariantKind()
     browser.show();
     QVERIFY(QTest::qWaitForWindowExposed(&browser));
     QCOMPARE(browser.findChildren<QGroupBox *>().size(), 12);
+    QCOMPARE(zoUnnamedControls(&browser), QStringList());
     QVERIFY(QFile::exists(zoSaveScreenshot(&browser, QStringLiteral("groupbox-browser-every-kind"))));
 }
 

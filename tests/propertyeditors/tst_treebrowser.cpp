@@ -398,6 +398,7 @@ void tst_TreeBrowser::everyVariantKind()
     // The colour row opens its editor when it becomes current.
     browser.editItem(browser.topLevelItem(shown.at(16)));
     QVERIFY(tree->findChild<QWidget *>(QString(), Qt::FindChildrenRecursively));
+    QCOMPARE(zoUnnamedControls(&browser), QStringList());
     const QString path = zoSaveScreenshot(&browser, QStringLiteral("tree-browser-every-kind"));
     QVERIFY(QFile::exists(path));
 }

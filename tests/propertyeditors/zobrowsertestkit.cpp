@@ -1,5 +1,8 @@
 #include "zobrowsertestkit.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -96,4 +99,20 @@ QStringList zoGridCells(QGridLayout *layout)
         cells.insert(std::make_tuple(r, c, what), QStringLiteral("%1,%2,%3,%4 %5").arg(r).arg(c).arg(rs).arg(cs).arg(what));
     }
     return cells.values();
+}
+
+QStringList zoUnnamedControls(QWidget *widget)
+{
+    QStringList unnamed;
+    for (QWidget *w : widget->findChildren<QWidget *>()) {
+        if (w->focusPolicy() == Qt::NoFocus || !w->isVisibleTo(widget))
+            continue;
+        // The edit fields inside spin and combo boxes belong to their box.
+        if (qobject_cast<QAbstractSpinBox *>(w->parentWidget()) || qobject_cast<QComboBox *>(w->parentWidget()))
+            continue;
+        auto *button = qobject_cast<QAbstractButton *>(w);
+        if (w->accessibleName().isEmpty() && !(button && !button->text().isEmpty()))
+            unnamed << QString::fromLatin1(w->metaObject()->className());
+    }
+    return unnamed;
 }

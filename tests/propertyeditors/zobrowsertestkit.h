@@ -22,3 +22,7 @@ class QGridLayout;
 // column; "what" is "label Name", "button Name", "box Title", "line", "panel",
 // "spacer" or the class name of any other widget.
 QStringList zoGridCells(QGridLayout *layout);
+
+// The controls under the widget that take focus but have neither an
+// accessible name nor a text of their own, as class names.
+QStringList zoUnnamedControls(QWidget *widget);
