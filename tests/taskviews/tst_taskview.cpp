@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -46,6 +47,7 @@ private slots:
     void removeBusyTaskIsBounded();
     void resetDoneItems();
     void rehearseNeedsOneTask();
+    void renameCurrent();
     void properties();
     void fileDialog_data();
     void fileDialog();
@@ -398,6 +400,38 @@ void TestTaskView::rehearseNeedsOneTask()
     m_view->rehearse();
     QVERIFY(usage.isEmpty());
     QVERIFY(m_answers->asked().isEmpty());
+
+    // A recorded task asks first; No keeps its recording and records nothing.
+    ZomTaskItem *recorded = m_model->getItem(m_model->index(0, 0));
+    recorded->setRecordedTask(true);
+    const QString segment = recorded->workFolder() + QStringLiteral("1.bzp");
+    QFile(segment).open(QIODevice::WriteOnly);
+    select({0});
+    m_answers->expectButton(QStringLiteral("question"), QMessageBox::No,
+                            QStringLiteral("This presentation file has been recorded,\nrecording it again will delete "
+                                           "the last recording result.\nAre you sure to record it again?"),
+                            ZoPref::product_name());
+    m_view->rehearse();
+    QCOMPARE(usage.count(), 1);
+    QVERIFY(recorded->isRecordedTask());
+    QVERIFY(QFile::exists(segment));
+    QVERIFY(!ZomTaskItem::isRecordingRunning());
+}
+
+void TestTaskView::renameCurrent()
+{
+    addTask(QStringLiteral("a"));
+    m_view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_view));
+    const auto editors = [this] { return m_view->viewport()->findChildren<QLineEdit *>().size(); };
+    m_view->renameCurrentItem();   // no current task: nothing
+    QCOMPARE(editors(), 0);
+    m_view->setCurrentItem(m_model->getItem(m_model->index(0, 0)));
+    QCOMPARE(m_view->currentIndex().row(), 0);
+    m_view->renameCurrentItem();
+    QCOMPARE(editors(), 1);
+    m_view->setCurrentItemValue(QStringLiteral("note"), 7);
+    QCOMPARE(m_model->getItem(m_model->index(0, 0))->itemData()->value(QStringLiteral("note")).toInt(), 7);
 }
 
 void TestTaskView::properties()
