@@ -17,11 +17,6 @@ ZoBoolEdit::ZoBoolEdit(QWidget *parent) : QWidget(parent), m_checkBox(new QCheck
     m_checkBox->setText(QStringLiteral("True"));
 }
 
-bool ZoBoolEdit::isChecked() const
-{
-    return m_checkBox->isChecked();
-}
-
 void ZoBoolEdit::setChecked(bool checked)
 {
     m_checkBox->setChecked(checked);

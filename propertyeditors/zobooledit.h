@@ -12,9 +12,7 @@ class ZoBoolEdit : public QWidget
 public:
     explicit ZoBoolEdit(QWidget *parent = nullptr);
 
-    bool isChecked() const;
     void setChecked(bool checked);
-    bool textVisible() const { return m_textVisible; }
     void setTextVisible(bool visible);
     // Returns the previous state.
     bool blockCheckBoxSignals(bool block);

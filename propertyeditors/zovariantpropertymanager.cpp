@@ -200,9 +200,11 @@ public:
         sub->setToolTip(internal->toolTip());
         sub->setStatusTip(internal->statusTip());
         sub->setWhatsThis(internal->whatsThis());
-        parent->insertSubProperty(sub, after);
+        // Mirrored before it is announced, so that a browser that makes
+        // editors on insertion finds the internal property.
         internalToProperty.insert(internal, sub);
         propertyToWrappedProperty()->insert(sub, internal);
+        parent->insertSubProperty(sub, after);
         return sub;
     }
 

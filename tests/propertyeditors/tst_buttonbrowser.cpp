@@ -68,6 +68,7 @@ private Q_SLOTS:
     void nestedGroupsKeepTheirState();
     void rowTexts();
     void editorDestroyedFromOutside();
+    void newFlagNamesGetEditors();
     void everyVariantKind();
 };
 
@@ -216,6 +217,23 @@ void tst_ButtonBrowser::editorDestroyedFromOutside()
     t.ints.setValue(t.p, 4);
     t.browser.removeProperty(t.p);
     QVERIFY(zoGridCells(t.layout).first() == "0,0,1,1 label q");
+}
+
+// The flag rows made while the browser shows the flag property get their
+// check boxes at once.
+void tst_ButtonBrowser::newFlagNamesGetEditors()
+{
+    ZoVariantPropertyManager manager;
+    ZoVariantEditorFactory factory;
+    ZoButtonPropertyBrowser browser;
+    browser.setFactoryForManager(&manager, &factory);
+    ZoVariantProperty *flags = manager.addProperty(ZoVariantPropertyManager::flagTypeId(), "flags");
+    browser.addProperty(flags);
+    flags->setAttribute("flagNames", QStringList{"a", "b", "c"});
+    browser.setExpanded(browser.topLevelItem(flags), true);
+    auto *panel = qobject_cast<QGridLayout *>(browser.findChildren<QGridLayout *>().last());
+    QCOMPARE(zoGridCells(panel), QStringList({"0,0,1,1 label a", "0,1,1,1 ZoBoolEdit", "1,0,1,1 label b",
+                                              "1,1,1,1 ZoBoolEdit", "2,0,1,1 label c", "2,1,1,1 ZoBoolEdit"}));
 }
 
 void tst_ButtonBrowser::everyVariantKind()
