@@ -1017,11 +1017,6 @@ void ZomTaskItemView::slotMouseMoveImage(int index)
         setCursor(wanted);
 }
 
-bool ZomTaskItemView::event(QEvent *e)
-{
-    return QTreeView::event(e);
-}
-
 void ZomTaskItemView::mousePressEvent(QMouseEvent *e)
 {
     if (e->button() == Qt::LeftButton)
@@ -1037,11 +1032,6 @@ void ZomTaskItemView::mousePressEvent(QMouseEvent *e)
         setCurrentIndex(QModelIndex());
     }
     QTreeView::mousePressEvent(e);
-}
-
-void ZomTaskItemView::mouseReleaseEvent(QMouseEvent *e)
-{
-    QTreeView::mouseReleaseEvent(e);
 }
 
 void ZomTaskItemView::mouseMoveEvent(QMouseEvent *e)
