@@ -45,6 +45,10 @@ public:
         disconnect(m_propertyWatches.take(manager));
         disconnectPropertyManager(manager);
         m_managers.remove(manager);
+        // Unwatched, the properties could go unnoticed: their editors edit nothing from now on.
+        const QSet<ZoProperty *> properties = manager->properties();
+        for (ZoProperty *property : properties)
+            forgetProperty(property);
     }
 
     QSet<Manager *> propertyManagers() const { return m_managers; }

@@ -322,13 +322,18 @@ void tst_Factories::endingsInAnyOrder_data()
     QTest::addColumn<QString>("order");
     const QStringList orders = {"editor factory manager", "editor manager factory", "factory editor manager",
                                 "factory manager", "manager editor factory", "manager factory",
-                                "property editor factory", "property factory manager"};
+                                "property editor factory", "property factory manager",
+                                "unserve property editor factory", "unserve manager factory"};
     for (const QString &kind : factoryCases().keys()) {
         for (const QString &order : orders)
             QTest::newRow(qPrintable(kind + ": " + order)) << kind << order;
     }
 }
 
+// Each step ends one party ("unserve": the factory stops serving the
+// manager); after every step the editors that are left are edited, and only
+// an editor still bound to a served manager reaches it. Under the address
+// checker a dangling pointer fails the run.
 void tst_Factories::endingsInAnyOrder()
 {
     QFETCH(QString, kind);
@@ -336,6 +341,8 @@ void tst_Factories::endingsInAnyOrder()
     Bench b(kind);
     QPointer<QWidget> kept = b.editor();
     QPointer<QWidget> ended = b.editor();
+    bool bound = true;
+    bool propertyAlive = true;
     for (const QString &step : order.split(' ')) {
         if (step == "editor") {
             delete ended;
@@ -344,15 +351,19 @@ void tst_Factories::endingsInAnyOrder()
             QVERIFY2(!kept && !ended, "a factory takes its editors with it");
         } else if (step == "manager") {
             delete b.manager;
+            bound = false;
         } else if (step == "property") {
             delete b.property;
+            bound = propertyAlive = false;
+        } else if (step == "unserve") {
+            b.factory->breakConnection(b.manager);
+            bound = false;
         }
-        if (kept) {
-            // An editor whose property or manager is gone edits nothing.
-            b.c.edit(kept, 1);
-            if (b.manager && step != "property" && !order.startsWith("property"))
-                QCOMPARE(b.c.managerText(b.manager, b.property), b.c.text(1));
-        }
+        if (!kept)
+            continue;
+        b.c.edit(kept, 1);
+        if (b.manager && propertyAlive)
+            QCOMPARE(b.c.managerText(b.manager, b.property), b.c.text(bound ? 1 : 0));
     }
 }
 
