@@ -76,6 +76,13 @@ void ZoPPTFileInfoDlg::setupUi()
         valueColumn->addLayout(folderRow);
     }
 
+    // Each caption stands level with its value, also beside the taller folder row.
+    captionColumn->setSpacing(valueColumn->spacing());
+    for (int i = 0; i < 5; ++i)
+        m_captions[i]->setMinimumHeight(m_values[i]->sizeHint().height());
+    m_captions[Location]->setMinimumHeight(qMax(m_values[Location]->sizeHint().height(),
+                                                m_openButton->sizeHint().height()) + 2);
+
     auto *topRow = new QHBoxLayout;
     topRow->setContentsMargins(1, 1, 0, 1);
     topRow->addLayout(captionColumn, 1);

@@ -4,6 +4,7 @@
 #include "zomtaskitem.h"
 #include "zomtaskitemmodel.h"
 #include "zomtaskitemview.h"
+#include "zopptfileinfodlg.h"
 #include "zoskinitemmodel.h"
 #include "zotestenv.h"
 
@@ -26,6 +27,7 @@ private slots:
     void listView();
     void thumbnailView();
     void emptyList();
+    void properties();
 
 private:
     void fillTasks();
@@ -155,6 +157,18 @@ void TestTaskScreens::emptyList()
     QVERIFY(view.gettingStartedPicture() && !view.gettingStartedPicture()->isNull());
     QVERIFY(view.header()->isHidden());
     QVERIFY(view.grab().save(ZoTestEnv::artifactPath(QStringLiteral("taskviews/empty.png"))));
+}
+
+void TestTaskScreens::properties()
+{
+    fillTasks();
+    ZoPPTFileInfoDlg dialog(m_model.getItem(m_model.index(1, 0)));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(dialog.grab().save(ZoTestEnv::artifactPath(QStringLiteral("taskviews/properties.png"))));
+    QVERIFY2(ZoGuiChecks::controlsWithoutAccessibleName(&dialog).isEmpty(),
+             qPrintable(ZoGuiChecks::controlsWithoutAccessibleName(&dialog).join(", ")));
+    m_model.removeRows(0, m_model.rowCount());
 }
 
 ZO_TEST_MAIN_BIN(TestTaskScreens)
