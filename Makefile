@@ -14,8 +14,7 @@ build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	@if [ -x $(BUILD)/bin/vorpane ]; then $(BUILD)/bin/vorpane; \
-	else echo "build finished; the vorpane window program is not part of this build yet"; fi
+	$(BUILD)/bin/vorpane
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)

@@ -1,0 +1,81 @@
+#include "mainwindowtestkit.h"
+
+#include "zomtaskitemmodel.h"
+#include "zomtaskitemview.h"
+#include "zopref.h"
+#include "zoproductinfo.h"
+#include "zotestenv.h"
+
+#include <QDir>
+#include <QMetaObject>
+#include <QPixmap>
+#include <QtTest>
+#include <QSettings>
+
+namespace MainWindowTestKit {
+
+void resetPrefs(bool gpu)
+{
+    QSettings store(ZoPref::filePath(), QSettings::IniFormat);
+    store.clear();
+    store.sync();
+    ZoProductInfo::setOverride(QStringLiteral("need_support_cuda"), gpu ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+std::unique_ptr<MainWindow> makeWindow()
+{
+    return std::make_unique<MainWindow>();
+}
+
+QAction *action(MainWindow *w, const char *name)
+{
+    return w->findChild<QAction *>(QLatin1String(name));
+}
+
+ZomTaskItemModel *taskModel(MainWindow *w)
+{
+    return w->findChild<ZomTaskItemModel *>();
+}
+
+ZomTaskItemView *listView(MainWindow *w)
+{
+    return w->findChild<ZomTaskItemView *>(QStringLiteral("listItemView"));
+}
+
+ZomTaskItemView *iconView(MainWindow *w)
+{
+    return w->findChild<ZomTaskItemView *>(QStringLiteral("iconItemView"));
+}
+
+ZomTaskItemView *currentView(MainWindow *w)
+{
+    ZomTaskItemView *list = listView(w);
+    return list->isHidden() ? iconView(w) : list;
+}
+
+QWidget *child(MainWindow *w, const char *name)
+{
+    return w->findChild<QWidget *>(QLatin1String(name));
+}
+
+void invoke(MainWindow *w, const char *slot)
+{
+    QMetaObject::invokeMethod(w, slot, Qt::DirectConnection);
+}
+
+QString saveShot(QWidget *widget, const QString &name)
+{
+    QString dir = qEnvironmentVariable("VORPANE_TEST_ARTIFACTS");
+    if (dir.isEmpty())
+        dir = ZoTestEnv::buildDir() + QStringLiteral("/test-artifacts");
+    dir += QStringLiteral("/gui");
+    QDir().mkpath(dir);
+    QWidget *target = widget->window();
+    const QPixmap picture = target->grab();
+    const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
+    if (picture.isNull() || picture.size() != target->size() || !picture.save(path))
+        QTest::qFail(qPrintable(QStringLiteral("no picture of %1").arg(name)), __FILE__, __LINE__);
+    return path;
+}
+
+} // namespace MainWindowTestKit

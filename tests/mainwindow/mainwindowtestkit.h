@@ -1,0 +1,37 @@
+#pragma once
+
+#include "mainwindow.h"
+
+#include <QAction>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+class ZomTaskItem;
+class ZomTaskItemModel;
+class ZomTaskItemView;
+
+// Shared steps of the main window tests: a clean preference store, a window
+// built like the program builds it, and the window's parts by name.
+namespace MainWindowTestKit {
+
+// Empties the preference store; GPU detection is off unless asked for.
+void resetPrefs(bool gpu = false);
+std::unique_ptr<MainWindow> makeWindow();
+
+QAction *action(MainWindow *w, const char *name);
+ZomTaskItemModel *taskModel(MainWindow *w);
+ZomTaskItemView *listView(MainWindow *w);
+ZomTaskItemView *iconView(MainWindow *w);
+ZomTaskItemView *currentView(MainWindow *w);
+QWidget *child(MainWindow *w, const char *name);
+
+// Calls a protected slot of the window by name.
+void invoke(MainWindow *w, const char *slot);
+
+// Saves a picture of the widget (a top-level window: its frame) for people
+// to look at, under the build's test-artifacts/gui folder.
+QString saveShot(QWidget *widget, const QString &name);
+
+} // namespace MainWindowTestKit

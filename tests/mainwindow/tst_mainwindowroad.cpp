@@ -1,0 +1,284 @@
+#include "mainwindowtestkit.h"
+
+#include "logwidget.h"
+#include "vorpaneflags.h"
+#include "zoapplication.h"
+#include "zodesktop.h"
+#include "zofiledialogs.h"
+#include "zokarvexinterface.h"
+#include "zomediafixtures.h"
+#include "zomtaskitem.h"
+#include "zomtaskitemmodel.h"
+#include "zomtaskitemview.h"
+#include "zopptcombobox.h"
+#include "zopref.h"
+#include "zopresentationfixtures.h"
+#include "zoprocessgroup.h"
+#include "zoscriptedanswers.h"
+#include "zotestenv.h"
+
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+#include <unistd.h>
+
+using namespace MainWindowTestKit;
+namespace Fx = ZoPresentationFixtures;
+
+// The window driven as a user drives it, with the real renderer and encoder:
+// adding decks through the file chooser, converting, pausing, resuming,
+// stopping and closing while a run goes on.
+class TestMainWindowRoad : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void convertAndPlay();
+    void pauseResumeStop();
+    void closeAsksWhileConverting();
+
+private:
+    void addDecks(const QStringList &decks);
+    void waitImported(int count);
+    ZomTaskItem *task(int row) const;
+    int state(int row) const;
+    QToolButton *button(const char *name) const;
+    void click(const char *name);
+    // Every process this test started (and their helpers) is gone.
+    static bool noChildLeft();
+    static QList<pid_t> descendants();
+
+    std::unique_ptr<MainWindow> m_window;
+    QTemporaryDir m_out;
+    QList<QUrl> m_opened;
+};
+
+void TestMainWindowRoad::initTestCase()
+{
+    qputenv("VORPANE_RENDER_CACHE", QFile::encodeName(ZoTestEnv::buildDir() + QStringLiteral("/render-cache")));
+    ZoKarvexInterface *k = createKarvex();
+    const bool usable = k->isAutomationUsable();
+    destroyKarvex(&k);
+    QVERIFY2(usable, "LibreOffice must be installed for the end-to-end tests");
+    g_pptUsable = true;
+}
+
+void TestMainWindowRoad::init()
+{
+    resetPrefs();
+    ZoPref::setValue(QStringLiteral("showwarning"), false);
+    m_opened.clear();
+    ZoDesktop::setOpener([this](const QUrl &url) {
+        m_opened << url;
+        return true;
+    });
+    m_window = makeWindow();
+    m_window->show(false);
+    auto *box = m_window->findChild<ZoPPTComboBox *>(QStringLiteral("comboBoxDestOutput"));
+    box->lineEdit()->setText(m_out.path());
+}
+
+void TestMainWindowRoad::cleanup()
+{
+    if (m_window) {
+        currentView(m_window.get())->stopTp();
+        m_window.reset();
+    }
+    ZoFileDialogs::setScript({});
+    ZoDesktop::setOpener({});
+}
+
+ZomTaskItem *TestMainWindowRoad::task(int row) const
+{
+    ZomTaskItemModel *model = taskModel(m_window.get());
+    return model->getItem(model->index(row, 0));
+}
+
+int TestMainWindowRoad::state(int row) const
+{
+    return task(row)->statusData(ZomTaskItem::StateRole).toInt();
+}
+
+QToolButton *TestMainWindowRoad::button(const char *name) const
+{
+    return m_window->findChild<QToolButton *>(QLatin1String(name));
+}
+
+void TestMainWindowRoad::click(const char *name)
+{
+    m_window->updateUiNow();
+    QToolButton *b = button(name);
+    QVERIFY2(b->isEnabled(), name);
+    // The add button's arrow opens its menu; the click goes to its left part.
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(4, b->height() / 2));
+}
+
+void TestMainWindowRoad::addDecks(const QStringList &decks)
+{
+    ZoFileDialogs::setScript([decks](const ZoFileDialogRequest &request) {
+        ZoFileDialogAnswer answer;
+        if (request.kind == QLatin1String("openFiles"))
+            answer.paths = decks;
+        return answer;
+    });
+    click("addBtn");
+}
+
+void TestMainWindowRoad::waitImported(int count)
+{
+    ZomTaskItemModel *model = taskModel(m_window.get());
+    QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), count, 10000);
+    for (int row = 0; row < count; ++row)
+        QTRY_VERIFY_WITH_TIMEOUT(task(row)->isSlidesExported(), 240000);
+}
+
+QList<pid_t> TestMainWindowRoad::descendants()
+{
+    QList<pid_t> all;
+    QList<pid_t> open{::getpid()};
+    while (!open.isEmpty()) {
+        for (pid_t child : ZoProcessGroup::childrenOf(open.takeFirst())) {
+            all << child;
+            open << child;
+        }
+    }
+    return all;
+}
+
+bool TestMainWindowRoad::noChildLeft()
+{
+    for (pid_t pid : descendants()) {
+        const char s = ZoProcessGroup::processState(pid);
+        if (s != 0 && s != 'Z')
+            return false;
+    }
+    return true;
+}
+
+void TestMainWindowRoad::convertAndPlay()
+{
+    const QString deck = Fx::plainDeck(2);
+    QVERIFY(!deck.isEmpty());
+    addDecks({deck});
+    waitImported(1);
+    currentView(m_window.get())->selectAll();
+    saveShot(m_window.get(), QStringLiteral("02-one-task"));
+
+    click("startBtn");
+    QTRY_VERIFY_WITH_TIMEOUT(state(0) == Zom::TaskWorking || state(0) == Zom::TaskFinished, 60000);
+    m_window->updateUiNow();
+    saveShot(m_window.get(), QStringLiteral("04-converting"));
+    QTRY_COMPARE_WITH_TIMEOUT(state(0), int(Zom::TaskFinished), 300000);
+    m_window->updateUiNow();
+    saveShot(m_window.get(), QStringLiteral("05-done"));
+
+    const QString output = task(0)->outputFilePath();
+    QCOMPARE(QFileInfo(output).absolutePath(), QFileInfo(m_out.path()).absoluteFilePath());
+    const QJsonObject info = ZoMediaFixtures::probe(output);
+    const QJsonObject video = ZoMediaFixtures::stream(info, QStringLiteral("video"));
+    QVERIFY2(!video.isEmpty(), qPrintable(output));
+    QVERIFY(ZoMediaFixtures::streamSeconds(video) > 0.5);
+
+    // Play Output File hands the video to the desktop.
+    m_window->updateUiNow();
+    QAction *play = action(m_window.get(), "actionPlayoutputvideo");
+    QVERIFY(play->isEnabled());
+    QCOMPARE(play->font().weight(), int(QFont::Bold));
+    play->trigger();
+    QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(output)});
+
+    // The log window shows what the converter said about the task.
+    invoke(m_window.get(), "openLog");
+    auto *log = m_window->findChild<LogWidget *>();
+    QVERIFY(log);
+    QTRY_VERIFY(log->isVisible());
+    saveShot(log, QStringLiteral("06-log-window"));
+    QVERIFY(noChildLeft());
+}
+
+void TestMainWindowRoad::pauseResumeStop()
+{
+    // Decks long enough that a pause finds a converter at work.
+    const QString a = Fx::timedDeck({4, 4, 4, 4}, {}, QStringLiteral("pptx"));
+    const QString b = Fx::timedDeck({3, 3, 3, 3, 3}, {}, QStringLiteral("pptx"));
+    addDecks({a, b});
+    waitImported(2);
+
+    click("startBtn");
+    QTRY_VERIFY_WITH_TIMEOUT(state(0) == Zom::TaskWorking && !descendants().isEmpty(), 120000);
+    click("pauseBtn");
+    QTRY_VERIFY_WITH_TIMEOUT(taskModel(m_window.get())->convertButtonState() == 2, 30000);
+    // Every process of the running job stands still.
+    const QList<pid_t> job = descendants();
+    QVERIFY(!job.isEmpty());
+    for (pid_t pid : job) {
+        const char s = ZoProcessGroup::processState(pid);
+        QVERIFY2(s == 'T' || s == 0 || s == 'Z', qPrintable(QStringLiteral("%1 is %2").arg(pid).arg(QLatin1Char(s))));
+    }
+    m_window->updateUiNow();
+    QVERIFY(!button("pauseBtn")->isEnabled());
+    QVERIFY(button("startBtn")->isEnabled());     // now Resume
+    QVERIFY(button("stopBtn")->isEnabled());
+
+    click("startBtn");
+    QTRY_VERIFY_WITH_TIMEOUT(taskModel(m_window.get())->convertButtonState() == 1, 30000);
+    m_window->updateUiNow();
+    QVERIFY(button("pauseBtn")->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(state(0), int(Zom::TaskFinished), 300000);
+    QTRY_COMPARE_WITH_TIMEOUT(state(1), int(Zom::TaskFinished), 300000);
+
+    // Again, stopped while the second one works.
+    currentView(m_window.get())->selectAll();
+    currentView(m_window.get())->resetSelectedDoneItems();
+    QTRY_VERIFY(state(0) == Zom::TaskIdle && state(1) == Zom::TaskIdle);
+    currentView(m_window.get())->clearSelection();
+    click("startBtn");
+    QTRY_VERIFY_WITH_TIMEOUT(state(1) == Zom::TaskWorking && !descendants().isEmpty(), 400000);
+    ZoScriptedAnswers answers;
+    answers.expectButton(QStringLiteral("question"), QMessageBox::Yes, QStringLiteral("Are you sure to stop converting?"));
+    click("stopBtn");
+    QCOMPARE(answers.failures(), QStringList());
+    QTRY_COMPARE_WITH_TIMEOUT(state(1), int(Zom::TaskStopped), 30000);
+    QCOMPARE(state(0), int(Zom::TaskFinished));
+    QTRY_VERIFY_WITH_TIMEOUT(noChildLeft(), 30000);
+    m_window->updateUiNow();
+    QVERIFY(!button("stopBtn")->isEnabled());
+    QVERIFY(button("startBtn")->isEnabled());
+}
+
+void TestMainWindowRoad::closeAsksWhileConverting()
+{
+    addDecks({Fx::timedDeck({3, 3, 3}, {}, QStringLiteral("pptx"))});
+    waitImported(1);
+    click("startBtn");
+    QTRY_VERIFY_WITH_TIMEOUT(state(0) == Zom::TaskWorking, 120000);
+    m_window->updateUiNow();
+
+    ZoScriptedAnswers answers;
+    answers.expectButton(QStringLiteral("question"), QMessageBox::No,
+                         QStringLiteral("Converting in progress, do you want to stop it\nand exit vorpane?"));
+    m_window->widgetFrame()->close();
+    QCOMPARE(answers.failures(), QStringList());
+    QCOMPARE(answers.pending(), 0);
+    QVERIFY(m_window->widgetFrame()->isVisible());
+    // "No" keeps the run going to its end.
+    QTRY_COMPARE_WITH_TIMEOUT(state(0), int(Zom::TaskFinished), 300000);
+    QVERIFY(QFileInfo::exists(task(0)->outputFilePath()));
+}
+
+int main(int argc, char *argv[])
+{
+    ZoTestEnv env(ZoTestEnv::BuildAppDir);
+    ZoApplication app(QString(), argc, argv);
+    app.initCfg(nullptr, true);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestMainWindowRoad tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
+
+#include "tst_mainwindowroad.moc"
