@@ -60,7 +60,7 @@ void MainWindow::updateUiState()
 
     if (m_rowCount == 0)
         slotTpInfoChanged(0.0);
-    const int runMode = m_taskModel->runMode();
+    const int runMode = m_taskModel->runPhase();
     m_record = powerPointAvailable() && m_singleSelection && runMode == 0;
     if (!powerPointAvailable()) {
         m_quickEnable = false;
@@ -174,7 +174,7 @@ void MainWindow::updateUiItem()
         if (!first.isValid() || !item) {
             logUiItemProblem();
         } else {
-            m_taskModel->setCurrentIndex(first);
+            m_taskModel->setSelectedIndex(first);
             m_singleIdle = !isBusy(stateOf(item));
         }
     }

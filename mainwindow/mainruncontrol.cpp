@@ -84,7 +84,7 @@ void MainWindow::on_pauseSelectedTasks()
 void MainWindow::on_resume()
 {
     if (m_quickConvert) {
-        m_taskModel->setRunMode(kRunModeQuickConvert);
+        m_taskModel->setRunPhase(kRunModeQuickConvert);
         m_currentView->startQuickTp(1);
     } else {
         m_currentView->startTp(1);
@@ -97,12 +97,12 @@ void MainWindow::on_stop()
         return;
     if (m_running) {
         m_taskModel->changeConvertBtnStatus(kConvertButtonStopped);
-        m_taskModel->setRunMode(0);
+        m_taskModel->setRunPhase(0);
         m_currentView->stopTp();
     } else {
         m_currentView->stopTp();
         m_taskModel->changeConvertBtnStatus(kConvertButtonStopped);
-        m_taskModel->setRunMode(0);
+        m_taskModel->setRunPhase(0);
     }
     slotTpInfoChanged(0.0);
 }
