@@ -79,7 +79,6 @@ void MainWindow::on_importDir()
 {
     if (!Vorpaneunits::CheckPowerPointRunning(QStringLiteral("POWERPNT.EXE"), this)) {
         const QString documents = Zo::documentsPath();
-        m_taskModel->setImportDirFlag(true);
         const QString start = ZoPref::value(QStringLiteral("last_imported_dir"), documents).toString();
         const QString dir = ZoFileDialogs::getExistingDirectory(
             this, tr("Import all media files from the directory"), start,
@@ -187,11 +186,11 @@ void MainWindow::on_DelRehearsal()
         logPosition("MainWindow::on_DelRehearsal");
         return;
     }
-    connect(this, &MainWindow::DelRehearseResult, item, &ZomTaskItem::on_DelRehearseResult);
+    connect(this, SIGNAL(DelRehearseResult()), item, SLOT(on_DelRehearseResult()));
     emit DelRehearseResult();
     item->setRecordedTask(false);
     item->emitTaskItemInfoChanged();
-    disconnect(this, &MainWindow::DelRehearseResult, item, &ZomTaskItem::on_DelRehearseResult);
+    disconnect(this, SIGNAL(DelRehearseResult()), item, SLOT(on_DelRehearseResult()));
 }
 
 void MainWindow::on_triggerViewAct()
@@ -199,7 +198,7 @@ void MainWindow::on_triggerViewAct()
     if (selectedRows().size() != 1)
         return;
     ZomTaskItem *item = selectedItem(0);
-    if (item->statusData(ZomTaskItem::StateRole).toInt() == Zom::TaskFinished) {
+    if (item->statusData(ZomTaskItem::StateRole).toInt() == Zom::TaskDone) {
         if (!ZoDesktop::openUrl(QUrl::fromLocalFile(item->outputFilePath())))
             logPosition("MainWindow::on_triggerViewAct", "open file Failse");
     } else {

@@ -89,7 +89,7 @@ void MainWindow::updateUiState()
         }
     }
     m_removable = m_selectionEditable && m_selectedCount > 0;
-    m_play = m_selectedCount == 1 && !selected.isEmpty() && stateOf(selected.first()) == Zom::TaskFinished;
+    m_play = m_selectedCount == 1 && !selected.isEmpty() && stateOf(selected.first()) == Zom::TaskDone;
     int checkedSelected = 0;
     for (ZomTaskItem *item : selected) {
         if (item->checkState() == Qt::Checked)
@@ -100,7 +100,7 @@ void MainWindow::updateUiState()
     m_deleteRecording = false;
     if (m_selectedCount == 1 && !selected.isEmpty()) {
         const int state = stateOf(selected.first());
-        m_deleteRecording = (state == Zom::TaskIdle || state == Zom::TaskFinished || state == Zom::TaskStopped)
+        m_deleteRecording = (state == Zom::TaskIdle || state == Zom::TaskDone || state == Zom::TaskAbort)
             && selected.first()->isRecordedTask();
     }
     m_selectionHasRecording = false;
@@ -110,7 +110,7 @@ void MainWindow::updateUiState()
             break;
         }
     }
-    m_watermark = m_removable && m_selectedCount == 1 && !selected.isEmpty() && !selected.first()->watermarkDialog
+    m_watermark = m_removable && m_selectedCount == 1 && !selected.isEmpty() && !watermarkDialogOf(selected.first())
         && selected.first()->canQuickConvert();
 
     m_removeBtn->setEnabled(m_removable);
@@ -207,7 +207,7 @@ void MainWindow::slotIsItemChecked(int isAllChecked)
             ZomTaskItem *item = m_taskModel->getItem(index);
             if (item->checkState() == Qt::Checked)
                 m_anyChecked = true;
-            if (item->watermarkDialog)
+            if (watermarkDialogOf(item))
                 m_watermarkOpen = true;
         }
         if (m_anyChecked) {

@@ -14,11 +14,35 @@ namespace {
 // Tasks that no run holds: applying a watermark may send them back to Idle.
 bool isAtRest(int state)
 {
-    return state == Zom::TaskIdle || state == Zom::TaskFinished || state == Zom::TaskFailed
-        || state == Zom::TaskStopped;
+    return state == Zom::TaskIdle || state == Zom::TaskDone || state == Zom::TaskFailed
+        || state == Zom::TaskAbort;
 }
 
 } // namespace
+
+WatermarkSettingDlg *MainWindow::watermarkDialogOf(ZomTaskItem *item)
+{
+    for (auto it = m_watermarkDialogs.begin(); it != m_watermarkDialogs.end();) {
+        // Entries of removed tasks or deleted dialogs are dropped on the way.
+        if (!it->item || !it->dialog) {
+            it = m_watermarkDialogs.erase(it);
+            continue;
+        }
+        if (it->item == item)
+            return it->dialog;
+        ++it;
+    }
+    return nullptr;
+}
+
+ZoEffectModel *MainWindow::workingCopy(const ZoEffectModel *source, QObject *parent)
+{
+    auto *copy = new ZoEffectModel(parent);
+    if (source)
+        *copy = *source;
+    connect(copy, &ZoEffectModel::applyEffectToItemData, this, &MainWindow::applyWaterMarkToItemData);
+    return copy;
+}
 
 void MainWindow::on_WaterMark()
 {
@@ -26,17 +50,16 @@ void MainWindow::on_WaterMark()
         return;
     ZomTaskItem *item = selectedItem(0);
     auto *dialog = new WatermarkSettingDlg(this, QFileInfo(item->url()).completeBaseName());
-    item->watermarkDialog = dialog;
-    item->watermarkDialogClosed = false;
+    // A second dialog for the task: the task then names only the newer one.
+    for (auto it = m_watermarkDialogs.begin(); it != m_watermarkDialogs.end();)
+        it = it->item == item ? m_watermarkDialogs.erase(it) : it + 1;
+    m_watermarkDialogs.append({item, dialog, false});
     connect(dialog, &WatermarkSettingDlg::waterDlgClose, this, &MainWindow::waterMarkClose);
     connect(dialog, &WatermarkSettingDlg::applyAll, this, &MainWindow::itemDlgActive);
     connect(dialog, &WatermarkSettingDlg::apply, item, &ZomTaskItem::setModelWaterMark);
 
-    auto *copy = new ZoEffectModel(this);
-    if (item->watermarkApplied)
-        *copy = *item->effectModel();
-    connect(copy, &ZoEffectModel::applyEffectToItemData, this, &MainWindow::applyWaterMarkToItemData);
-    dialog->setData(item->slideImages(), copy);
+    ZoEffectModel *task = item->effectModel();
+    dialog->setData(item->slideImages(), workingCopy(task && task->hasWatermark ? task : nullptr, this));
     dialog->show();
 }
 
@@ -51,28 +74,28 @@ void MainWindow::applyWaterMarkToItemData(ZoEffectModel *model, int applyTo)
     if (applyTo == 0) {
         for (int row = 0; row < tasks->rowCount(QModelIndex()); ++row) {
             ZomTaskItem *item = tasks->getItem(tasks->index(row, 0));
-            *item->effectModel() = *model;
-            item->effectModel()->referenceWidth = model->renderWidth;
-            item->effectModel()->referenceHeight = model->renderHeight;
-            if (item->watermarkDialog && !item->watermarkDialogClosed) {
-                auto *copy = new ZoEffectModel(nullptr);
-                *copy = *model;
-                connect(copy, &ZoEffectModel::applyEffectToItemData, this, &MainWindow::applyWaterMarkToItemData);
-                item->watermarkDialog->replaceData(item->slideImages(), copy);
+            bool active = false;
+            WatermarkSettingDlg *dialog = watermarkDialogOf(item);
+            for (const WatermarkDialogEntry &entry : qAsConst(m_watermarkDialogs)) {
+                if (entry.item == item && entry.dialog == dialog)
+                    active = entry.active;
             }
-            // A task that a run holds keeps its state: it must not be started twice.
+            if (dialog && !active)
+                dialog->replaceData(item->slideImages(), workingCopy(model, nullptr));
             if (isAtRest(item->statusData(ZomTaskItem::StateRole).toInt())) {
-                item->setStatusData(Zom::TaskIdle, ZomTaskItem::StateRole);
-                item->lastJobSucceeded = false;
+                // Copies the watermark, marks the task and sends it back to Idle.
+                item->setModelWaterMark(model);
+            } else {
+                // A task that a run holds keeps its state: it must not be started twice.
+                *item->effectModel() = *model;
+                item->effectModel()->referenceWidth = model->renderWidth;
+                item->effectModel()->referenceHeight = model->renderHeight;
             }
-            item->watermarkApplied = true;
         }
     } else if (applyTo == 1) {
         if (selectedRows().size() != 1)
             return;
-        ZomTaskItem *item = selectedItem(0);
-        *item->effectModel() = *model;
-        item->watermarkApplied = true;
+        *selectedItem(0)->effectModel() = *model;
     } else {
         ZO_LOG_POS("MainWindow::applyWaterMarkToItemData");
         writeLog("%s", "");
@@ -85,11 +108,9 @@ void MainWindow::waterMarkClose()
     if (!dialog)
         return;
     dialog->deleteLater();
-    ZomTaskItemModel *tasks = m_currentView->itemModel();
-    for (int row = 0; row < tasks->rowCount(QModelIndex()); ++row) {
-        ZomTaskItem *item = tasks->getItem(tasks->index(row, 0));
-        if (item->watermarkDialog == dialog) {
-            item->watermarkDialog = nullptr;
+    for (int i = 0; i < m_watermarkDialogs.size(); ++i) {
+        if (m_watermarkDialogs.at(i).dialog == dialog) {
+            m_watermarkDialogs.removeAt(i);
             break;
         }
     }
@@ -97,11 +118,8 @@ void MainWindow::waterMarkClose()
 
 void MainWindow::itemDlgActive()
 {
-    ZomTaskItemModel *tasks = m_currentView->itemModel();
-    for (int row = 0; row < tasks->rowCount(QModelIndex()); ++row) {
-        ZomTaskItem *item = tasks->getItem(tasks->index(row, 0));
-        item->watermarkDialogClosed = item->watermarkDialog == sender();
-    }
+    for (WatermarkDialogEntry &entry : m_watermarkDialogs)
+        entry.active = entry.dialog == sender();
 }
 
 bool MainWindow::waterMarkAllDialog()
@@ -110,9 +128,12 @@ bool MainWindow::waterMarkAllDialog()
     ZomTaskItemModel *tasks = m_currentView->itemModel();
     for (int row = 0; row < tasks->rowCount(QModelIndex()); ++row) {
         ZomTaskItem *item = tasks->getItem(tasks->index(row, 0));
-        if (item->watermarkDialog) {
-            item->watermarkDialog->close();
-            item->watermarkDialog = nullptr;
+        if (WatermarkSettingDlg *dialog = watermarkDialogOf(item)) {
+            dialog->close();
+            for (WatermarkDialogEntry &entry : m_watermarkDialogs) {
+                if (entry.dialog == dialog)
+                    entry.dialog = nullptr;
+            }
             closed = true;
         }
     }
@@ -123,8 +144,7 @@ void MainWindow::waterMarkRetranslate()
 {
     ZomTaskItemModel *tasks = m_currentView->itemModel();
     for (int row = 0; row < tasks->rowCount(QModelIndex()); ++row) {
-        ZomTaskItem *item = tasks->getItem(tasks->index(row, 0));
-        if (item->watermarkDialog)
-            item->watermarkDialog->retranslate();
+        if (WatermarkSettingDlg *dialog = watermarkDialogOf(tasks->getItem(tasks->index(row, 0))))
+            dialog->retranslate();
     }
 }

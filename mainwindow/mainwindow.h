@@ -21,6 +21,7 @@ class QPushButton;
 class QSplitter;
 class QToolButton;
 class SlideMsgReceiver;
+class WatermarkSettingDlg;
 class ZoCommandBar;
 class ZoEffectModel;
 class ZoGroupItemView;
@@ -202,6 +203,10 @@ private:
     void showInfo(const QString &text);
     int askQuestion(const QString &text);
 
+    // watermark dialogs
+    WatermarkSettingDlg *watermarkDialogOf(ZomTaskItem *item);
+    ZoEffectModel *workingCopy(const ZoEffectModel *source, QObject *parent);
+
     // action state
     void updateUiItem();
     void rewireStart(QToolButton *button, QAction *action, void (MainWindow::*own)(), bool toResume);
@@ -304,4 +309,14 @@ private:
     bool m_outputPathValid = true;
 
     SlideMsgReceiver *m_slideMsgReceiver = nullptr;
+
+    // The open watermark dialogs, one per task; the active one last
+    // confirmed applying to all tasks.
+    struct WatermarkDialogEntry
+    {
+        QPointer<ZomTaskItem> item;
+        QPointer<WatermarkSettingDlg> dialog;
+        bool active = false;
+    };
+    QList<WatermarkDialogEntry> m_watermarkDialogs;
 };

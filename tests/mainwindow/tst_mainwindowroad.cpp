@@ -169,10 +169,10 @@ void TestMainWindowRoad::convertAndPlay()
     saveShot(m_window.get(), QStringLiteral("02-one-task"));
 
     click("startBtn");
-    QTRY_VERIFY_WITH_TIMEOUT(state(0) == Zom::TaskWorking || state(0) == Zom::TaskFinished, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(state(0) == Zom::TaskWorking || state(0) == Zom::TaskDone, 60000);
     m_window->updateUiNow();
     saveShot(m_window.get(), QStringLiteral("04-converting"));
-    QTRY_COMPARE_WITH_TIMEOUT(state(0), int(Zom::TaskFinished), 300000);
+    QTRY_COMPARE_WITH_TIMEOUT(state(0), int(Zom::TaskDone), 300000);
     m_window->updateUiNow();
     saveShot(m_window.get(), QStringLiteral("05-done"));
 
@@ -228,8 +228,8 @@ void TestMainWindowRoad::pauseResumeStop()
     QTRY_VERIFY_WITH_TIMEOUT(taskModel(m_window.get())->convertButtonState() == 1, 30000);
     m_window->updateUiNow();
     QVERIFY(button("pauseBtn")->isEnabled());
-    QTRY_COMPARE_WITH_TIMEOUT(state(0), int(Zom::TaskFinished), 300000);
-    QTRY_COMPARE_WITH_TIMEOUT(state(1), int(Zom::TaskFinished), 300000);
+    QTRY_COMPARE_WITH_TIMEOUT(state(0), int(Zom::TaskDone), 300000);
+    QTRY_COMPARE_WITH_TIMEOUT(state(1), int(Zom::TaskDone), 300000);
 
     // Again, stopped while the second one works.
     currentView(m_window.get())->selectAll();
@@ -242,8 +242,8 @@ void TestMainWindowRoad::pauseResumeStop()
     answers.expectButton(QStringLiteral("question"), QMessageBox::Yes, QStringLiteral("Are you sure to stop converting?"));
     click("stopBtn");
     QCOMPARE(answers.failures(), QStringList());
-    QTRY_COMPARE_WITH_TIMEOUT(state(1), int(Zom::TaskStopped), 30000);
-    QCOMPARE(state(0), int(Zom::TaskFinished));
+    QTRY_COMPARE_WITH_TIMEOUT(state(1), int(Zom::TaskAbort), 30000);
+    QCOMPARE(state(0), int(Zom::TaskDone));
     QTRY_VERIFY_WITH_TIMEOUT(noChildLeft(), 30000);
     m_window->updateUiNow();
     QVERIFY(!button("stopBtn")->isEnabled());
@@ -266,7 +266,7 @@ void TestMainWindowRoad::closeAsksWhileConverting()
     QCOMPARE(answers.pending(), 0);
     QVERIFY(m_window->widgetFrame()->isVisible());
     // "No" keeps the run going to its end.
-    QTRY_COMPARE_WITH_TIMEOUT(state(0), int(Zom::TaskFinished), 300000);
+    QTRY_COMPARE_WITH_TIMEOUT(state(0), int(Zom::TaskDone), 300000);
     QVERIFY(QFileInfo::exists(task(0)->outputFilePath()));
 }
 
