@@ -76,8 +76,6 @@ void MainWindow::initProfilePanel()
     m_profileComboBox->setMaxViewHeight(280);
     m_profileComboBox->setPopupDirection(QStringLiteral("up"));
     setProfileComboView(QStringLiteral("vc_profile_groupview"));
-    connect(m_profileComboBox, &ZoProfileComboBox::itemSelected, m_profileComboBox,
-            &ZoProfileComboBox::slotItemSelected);
     m_profileComboBox->setModel(m_profileModel);
     m_profileComboBox->setMaxVisibleItems(20);
 
@@ -95,7 +93,7 @@ void MainWindow::setProfileComboView(const QString &viewName)
     if (viewName == QLatin1String("vc_profile_groupview")) {
         m_groupView = new ZoGroupItemView(nullptr);
         connect(m_groupView, &ZoGroupItemView::itemChanged, m_profileComboBox,
-                &ZoProfileComboBox::slotCurrentIndexChanged);
+                QOverload<const QStandardItem *>::of(&ZoProfileComboBox::slotCurrentIndexChanged));
         m_groupView->installEventFilter(m_profileComboBox);
         m_groupView->setObjectName(viewName);
         m_profileComboBox->setView(m_groupView);
