@@ -1,0 +1,189 @@
+#include "mainwindowtestkit.h"
+
+#include "vorpaneflags.h"
+#include "watermarksettingdlg.h"
+#include "zoeffectmodel.h"
+#include "zomtaskitem.h"
+#include "zomtaskitemmodel.h"
+#include "zomtaskitemview.h"
+#include "zotestenv.h"
+
+#include <QElapsedTimer>
+#include <QItemSelectionModel>
+#include <QPointer>
+#include <QtTest>
+
+using namespace MainWindowTestKit;
+
+// The window's side of the watermark editor: one dialog per task, the
+// working copies, applying to one task or to all, closing and retranslating.
+class TestMainWindowWatermark : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void openForTask();
+    void applyToAllKeepsRunningTasks();
+    void applyToSelectedNeedsOneRow();
+    void closingClosesEveryDialog();
+
+private:
+    ZomTaskItem *addTask(const QString &url, int state);
+    void select(const QList<int> &rows);
+    WatermarkSettingDlg *open(int row);
+    static void addTextWatermark(ZoEffectModel *model, const QString &text);
+
+    std::unique_ptr<MainWindow> m_window;
+};
+
+void TestMainWindowWatermark::init()
+{
+    resetPrefs();
+    // Tasks count as ready for the editor without exported pictures.
+    g_pptUsable = false;
+    setPowerPointAvailable(true);
+    m_window = makeWindow();
+}
+
+ZomTaskItem *TestMainWindowWatermark::addTask(const QString &url, int state)
+{
+    ZomTaskItemModel *model = taskModel(m_window.get());
+    const int row = model->rowCount();
+    model->insertRow(row);
+    ZomTaskItem *item = model->getItem(model->index(row, 0));
+    item->setUrl(url);
+    item->setStatusData(state, ZomTaskItem::StateRole);
+    return item;
+}
+
+void TestMainWindowWatermark::select(const QList<int> &rows)
+{
+    ZomTaskItemView *view = currentView(m_window.get());
+    view->selectionModel()->clearSelection();
+    for (int row : rows)
+        view->selectionModel()->select(view->model()->index(row, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+WatermarkSettingDlg *TestMainWindowWatermark::open(int row)
+{
+    select({row});
+    const QList<WatermarkSettingDlg *> before = m_window->findChildren<WatermarkSettingDlg *>();
+    invoke(m_window.get(), "on_WaterMark");
+    for (WatermarkSettingDlg *dialog : m_window->findChildren<WatermarkSettingDlg *>()) {
+        if (!before.contains(dialog))
+            return dialog;
+    }
+    return nullptr;
+}
+
+void TestMainWindowWatermark::addTextWatermark(ZoEffectModel *model, const QString &text)
+{
+    QVERIFY(model->addItem(QStringLiteral("Watermark"),
+                           {{QStringLiteral("wm_istextwatermark"), true}, {QStringLiteral("wm_textcontent"), text}}));
+    model->hasWatermark = true;
+}
+
+void TestMainWindowWatermark::openForTask()
+{
+    addTask(QStringLiteral("/talks/q3.review.pptx"), Zom::TaskIdle);
+    select({0});
+    m_window->updateUiNow();
+    QVERIFY(action(m_window.get(), "actionAdd_watermark")->isEnabled());
+    WatermarkSettingDlg *dialog = open(0);
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    QVERIFY2(dialog->windowTitle().contains(QLatin1String("q3.review")), qPrintable(dialog->windowTitle()));
+    // A task that never had a watermark opens on a new model.
+    QCOMPARE(dialog->model()->childCount(QStringLiteral("Watermark")), 0);
+    m_window->updateUiNow();
+    // With its dialog open the task cannot open a second one, and the list
+    // cannot be cleared.
+    QVERIFY(!action(m_window.get(), "actionAdd_watermark")->isEnabled());
+    QVERIFY(!action(m_window.get(), "actionClear")->isEnabled());
+
+    // Closing the dialog gives the task back.
+    QPointer<WatermarkSettingDlg> closing(dialog);
+    dialog->close();
+    QTRY_VERIFY(!closing);
+    m_window->updateUiNow();
+    QVERIFY(action(m_window.get(), "actionClear")->isEnabled());
+}
+
+void TestMainWindowWatermark::applyToAllKeepsRunningTasks()
+{
+    addTask(QStringLiteral("/talks/working.pptx"), Zom::TaskWorking);
+    addTask(QStringLiteral("/talks/waiting.pptx"), Zom::TaskWaiting);
+    addTask(QStringLiteral("/talks/done.pptx"), Zom::TaskDone);
+    WatermarkSettingDlg *first = open(0);
+    WatermarkSettingDlg *second = open(1);
+    WatermarkSettingDlg *third = open(2);
+    QVERIFY(first && second && third);
+    ZoEffectModel *firstCopy = first->model();
+    ZoEffectModel *ownCopy = second->model();
+
+    addTextWatermark(ownCopy, QStringLiteral("draft"));
+    QMetaObject::invokeMethod(second, "applyAll");
+    ownCopy->applyToItems(QStringLiteral("Watermark"), -1, 0);
+
+    ZomTaskItemModel *model = taskModel(m_window.get());
+    for (int row = 0; row < 3; ++row) {
+        ZomTaskItem *item = model->getItem(model->index(row, 0));
+        QCOMPARE(item->effectModel()->childCount(QStringLiteral("Watermark")), 1);
+        QCOMPARE(item->effectModel()->value(QStringLiteral("wm_textcontent"), QStringLiteral("Watermark"), 0).toString(),
+                 QStringLiteral("draft"));
+    }
+    // Only the task at rest goes back to Idle; the others stay in their run.
+    QCOMPARE(model->getItem(model->index(0, 0))->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskWorking));
+    QCOMPARE(model->getItem(model->index(1, 0))->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskWaiting));
+    QCOMPARE(model->getItem(model->index(2, 0))->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskIdle));
+    // The other open dialogs show the new watermark; the applying one keeps its copy.
+    QVERIFY(first->model() != firstCopy);
+    QCOMPARE(first->model()->childCount(QStringLiteral("Watermark")), 1);
+    QCOMPARE(third->model()->childCount(QStringLiteral("Watermark")), 1);
+    QCOMPARE(second->model(), ownCopy);
+
+    // A model without a watermark changes nothing.
+    ZoEffectModel empty;
+    QMetaObject::invokeMethod(m_window.get(), "applyWaterMarkToItemData", Q_ARG(ZoEffectModel *, &empty), Q_ARG(int, 0));
+    QCOMPARE(model->getItem(model->index(0, 0))->effectModel()->childCount(QStringLiteral("Watermark")), 1);
+}
+
+void TestMainWindowWatermark::applyToSelectedNeedsOneRow()
+{
+    addTask(QStringLiteral("/talks/a.pptx"), Zom::TaskIdle);
+    addTask(QStringLiteral("/talks/b.pptx"), Zom::TaskIdle);
+    ZoEffectModel edited;
+    addTextWatermark(&edited, QStringLiteral("mine"));
+    select({0, 1});
+    QMetaObject::invokeMethod(m_window.get(), "applyWaterMarkToItemData", Q_ARG(ZoEffectModel *, &edited), Q_ARG(int, 1));
+    ZomTaskItemModel *model = taskModel(m_window.get());
+    QCOMPARE(model->getItem(model->index(0, 0))->effectModel()->childCount(QStringLiteral("Watermark")), 0);
+    select({1});
+    QMetaObject::invokeMethod(m_window.get(), "applyWaterMarkToItemData", Q_ARG(ZoEffectModel *, &edited), Q_ARG(int, 1));
+    QCOMPARE(model->getItem(model->index(0, 0))->effectModel()->childCount(QStringLiteral("Watermark")), 0);
+    QCOMPARE(model->getItem(model->index(1, 0))->effectModel()->childCount(QStringLiteral("Watermark")), 1);
+}
+
+void TestMainWindowWatermark::closingClosesEveryDialog()
+{
+    addTask(QStringLiteral("/talks/a.pptx"), Zom::TaskIdle);
+    addTask(QStringLiteral("/talks/b.pptx"), Zom::TaskIdle);
+    QPointer<WatermarkSettingDlg> a(open(0));
+    QPointer<WatermarkSettingDlg> b(open(1));
+    QVERIFY(a && b);
+    // The language change reaches the open dialogs.
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(m_window.get(), &change);
+    QVERIFY(a->windowTitle().contains(QLatin1String("a")));
+
+    QElapsedTimer timer;
+    timer.start();
+    m_window->widgetFrame()->close();
+    // The dialogs get their time to finish before the layout is stored.
+    QVERIFY(timer.elapsed() >= 2000);
+    QTRY_VERIFY(!a && !b);
+}
+
+ZO_TEST_MAIN_BIN(TestMainWindowWatermark)
+#include "tst_mainwindowwatermark.moc"
