@@ -84,7 +84,7 @@ bool sharedFeaturesPresent()
 
 void showServicePackNotice(MainWindow *window)
 {
-    ZoSP1TipMessageBox box(window);
+    ZoSP1TipMessageBox box(window, {});
     const QWidget *frame = window->widgetFrame();
     const QSize free = frame->frameGeometry().size() - box.frameGeometry().size();
     box.move(frame->frameGeometry().topLeft() + QPoint(free.width() / 2, free.height() / 2));
@@ -137,7 +137,7 @@ int main(int argc, char *argv[])
         g_pptUsable = false;
         setPowerPointAvailable(false);
         if (!ZoPref::value(QStringLiteral("show_warning_for_pptinstall"), false).toBool()) {
-            ZoUninstallPPTMsg notice(window);
+            ZoUninstallPPTMsg notice(window, {});
             notice.exec();
         }
     }

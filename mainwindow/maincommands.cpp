@@ -312,7 +312,7 @@ void MainWindow::saveProfile()
     ZoProfileSave save(this);
     const QString url = m_profileComboBox->currentUrl();
     save.setProfileFile(url);
-    save.writeIniFile(m_profileWidget->profileUserItem());
+    save.writeIniFile(m_profileWidget->profileData().userItem);
     m_profileComboBox->selectProfile(url, QStringLiteral("User Defined"));
 }
 
@@ -329,7 +329,7 @@ void MainWindow::saveAsProfile()
         qDebug("User not save");
         return;
     }
-    save.writeIniFile(m_profileWidget->profileUserItem());
+    save.writeIniFile(m_profileWidget->profileData().userItem);
     const QString path = save.newProfilePath();
     if (save.overwritten()) {
         m_profileComboBox->updateUserProfile(path, false);
@@ -351,7 +351,7 @@ void MainWindow::renameProfile()
     if (!save.accepted())
         return;
     save.setProfileFile(url);
-    save.writeIniFile(m_profileWidget->profileUserItem());
+    save.writeIniFile(m_profileWidget->profileData().userItem);
     m_profileComboBox->updateUserProfile(url, false);
     m_profileManager->removeProfile(url);
     m_profileManager->loadProfile(url);

@@ -17,6 +17,7 @@
 #include "zoprofilelistview.h"
 #include "zoprofilemanager.h"
 #include "zoprofilemodel.h"
+#include "zoprofilepropertymanager.h"
 #include "zoprofilepropertywidget.h"
 #include "vorpaneunits.h"
 
@@ -281,7 +282,7 @@ void MainWindow::slotPropertyValueChanged(ZoProperty *prop)
 {
     if (!prop)
         return;
-    const QVariant value = getPropertyValue(prop);
+    const QVariant value = ZoProfilePropertyManager::getPropertyValue(prop);
     if (prop->propertyName() == QLatin1String("/filename") && !value.isNull())
         m_currentView->setCurrentItemValue(QStringLiteral("name"), value);
 }

@@ -25,11 +25,11 @@ namespace {
 constexpr int kRunModeQuickConvert = 3;
 constexpr int kConvertButtonStopped = 3;
 
-const QList<QAction *> &afterDoneActions(Ui::MainWindow *ui)
+// The after-done choices in the order of their stored index.
+QList<QAction *> afterDoneActions(Ui::MainWindow *ui)
 {
-    static const QList<QAction *> actions{ui->actionDo_nothing, ui->actionQuit_Application,
-                                          ui->actionShutdown_Computer, ui->actionStandby, ui->actionHiberate};
-    return actions;
+    return {ui->actionDo_nothing, ui->actionQuit_Application, ui->actionShutdown_Computer, ui->actionStandby,
+            ui->actionHiberate};
 }
 
 } // namespace
@@ -115,7 +115,7 @@ void MainWindow::on_stopSelectedTasks()
 void MainWindow::on_afterDoneSetting()
 {
     auto *sender = qobject_cast<QAction *>(QObject::sender());
-    const QList<QAction *> &actions = afterDoneActions(ui.get());
+    const QList<QAction *> actions = afterDoneActions(ui.get());
     const int index = actions.indexOf(sender);
     if (index < 0)
         return;

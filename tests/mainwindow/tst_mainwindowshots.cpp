@@ -3,6 +3,7 @@
 #include "preferencesdialog.h"
 #include "vorpaneflags.h"
 #include "zoapplication.h"
+#include "zomtaskitemview.h"
 #include "zomessagebox.h"
 #include "zopref.h"
 #include "zosp1tipmessagebox.h"
@@ -82,7 +83,7 @@ void TestMainWindowShots::notices()
     owner.resize(820, 560);
     owner.show();
     {
-        ZoUninstallPPTMsg notice(&owner);
+        ZoUninstallPPTMsg notice(&owner, {});
         notice.show();
         QVERIFY(QTest::qWaitForWindowExposed(&notice));
         const QString all = texts(&notice).join(QLatin1Char('\n'));
@@ -91,7 +92,7 @@ void TestMainWindowShots::notices()
         saveShot(&notice, QStringLiteral("10-notice-no-renderer"));
     }
     {
-        ZoSP1TipMessageBox notice(&owner);
+        ZoSP1TipMessageBox notice(&owner, {});
         notice.show();
         QVERIFY(QTest::qWaitForWindowExposed(&notice));
         saveShot(&notice, QStringLiteral("10-notice-service-pack"));

@@ -3,6 +3,7 @@
 #include "slidemsgreceiver.h"
 #include "vorpaneflags.h"
 #include "zo.h"
+#include "zodialog.h"
 #include "zomsgbus.h"
 #include "zomtaskitem.h"
 #include "zomtaskitemmodel.h"
@@ -12,6 +13,7 @@
 #include "zotestenv.h"
 
 #include <QItemSelectionModel>
+#include <QMenu>
 #include <QToolButton>
 #include <QtTest>
 
@@ -47,6 +49,7 @@ class TestMainWindowState : public QObject
     Q_OBJECT
 private slots:
     void init();
+    void cleanup();
     void actionState_data();
     void actionState();
     void resumeRewiring_data();
@@ -64,6 +67,17 @@ void TestMainWindowState::init()
     resetPrefs();
     g_pptUsable = true;
     setPowerPointAvailable(true);
+    // Questions a start would ask of an empty list are declined.
+    ZoDialog::setAnswerer([](const ZoDialogRequest &) {
+        ZoDialogAnswer answer;
+        answer.button = QMessageBox::No;
+        return answer;
+    });
+}
+
+void TestMainWindowState::cleanup()
+{
+    ZoDialog::setAnswerer({});
 }
 
 ZomTaskItem *TestMainWindowState::addTask(MainWindow *w, const Task &task)
