@@ -312,7 +312,7 @@ void MainWindow::saveProfile()
     ZoProfileSave save(this);
     const QString url = m_profileComboBox->currentUrl();
     save.setProfileFile(url);
-    save.writeIniFile(m_profileWidget->profileData().userItem);
+    save.writeIniFile(&m_profileWidget->profileData().userItem);
     m_profileComboBox->selectProfile(url, QStringLiteral("User Defined"));
 }
 
@@ -323,15 +323,15 @@ void MainWindow::saveAsProfile()
     const QString url = m_profileComboBox->currentUrl();
     const QString text = m_profileComboBox->currentText();
     m_profileComboBox->setRootGroup(QStringLiteral("unamed"));
-    save.setProfileNames(m_profileComboBox->profileNames());
+    save.profileNames = m_profileComboBox->profileNames();
     save.saveProfileAs(url, text);
-    if (!save.accepted()) {
+    if (!save.done) {
         qDebug("User not save");
         return;
     }
-    save.writeIniFile(m_profileWidget->profileData().userItem);
-    const QString path = save.newProfilePath();
-    if (save.overwritten()) {
+    save.writeIniFile(&m_profileWidget->profileData().userItem);
+    const QString path = save.newProfileFile();
+    if (save.sameFile) {
         m_profileComboBox->updateUserProfile(path, false);
         m_profileManager->removeProfile(path);
     }
@@ -346,12 +346,12 @@ void MainWindow::renameProfile()
     const QString url = m_profileComboBox->currentUrl();
     const QString text = m_profileComboBox->currentText();
     m_profileComboBox->setRootGroup(QStringLiteral("unamed"));
-    save.setProfileNames(m_profileComboBox->profileNames());
+    save.profileNames = m_profileComboBox->profileNames();
     save.renameProfile(url, text);
-    if (!save.accepted())
+    if (!save.done)
         return;
     save.setProfileFile(url);
-    save.writeIniFile(m_profileWidget->profileData().userItem);
+    save.writeIniFile(&m_profileWidget->profileData().userItem);
     m_profileComboBox->updateUserProfile(url, false);
     m_profileManager->removeProfile(url);
     m_profileManager->loadProfile(url);
@@ -363,7 +363,7 @@ void MainWindow::deleteProfile()
     ZoProfileSave save(this);
     const QString url = m_profileComboBox->currentUrl();
     save.deleteProfile(url, m_profileComboBox->currentText());
-    if (save.accepted()) {
+    if (save.done) {
         m_profileComboBox->updateUserProfile(url, false);
         m_profileManager->removeProfile(url);
     } else {
