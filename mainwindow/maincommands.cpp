@@ -149,6 +149,8 @@ void MainWindow::openLog()
 {
     if (!m_logWidget) {
         m_logWidget = new LogWidget(m_taskModel, this);
+        // Room for the converter's long lines; a stored geometry wins at the first show.
+        m_logWidget->resize(640, 420);
         connect(m_currentView, QOverload<const QModelIndex &, const QModelIndex &>::of(&ZomTaskItemView::currentItemChanged),
                 m_logWidget, &LogWidget::setCurrentItem);
     }

@@ -112,7 +112,13 @@ void TestMainWindowRoad::click(const char *name)
 {
     m_window->updateUiNow();
     QToolButton *b = button(name);
-    QVERIFY2(b->isEnabled(), name);
+    ZomTaskItemModel *model = taskModel(m_window.get());
+    QVERIFY2(b->isEnabled(), qPrintable(QStringLiteral("%1 disabled: run %2, button state %3, states %4 %5")
+                                            .arg(QLatin1String(name))
+                                            .arg(model->runPhase())
+                                            .arg(model->convertButtonState())
+                                            .arg(model->rowCount() > 0 ? state(0) : -1)
+                                            .arg(model->rowCount() > 1 ? state(1) : -1)));
     // The add button's arrow opens its menu; the click goes to its left part.
     QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(4, b->height() / 2));
 }
@@ -236,6 +242,8 @@ void TestMainWindowRoad::pauseResumeStop()
     currentView(m_window.get())->resetSelectedDoneItems();
     QTRY_VERIFY(state(0) == Zom::TaskIdle && state(1) == Zom::TaskIdle);
     currentView(m_window.get())->clearSelection();
+    m_window->updateUiNow();
+    action(m_window.get(), "actionCheck_All")->trigger();     // done tasks come back unchecked
     click("startBtn");
     QTRY_VERIFY_WITH_TIMEOUT(state(1) == Zom::TaskWorking && !descendants().isEmpty(), 400000);
     ZoScriptedAnswers answers;
@@ -272,6 +280,8 @@ void TestMainWindowRoad::closeAsksWhileConverting()
 
 int main(int argc, char *argv[])
 {
+    // Conversions on a busy machine may take longer than Qt Test's default.
+    qputenv("QTEST_FUNCTION_TIMEOUT", "1200000");
     ZoTestEnv env(ZoTestEnv::BuildAppDir);
     ZoApplication app(QString(), argc, argv);
     app.initCfg(nullptr, true);

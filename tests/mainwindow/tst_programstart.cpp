@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QUrl>
 #include <QtTest>
 
 // The program itself on a real display: the start-up line for the launcher
@@ -34,11 +35,14 @@ void TestProgramStart::secondStartHandsOver()
     // No graphics card notice may stop the first start.
     qputenv("VORPANE_CARDPROBE_ANSWER", "0");
     QProcess first;
-    first.start(program(), {});
+    first.start(program(), QStringList());
     QVERIFY(first.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(first.readAllStandardOutput().contains("command:close splash screen")
-                                 || first.state() != QProcess::Running,
-                             60000);
+    QByteArray out;
+    auto splashSeen = [&] {
+        out += first.readAllStandardOutput();
+        return out.contains("command:close splash screen") || first.state() != QProcess::Running;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(splashSeen(), 60000);
     QCOMPARE(first.state(), QProcess::Running);
 
     QProcess second;
