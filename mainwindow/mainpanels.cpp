@@ -145,12 +145,12 @@ void MainWindow::initTaskListPanel()
         connect(view, &ZomTaskItemView::hasNoItem, m_profileWidget, &ZoProfilePropertyWidget::setNotAutoRunTimeStatus);
         connect(m_taskModel, &ZomTaskItemModel::dragDropState, view, &ZomTaskItemView::on_dragDropState);
         connect(view, &ZomTaskItemView::ciaInfoSelect, this, &MainWindow::slotciaInfoSelect);
-        // The panel's edits reach the view's profile slots by name.
-        connect(m_profileWidget, SIGNAL(userProfileItemChanged(ProfileUserItem, bool, int)), view,
-                SLOT(slotProfileUserItem(ProfileUserItem, bool, int)));
-        connect(m_profileWidget, SIGNAL(userProfileItemChangedEx(ProfileUserItem, bool)), view,
-                SLOT(slotProfileUserItemEx(ProfileUserItem, bool)));
-        connect(m_profileWidget, SIGNAL(profileFileChanged(QString)), view, SLOT(on_FileNameChange(QString)));
+        connect(m_profileWidget, &ZoProfilePropertyWidget::userProfileItemChanged, view,
+                QOverload<const ProfileUserItem &, bool, int>::of(&ZomTaskItemView::slotProfileUserItem));
+        connect(m_profileWidget, &ZoProfilePropertyWidget::userProfileItemChangedEx, view,
+                &ZomTaskItemView::slotProfileUserItemEx);
+        connect(m_profileWidget, &ZoProfilePropertyWidget::profileFileChanged, view,
+                &ZomTaskItemView::on_FileNameChange);
     }
     m_iconView->setSelectionModel(m_listView->selectionModel());
 
@@ -269,7 +269,7 @@ void MainWindow::switchViewModel()
 
 void MainWindow::slotCurrentProfileChange(const QString &url, const QString &group)
 {
-    QMetaObject::invokeMethod(m_currentView, "applyProfileToSelected", Q_ARG(QString, url), Q_ARG(QString, group));
+    m_currentView->applyProfileToSelected(url, group);
     m_currentView->resetSelectedDoneItems();
     static QString lastCounted;
     if (m_counters.loaded() && url != lastCounted) {
