@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QtTest>
 
+#include <unistd.h>
+
 // The folder scan, the name test and the progress text of a folder import.
 class TestImportDir : public QObject
 {
@@ -99,20 +101,37 @@ void TestImportDir::scan()
         QFile f(root + QLatin1Char('/') + QLatin1String(name));
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
+    QFile::setPermissions(root + QStringLiteral("/talks"), QFile::permissions(root + QStringLiteral("/talks"))
+                                                               | QFileDevice::ReadOther | QFileDevice::ExeOther);
     QFile::setPermissions(root + QStringLiteral("/locked2"), QFileDevice::WriteOwner);
-    // The superuser reads every folder; the rule is about what is readable.
-    const bool lockedReadable = QDir(root + QStringLiteral("/locked2")).isReadable();
+    // The superuser reads every folder: the scan then runs as an ordinary
+    // user would see the tree (readability is checked for the real user).
+    const bool superuser = ::geteuid() == 0;
+    QStringList opened;
+    if (superuser) {
+        for (QString folder = root; folder.size() > 1; folder = QFileInfo(folder).path()) {
+            const QFile::Permissions p = QFile::permissions(folder);
+            if (!(p & QFileDevice::ExeOther)) {
+                QFile::setPermissions(folder, p | QFileDevice::ExeOther);
+                opened << folder;
+            }
+        }
+        QVERIFY(::setresgid(65534, 0, 0) == 0 && ::setresuid(65534, 0, 0) == 0);
+    }
 
     ImportDirThread thread;
     thread.scanFolders({root + QStringLiteral("/talks"), root + QStringLiteral("/single.PPT"),
                         root + QStringLiteral("/single.pptx"), root + QStringLiteral("/locked2"),
                         root + QStringLiteral("/missing.pptx"), root + QStringLiteral("/single.pptx")});
+    if (superuser) {
+        QVERIFY(::setresuid(0, 0, 0) == 0 && ::setresgid(0, 0, 0) == 0);
+        for (const QString &folder : qAsConst(opened))
+            QFile::setPermissions(folder, QFile::permissions(folder) & ~QFileDevice::ExeOther);
+    }
     QFile::setPermissions(root + QStringLiteral("/locked2"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                                   QFileDevice::ExeOwner);
     QStringList expected{root + QStringLiteral("/talks/a.ppt"), root + QStringLiteral("/talks/B.PPTX"),
                                root + QStringLiteral("/talks/c.ppsm"), root + QStringLiteral("/single.pptx")};
-    if (lockedReadable)
-        expected << root + QStringLiteral("/locked2/f.pptx");
     expected << root + QStringLiteral("/missing.pptx") << root + QStringLiteral("/single.pptx");
     QCOMPARE(thread.files, expected);
 }
