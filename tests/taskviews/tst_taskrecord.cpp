@@ -162,6 +162,34 @@ void TestTaskRecord::recordFromTask()
              qPrintable(QStringLiteral("tone from %1 s, narration placed at %2 s").arg(onset).arg(offset)));
     for (double at = onset + 0.1; at + 0.3 < seconds - 0.1; at += 0.5)
         QVERIFY2(Mx::meanVolume(video, at, 0.3) > -30, qPrintable(QStringLiteral("silent at %1 s").arg(at)));
+
+    // Recording again asks first, drops the last recording and keeps the
+    // exported slide pictures; a show stopped before anything was recorded
+    // ends as aborted, without an after-done action, and leaves the task idle.
+    const QString images = task->workFolder() + QStringLiteral("image");
+    const QStringList pictures = QDir(images).entryList({QStringLiteral("*.bmp")}, QDir::Files);
+    QVERIFY(!pictures.isEmpty());
+    answers.expectButton(QStringLiteral("question"), QMessageBox::Yes,
+                         QStringLiteral("This presentation file has been recorded,\nrecording it again will delete the "
+                                        "last recording result.\nAre you sure to record it again?"),
+                         ZoPref::product_name());
+    view.rehearse();
+    QVERIFY(!task->isRecordedTask());
+    QVERIFY(!QFile::exists(narrationFile));
+    QCOMPARE(QDir(images).entryList({QStringLiteral("*.bmp")}, QDir::Files), pictures);
+    QTRY_VERIFY_WITH_TIMEOUT(topLevel<QWidget>("ZoShowWindow"), 120000);
+    QTRY_VERIFY(panel = topLevel<ZoRecordWidget>("recordWnd"));
+    QTest::qWait(500);
+    QSignalSpy ended(task, &ZomTaskItem::Rehearsefinished);
+    QTest::mouseClick(panel->findChild<QToolButton *>(QStringLiteral("recordStopBtn")), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!ZomTaskItem::isRecordingRunning(), 20000);
+    QCOMPARE(ended.count(), 1);
+    QCOMPARE(ended.first().at(0).toInt(), 102);   // stopped before anything was recorded
+    QVERIFY2(answers.failures().isEmpty(), qPrintable(answers.failures().join('\n')));
+    QVERIFY(!task->isRecordedTask());
+    QCOMPARE(task->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskIdle));
+    QCOMPARE(ZoPref::value(QStringLiteral("afterdone_bool")).toInt(), 0);
+    QCOMPARE(QDir(images).entryList({QStringLiteral("*.bmp")}, QDir::Files), pictures);
 }
 
 ZO_TEST_MAIN_BIN(TestTaskRecord)
