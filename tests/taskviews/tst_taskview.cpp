@@ -279,10 +279,12 @@ void TestTaskView::importProgress()
     thread.paths = QStringList{folder};
     QSignalSpy progress(&thread, &ImportDirThread::progressChanged);
     QList<int> rowsAtReport;
-    connect(&thread, &ImportDirThread::progressChanged, this, [&] { rowsAtReport << m_model->rowCount(); });
+    // The thread object is the context, so no report outlives this function.
+    connect(&thread, &ImportDirThread::progressChanged, &thread, [&] { rowsAtReport << m_model->rowCount(); });
     thread.start();
     QTRY_VERIFY(thread.isFinished());
-    QTRY_COMPARE(progress.count(), 4);
+    QTRY_COMPARE(rowsAtReport.size(), 4);
+    QCOMPARE(progress.count(), 4);
     QCOMPARE(progress.at(0).at(1).toString(), QStringLiteral("0\nCalculating..."));
     const QList<int> percents{0, 33, 66, 100};
     for (int i = 1; i < 4; ++i) {
