@@ -19,6 +19,7 @@
 #include "zoprofilemanager.h"
 #include "zoprofilemodel.h"
 #include "zoprofilepropertywidget.h"
+#include "zoproductinfo.h"
 #include "zoprogressstatusbar.h"
 #include "zoskin.h"
 
@@ -63,6 +64,8 @@ MainWindow::MainWindow(QWidget *parent)
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("appWindow"));
+    // The form's own title ("Main Window") is for the designer only.
+    setAllWindowTitle(ZoProductInfo::productInfo(QStringLiteral("BRAND_TITLE")));
     loadCentralForm();
     findChildWidgets();
     rebuildToolsMenu();

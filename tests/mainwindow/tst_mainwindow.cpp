@@ -156,6 +156,7 @@ void TestMainWindow::firstStartSizes()
     auto w = makeWindow();
     QCOMPARE(w->widgetFrame()->frameGeometry().size(), QSize(820, 560));
     QCOMPARE(w->minimumSize(), QSize(800, 520));
+    QCOMPARE(w->widgetFrame()->windowTitle(), QStringLiteral("vorpane"));
     QCOMPARE(w->sizeHint(), QSize(800, 600));
     // No web panel: the calls that would show or hide it change nothing.
     w->updateAdFrameVisibility();

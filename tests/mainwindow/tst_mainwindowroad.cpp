@@ -17,6 +17,7 @@
 #include "zoscriptedanswers.h"
 #include "zotestenv.h"
 
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -46,7 +47,7 @@ private:
     void waitImported(int count);
     ZomTaskItem *task(int row) const;
     int state(int row) const;
-    QToolButton *button(const char *name) const;
+    QAbstractButton *button(const char *name) const;
     void click(const char *name);
     // Every process this test started (and their helpers) is gone.
     static bool noChildLeft();
@@ -103,15 +104,15 @@ int TestMainWindowRoad::state(int row) const
     return task(row)->statusData(ZomTaskItem::StateRole).toInt();
 }
 
-QToolButton *TestMainWindowRoad::button(const char *name) const
+QAbstractButton *TestMainWindowRoad::button(const char *name) const
 {
-    return m_window->findChild<QToolButton *>(QLatin1String(name));
+    return m_window->findChild<QAbstractButton *>(QLatin1String(name));
 }
 
 void TestMainWindowRoad::click(const char *name)
 {
     m_window->updateUiNow();
-    QToolButton *b = button(name);
+    QAbstractButton *b = button(name);
     ZomTaskItemModel *model = taskModel(m_window.get());
     QVERIFY2(b->isEnabled(), qPrintable(QStringLiteral("%1 disabled: run %2, button state %3, states %4 %5")
                                             .arg(QLatin1String(name))
@@ -169,10 +170,19 @@ void TestMainWindowRoad::convertAndPlay()
 {
     const QString deck = Fx::plainDeck(2);
     QVERIFY(!deck.isEmpty());
-    addDecks({deck});
-    waitImported(1);
-    currentView(m_window.get())->selectAll();
-    saveShot(m_window.get(), QStringLiteral("02-one-task"));
+    addDecks({deck, Fx::plainDeck(3), Fx::timedDeck({2, 2}, {}, QStringLiteral("pptx"))});
+    waitImported(3);
+    ZomTaskItemModel *model = taskModel(m_window.get());
+    ZomTaskItemView *view = currentView(m_window.get());
+    view->selectionModel()->select(model->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    m_window->updateUiNow();
+    saveShot(m_window.get(), QStringLiteral("02-three-tasks"));
+    click("listButton");
+    m_window->updateUiNow();
+    saveShot(m_window.get(), QStringLiteral("03-three-tasks-list"));
+    // Only the first one is converted.
+    for (int row = 1; row < 3; ++row)
+        model->setData(model->index(row, 0), Qt::Unchecked, Qt::CheckStateRole);
 
     click("startBtn");
     QTRY_VERIFY_WITH_TIMEOUT(state(0) == Zom::TaskWorking || state(0) == Zom::TaskDone, 60000);
