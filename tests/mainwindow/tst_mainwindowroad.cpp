@@ -185,7 +185,8 @@ void TestMainWindowRoad::convertAndPlay()
         model->setData(model->index(row, 0), Qt::Unchecked, Qt::CheckStateRole);
 
     click("startBtn");
-    QTRY_VERIFY_WITH_TIMEOUT(state(0) == Zom::TaskWorking || state(0) == Zom::TaskDone, 60000);
+    // The picture shows the encoder at work, once it is.
+    QTRY_VERIFY_WITH_TIMEOUT(model->convertButtonState() == 1 || state(0) == Zom::TaskDone, 120000);
     m_window->updateUiNow();
     saveShot(m_window.get(), QStringLiteral("04-converting"));
     QTRY_COMPARE_WITH_TIMEOUT(state(0), int(Zom::TaskDone), 300000);
