@@ -1,4 +1,5 @@
 #include "pptsummarythread.h"
+#include "zorendercache.h"
 #include "vorpaneflags.h"
 #include "zokarvexinterface.h"
 #include "zolog.h"
@@ -189,6 +190,7 @@ void PPTSummaryThread::run()
         if (failed) {
             ZO_LOG_POS("PPTSummaryThread::run");
             writeLog("Parse ppt error:%s", entry.source.toUtf8().constData());
+            emit importFailed(entry.key, ZoRenderCache::lastHostError());
             emit removeItem(entry.key);
         } else if (g_pptUsable) {
             emit GetItemSummaryFinished(entry.source, entry.folder, width, height, info.slideCount, info.hasOwnTimings);

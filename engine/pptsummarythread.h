@@ -36,6 +36,9 @@ public slots:
 signals:
     void GetItemSummaryFinished(QString srcFile, QString outPath, int w, int h, int nCount, bool bPPTbuildInTime);
     void removeItem(QString);
+    // Sent before removeItem: why the import failed, as the renderer's
+    // error word ("hidden": every slide is hidden); empty when unknown.
+    void importFailed(QString taskKey, QString why);
     void DragdropPermission(bool);
     void AllItemsFinished();
 

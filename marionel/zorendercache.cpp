@@ -7,6 +7,8 @@
 #include "zoslidepainter.h"
 
 #include <QCryptographicHash>
+
+#include <algorithm>
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
@@ -107,6 +109,8 @@ bool loadEntry(const QString &folder, ZoRenderEntry *entry, QString *why)
     return true;
 }
 
+thread_local QString t_lastHostError;
+
 bool runHost(const QString &document, const QString &part, const QString &loFolder,
              const std::atomic<bool> *cancel, QJsonObject *answer)
 {
@@ -127,6 +131,7 @@ bool runHost(const QString &document, const QString &part, const QString &loFold
 
     ++g_hostRuns;
     QByteArray errorLine;
+    t_lastHostError.clear();
     bool answered = false;
     const ZoPlatform::CaptureResult r = ZoPlatform::runCapture(
         argv, (timeout + BackstopSeconds) * 1000,
@@ -147,6 +152,7 @@ bool runHost(const QString &document, const QString &part, const QString &loFold
                  QJsonDocument(answer->value(QStringLiteral("ms")).toObject()).toJson(QJsonDocument::Compact).constData());
         return true;
     }
+    t_lastHostError = QString::fromUtf8(errorLine.mid(6)).section(QLatin1Char(' '), 0, 0);
     ZO_LOG_POS("ZoRenderCache::runHost");
     writeLog("marionelhost failed: exit %d, signal %d%s%s; %s", r.exitCode, r.signal,
              r.timedOut ? ", time limit" : "", r.cancelled ? ", cancelled" : "", errorLine.constData());
@@ -196,6 +202,14 @@ bool build(const QFileInfo &source, const QString &entries, const QString &key,
     if (!ok)
         why = QStringLiteral("cannot copy %1").arg(source.absoluteFilePath());
     ok = ok && runHost(copy, part, lo.programFolder, cancel, &answer);
+    if (!ok && !t_lastHostError.isEmpty()) {
+        // LibreOffice has nothing to save from a deck whose slides are all hidden.
+        QString unread;
+        QVector<ZoOoxmlSlide> slides;
+        if (ZoOoxmlTimings::read(copy, &slides, &unread) && !slides.isEmpty()
+            && std::all_of(slides.cbegin(), slides.cend(), [](const ZoOoxmlSlide &s) { return s.hidden; }))
+            t_lastHostError = QStringLiteral("hidden");
+    }
     if (ok) {
         entry->pages = answer.value(QStringLiteral("pages")).toInt();
         entry->twips = sizeOf(answer.value(QStringLiteral("twips")));
@@ -351,6 +365,11 @@ bool open(const QString &source, const std::atomic<bool> *cancel, ZoRenderEntry 
 int hostRuns()
 {
     return g_hostRuns.load();
+}
+
+QString lastHostError()
+{
+    return t_lastHostError;
 }
 
 } // namespace ZoRenderCache

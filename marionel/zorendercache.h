@@ -37,6 +37,10 @@ bool open(const QString &source, const std::atomic<bool> *cancel, ZoRenderEntry 
 // Reads the package and checks the PDF's page count against the shown
 // slides of an entry whose folder, pages and twips are set.
 bool checkEntry(ZoRenderEntry *entry, QString *why);
+// The error word of the last failed marionelhost run on the calling thread
+// ("load", "type", "save", ...; "hidden" when every slide of the deck is
+// hidden); empty after a run that succeeded.
+QString lastHostError();
 // marionelhost runs started by this process (tests count them).
 int hostRuns();
 

@@ -156,6 +156,7 @@ void ZomTaskItem::on_SummaryThreadFinished()
     PPTSummaryThread *import = ZoEngineFactory::current()->createSummaryThread();
     if (model) {
         connect(import, &PPTSummaryThread::GetItemSummaryFinished, model, &ZomTaskItemModel::on_itemGetSummaryFinished);
+        connect(import, &PPTSummaryThread::importFailed, model, &ZomTaskItemModel::on_importFailed);
         connect(import, &PPTSummaryThread::removeItem, model, &ZomTaskItemModel::on_removeItem);
         connect(import, &PPTSummaryThread::DragdropPermission, model, &ZomTaskItemModel::dragDropState);
     }

@@ -146,6 +146,7 @@ public slots:
     void on_removeItem(const QString &key);
     void on_RehearseThreadStart();
     void on_RehearseThreadFinish(int code);
+    void on_importFailed(const QString &key, const QString &why);
 
 protected slots:
     void on_ShowMainWindow();
@@ -223,4 +224,6 @@ private:
     PPTSummaryThread *m_importThread = nullptr;
     ZoBalanceThread *m_balanceThread = nullptr;
     int m_importState = 0;
+    int m_importRunsPending = 0;
+    QHash<QString, QString> m_importFailures;    // task key -> the import's error word     // started runs whose end is not reported yet
 };

@@ -49,11 +49,17 @@ void ZomTaskItemModel::createImportThread()
     connect(m_importThread, &PPTSummaryThread::AllItemsFinished, this, &ZomTaskItemModel::on_SummaryAllItemsFinished);
     connect(m_importThread, &PPTSummaryThread::GetItemSummaryFinished, this,
             &ZomTaskItemModel::on_itemGetSummaryFinished);
+    connect(m_importThread, &PPTSummaryThread::importFailed, this, &ZomTaskItemModel::on_importFailed);
     connect(m_importThread, &PPTSummaryThread::removeItem, this, &ZomTaskItemModel::on_removeItem);
 }
 
 void ZomTaskItemModel::startImportThread()
 {
+    // A run still winding down takes no new start; the balance thread
+    // starts it again for what is left in the queue.
+    if (m_importThread->isRunning())
+        return;
+    ++m_importRunsPending;
     // The thread's started() arrives later; the state is known now.
     m_importState = 1;
     m_balanceThread->setSummaryState(1);
@@ -68,8 +74,9 @@ void ZomTaskItemModel::on_SummaryThreadStart()
 
 void ZomTaskItemModel::on_SummaryThreadFinish()
 {
-    if (m_importThread && m_importThread->isRunning())
-        return;    // a restart overtook this report
+    // The end of an earlier run reported after a restart changes nothing.
+    if (m_importRunsPending > 0 && --m_importRunsPending > 0)
+        return;
     m_importState = 2;
     m_balanceThread->setSummaryState(2);
     emit SummaryThreadFinished();
@@ -123,10 +130,12 @@ void ZomTaskItemModel::on_removeItem(const QString &key)
         ZomTaskItem *item = m_rootItem->child(r);
         if (item->key() != key)
             continue;
-        ZoMessageBox box(0,
-                         tr("Error occurred when importing\"%1\"!\nThe file cannot be converted, and will be deleted "
-                            "from the list.\nPlease check the file format or content.")
-                             .arg(item->url()),
+        QString text = tr("Error occurred when importing\"%1\"!\nThe file cannot be converted, and will be deleted "
+                          "from the list.\nPlease check the file format or content.")
+                           .arg(item->url());
+        if (m_importFailures.take(key) == QLatin1String("hidden"))
+            text += QLatin1Char('\n') + tr("Every slide of the presentation is hidden, so there is nothing to show.");
+        ZoMessageBox box(0, text,
                          ZoPref::product_name(), QMessageBox::Ok, m_parentWidget, QMessageBox::Ok, true);
         box.exec();
         // The box's event loop may have removed it meanwhile.
@@ -134,6 +143,11 @@ void ZomTaskItemModel::on_removeItem(const QString &key)
         if (row >= 0)
             removeRow(row);
     }
+}
+
+void ZomTaskItemModel::on_importFailed(const QString &key, const QString &why)
+{
+    m_importFailures.insert(key, why);
 }
 
 void ZomTaskItemModel::stopThreads()

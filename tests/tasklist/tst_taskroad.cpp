@@ -276,13 +276,18 @@ void TestTaskRoad::brokenPresentationsLeaveTheImport()
         f.open(QIODevice::WriteOnly);
         f.write(source.read(source.size() / 2));
     }
+    const QString hidden = Fx::timedDeck({1, 1}, {0, 1}, QStringLiteral("pptx"));
+    QVERIFY(!hidden.isEmpty());
     ZoScriptedAnswers answers;
     const QString message = QStringLiteral("Error occurred when importing\"%1\"!\nThe file cannot be converted, and will "
                                            "be deleted from the list.\nPlease check the file format or content.");
     for (const QString &file : {empty, text, truncated})
         answers.expectButton(QStringLiteral("box"), QMessageBox::Ok, message.arg(file));
+    answers.expectButton(QStringLiteral("box"), QMessageBox::Ok,
+                         message.arg(hidden)
+                             + QStringLiteral("\nEvery slide of the presentation is hidden, so there is nothing to show."));
     QSignalSpy finished(m_model, &ZomTaskItemModel::tpItemFinished);
-    addAndImport({empty, text, good, truncated});
+    addAndImport({empty, text, good, truncated, hidden});
     QTRY_COMPARE(m_model->rowCount(), 1);
     QCOMPARE(answers.pending(), 0);
     QVERIFY2(answers.failures().isEmpty(), qPrintable(answers.failures().join('\n')));
