@@ -10,6 +10,7 @@ namespace {
 
 constexpr qint64 kNsPerSecond = 1000000000;
 constexpr double kAmplitude = 0.4 * 32767;
+constexpr qint64 kSuspendedNs = kNsPerSecond / 2;
 
 qint64 monotonicNs()
 {
@@ -59,10 +60,11 @@ void SyntheticSource::run(const std::atomic<bool> &)
     qint64 deadline = monotonicNs() + bufferNs;
     for (;;) {
         sleepUntilNs(deadline);
-        // Behind by more than a buffer: the process was suspended, and a
-        // sound card would have lost that time too.
+        // Far behind: the process was suspended, and a sound card would have
+        // lost that time too. A busy machine that is late by a few buffers
+        // loses nothing on a card, which buffers that much.
         const qint64 now = monotonicNs();
-        if (now - deadline > bufferNs)
+        if (now - deadline > kSuspendedNs)
             deadline = now;
         for (unsigned long f = 0; f < framesPerBuffer; ++f) {
             const qint16 sample = qint16(std::lround(kAmplitude * std::sin(m_phase)));
