@@ -1,7 +1,6 @@
 #include "mainwindow.h"
 
 #include "preferencesdialog.h"
-#include "zoapplication.h"
 #include "zodesktop.h"
 #include "zogpuacceleratormgr.h"
 #include "zolog.h"
@@ -10,6 +9,7 @@
 #include "zopref.h"
 #include "zoproductinfo.h"
 #include "zoskin.h"
+#include "zoskinitemmodel.h"
 
 #include <QLabel>
 #include <QMovie>
@@ -180,7 +180,7 @@ void MainWindow::slotChangeGPUState()
     if (ZoPPTConveter::isGpuEncoding()) {
         if (!ZoGPuAcceleratorMgr::useGpuAccelector())
             return;
-        ZoSkin *skin = ZoApplication::instance() ? ZoApplication::instance()->currentSkin() : nullptr;
+        ZoSkin *skin = ZoSkinItemModel::instance()->currentSkin();
         if (!skin)
             return;
         const QString url = skin->url();

@@ -6,6 +6,8 @@
 #include "zomtaskitemmodel.h"
 #include "zomtaskitemview.h"
 #include "zopower.h"
+#include "zopptconveter.h"
+#include "zoskinitemmodel.h"
 #include "zopptcombobox.h"
 #include "zopref.h"
 #include "zoproductinfo.h"
@@ -14,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -48,6 +51,7 @@ private slots:
     void gpuPanel_data();
     void gpuPanel();
     void gpuPanelOffWhenNotOffered();
+    void gpuIndicator();
     void onlyMarkedTaskFoldersAreRemoved();
     void openOutputFolder_data();
     void openOutputFolder();
@@ -431,6 +435,46 @@ void TestMainWindow::gpuPanelOffWhenNotOffered()
         QVERIFY2(child(w.get(), name)->isHidden(), name);
     QCOMPARE(ZoPref::value(QStringLiteral("need_support_cuda")).toBool(), false);
     QVERIFY(!ZoPref::hasKey(QStringLiteral("encode_gpuaccelector_first")));
+}
+
+void TestMainWindow::gpuIndicator()
+{
+    resetPrefs(true);
+    qputenv("VORPANE_CARDPROBE_ANSWER", "0");
+    auto w = makeWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(ZoPref::hasKey(QStringLiteral("encode_gpuaccelector_first")), 30000);
+    qunsetenv("VORPANE_CARDPROBE_ANSWER");
+    ZoPref::setValue(QStringLiteral("usegpuaccelector"), true);
+    QMetaObject::invokeMethod(w.get(), "slotGUPTestApply", Q_ARG(int, 0), Q_ARG(int, 0));
+    auto *cuda = w->findChild<QToolButton *>(QStringLiteral("btnCuda"));
+    auto *animation = w->findChild<QLabel *>(QStringLiteral("cudagifLabel"));
+    w->show(false);
+    QVERIFY(cuda->isVisible() && cuda->isChecked());
+
+    // The converter encodes on the card: the skin's animation takes the button's place.
+    QVERIFY(ZoSkinItemModel::instance()->setCurrentSkin(QStringLiteral("default")));
+    QObject *converter = ZoPPTConveter::instance();
+    converter->setProperty("item_gpu", true);
+    invoke(w.get(), "slotChangeGPUState");
+    QVERIFY(cuda->isHidden());
+    QVERIFY(!animation->isHidden());
+    QVERIFY(animation->movie());
+    QCOMPARE(animation->size(), QSize(40, 28));
+    QCOMPARE(animation->toolTip(), QStringLiteral("Disable NVIDIA GPU Acceleration"));
+
+    // Back on the processor: the button returns.
+    converter->setProperty("item_gpu", false);
+    invoke(w.get(), "slotChangeGPUState");
+    QVERIFY(animation->isHidden());
+    QVERIFY(!cuda->isHidden());
+
+    // GPU use switched off: an encode on the card changes nothing.
+    cuda->setChecked(false);
+    converter->setProperty("item_gpu", true);
+    invoke(w.get(), "slotChangeGPUState");
+    QVERIFY(!cuda->isHidden());
+    QVERIFY(animation->isHidden());
+    converter->setProperty("item_gpu", false);
 }
 
 void TestMainWindow::onlyMarkedTaskFoldersAreRemoved()
