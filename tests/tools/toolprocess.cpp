@@ -160,4 +160,13 @@ QByteArray videoStreamHash(const QString &file)
         .trimmed();
 }
 
+QByteArray decodedAudioHash(const QString &file)
+{
+    return capture(QStringLiteral("ffmpeg"),
+                   {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-nostdin"), QStringLiteral("-i"),
+                    file, QStringLiteral("-map"), QStringLiteral("0:a"), QStringLiteral("-c:a"),
+                    QStringLiteral("pcm_s16le"), QStringLiteral("-f"), QStringLiteral("md5"), QStringLiteral("-")})
+        .trimmed();
+}
+
 } // namespace ToolProcess

@@ -62,5 +62,7 @@ QImage frameAt(const QString &file, double seconds);
 
 // SHA-256 of the video packets ("-f streamhash"), to tell a copy from an encode.
 QByteArray videoStreamHash(const QString &file);
+// MD5 of the first audio stream decoded to 16-bit PCM.
+QByteArray decodedAudioHash(const QString &file);
 
 } // namespace ToolProcess

@@ -101,6 +101,7 @@ private slots:
     void killingTheGroupLeavesNoFfmpeg();
     void killingTheToolAloneTakesFfmpeg();
     void terminationCleansUp();
+    void terminatingTheMixLeavesNoCompanion();
 
 private:
     // Starts a pictures-to-video run of the given show and waits until ffmpeg
@@ -221,6 +222,36 @@ void TestToolSignals::terminationCleansUp()
         QVERIFY2(!QFileInfo::exists(m_out), "the partial output is removed");
         QCOMPARE(temp.entryList(tempDirs, QDir::Dirs), before);
     }
+}
+
+// The mix runs two ffmpeg: the mixer and the encoder of the merge's sound.
+void TestToolSignals::terminatingTheMixLeavesNoCompanion()
+{
+    const QString wav = m_fx->work() + QStringLiteral("long mix.wav");
+    GroupProcess p;
+    p.start(ToolProcess::program(QStringLiteral("sonmerge")),
+            {QStringLiteral("-@"), QStringLiteral("-ms"), QStringLiteral("0"), QStringLiteral("-t"),
+             QStringLiteral("900"), QStringLiteral("-i"), QStringLiteral("mute"), QStringLiteral("-ac"),
+             QStringLiteral("2"), QStringLiteral("-acodec"), QStringLiteral("pcm_s16le"), QStringLiteral("-ar"),
+             QStringLiteral("44100"), QStringLiteral("-y"), wav});
+    QVERIFY(p.waitForStarted(10000));
+    const qint64 tool = p.processId();
+    auto children = [tool] {
+        return processes([tool](const ProcStat &s) { return s.ppid == tool && s.comm == "ffmpeg"; });
+    };
+    QByteArray out;
+    QTRY_VERIFY2_WITH_TIMEOUT(children().size() == 2 && (out += p.readAllStandardOutput()).count('\n') >= 2,
+                              "the mix did not start", 20000);
+    const QList<qint64> ffmpeg = children();
+    QCOMPARE(::kill(pid_t(tool), SIGTERM), 0);
+    QVERIFY(p.waitForFinished(10000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 255);
+    for (qint64 pid : ffmpeg)
+        QTRY_VERIFY(!alive(pid));
+    const QFileInfo fi(wav);
+    const QStringList left = fi.absoluteDir().entryList({fi.fileName() + QStringLiteral("*")}, QDir::Files);
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char(' '))));
 }
 
 ZO_TEST_MAIN_CORE_BIN(TestToolSignals)

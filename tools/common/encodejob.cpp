@@ -2,6 +2,7 @@
 
 #include "ffmpegrunner.h"
 #include "ffprogress.h"
+#include "mixcompanion.h"
 #include "streamprobe.h"
 #include "toolerror.h"
 #include "toolio.h"
@@ -78,6 +79,7 @@ int EncodeJob::run()
 
     prepareInputs();
     chooseVideoCodec();
+    useMixedAudioAhead();
 
     writeHeader();
     ToolIo::writeOut(FfProgress::zeroVideoLine());
@@ -253,6 +255,39 @@ QString EncodeJob::mergeCopyRefusal(const QString &codec) const
     return QString();
 }
 
+void EncodeJob::useMixedAudioAhead()
+{
+    // Only where the copy is exactly the encode it replaces: the whole mix,
+    // every setting named, into a container that takes the m4a's packets.
+    const QString format = m_opt.format.isEmpty() ? QFileInfo(m_opt.output).suffix().toLower() : m_opt.format;
+    static const QStringList formats = {QStringLiteral("mp4"), QStringLiteral("m4v"), QStringLiteral("mov")};
+    if (m_opt.noAudio || !m_opt.maps.isEmpty() || !m_opt.duration.isEmpty() || !m_opt.seek.isEmpty()
+        || !m_opt.frames.isEmpty() || m_opt.audioCodec != QLatin1String("aac") || !formats.contains(format))
+        return;
+    // The audio input is the first media file after the video source, as the map takes it.
+    int audioAt = -1;
+    bool videoSeen = false;
+    for (int k = 0; k < m_inputs.size() && audioAt < 0; ++k) {
+        if (m_inputs.at(k).kind == InputKind::Mute)
+            return;
+        if (videoSeen && m_inputs.at(k).kind == InputKind::Media)
+            audioAt = k;
+        videoSeen = true;
+    }
+    if (audioAt < 0 || !m_inputs.at(audioAt).path.endsWith(QLatin1String(".wav"), Qt::CaseInsensitive))
+        return;
+    const MixCompanion::Audio asked{QStringLiteral("aac"), std::llround(ToolText::bitRate(m_opt.audioBitRate)),
+                                    m_opt.channels.toInt(), m_opt.sampleRate.toInt()};
+    if (asked.bitRate <= 0 || asked.channels <= 0 || asked.rate <= 0)
+        return;
+    const QString companion = MixCompanion::path(m_inputs.at(audioAt).path, asked);
+    if (!QFileInfo(companion).isReadable())
+        return;
+    m_inputs[audioAt].path = companion;
+    m_audioCopy = true;
+    m_pendingWarnings << QStringLiteral("merge keeps the mixed audio (aac)");
+}
+
 QString EncodeJob::findAmdRenderNode()
 {
     const QDir drm(QStringLiteral("/sys/class/drm"));
@@ -418,7 +453,9 @@ QStringList EncodeJob::buildArguments() const
                 a << QStringLiteral("-pix_fmt") << QStringLiteral("yuvj420p");
         }
     }
-    if (audio) {
+    if (audio && m_audioCopy) {
+        a << QStringLiteral("-c:a") << QStringLiteral("copy");
+    } else if (audio) {
         if (!m_opt.audioBitRate.isEmpty())
             a << QStringLiteral("-b:a") << m_opt.audioBitRate;
         if (!m_opt.channels.isEmpty())

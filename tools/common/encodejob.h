@@ -46,6 +46,7 @@ private:
     void applySlideListFraming();
     void chooseVideoCodec();
     QString mergeCopyRefusal(const QString &codec) const;
+    void useMixedAudioAhead();
     QStringList buildArguments() const;
     QStringList stillPictureSettings() const;
     QString videoFilter(int videoSource, int overlayIndex, int firstVideoIndex) const;
@@ -66,6 +67,7 @@ private:
     QString m_ffmpeg;
     QStringList m_pendingWarnings;
 
+    bool m_audioCopy = false;   // the audio comes encoded from the mix's companion
     QString m_encoder;          // ffmpeg encoder name, "copy", or empty for the container's default
     Gpu m_gpu = Gpu::None;
     QString m_vaapiNode;

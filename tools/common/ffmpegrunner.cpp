@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 #include <vector>
@@ -29,7 +30,7 @@ void closeFd(int &fd)
 
 // Only async-signal-safe calls between fork and exec.
 [[noreturn]] void execChild(const std::vector<char *> &argv, pid_t parent, int outFd, int errFd,
-                            int statusFd)
+                            int statusFd, int passedFd)
 {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() != parent)
@@ -47,6 +48,8 @@ void closeFd(int &fd)
         ::dup2(nullFd, STDIN_FILENO);
     ::dup2(outFd, STDOUT_FILENO);
     ::dup2(errFd, STDERR_FILENO);
+    if (passedFd >= 0)
+        ::fcntl(passedFd, F_SETFD, 0);
     ::execv(argv[0], argv.data());
     const int err = errno;
     [[maybe_unused]] ssize_t n = ::write(statusFd, &err, sizeof err);
@@ -107,6 +110,8 @@ int FfmpegRunner::exitCode(const Result &result, const QString &output)
 FfmpegRunner::Result FfmpegRunner::run(const QString &program, const QStringList &arguments)
 {
     Result result;
+    // Closed on every way out; right after the fork on the main one.
+    const auto passedClose = qScopeGuard([this] { closeFd(m_passedFd); });
     if (ToolSignals::terminating()) {
         result.status = Terminated;
         return result;
@@ -138,7 +143,8 @@ FfmpegRunner::Result FfmpegRunner::run(const QString &program, const QStringList
     const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid == 0)
-        execChild(argv, parent, outPipe[1], errPipe[1], statusPipe[1]);
+        execChild(argv, parent, outPipe[1], errPipe[1], statusPipe[1], m_passedFd);
+    closeFd(m_passedFd);
 
     closeFd(outPipe[1]);
     closeFd(errPipe[1]);

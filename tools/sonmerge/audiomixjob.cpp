@@ -1,6 +1,7 @@
 #include "audiomixjob.h"
 
-#include "ffmpegrunner.h"
+#include "aheadencoder.h"
+#include "mixcompanion.h"
 #include "ffprogress.h"
 #include "streamprobe.h"
 #include "toolerror.h"
@@ -85,7 +86,7 @@ QString AudioMixJob::layout() const
     return QStringLiteral("%1c").arg(m_channels);
 }
 
-QString AudioMixJob::buildFilter(int clipCount) const
+QString AudioMixJob::buildFilter(int clipCount, bool splitForPipe) const
 {
     QStringList graph;
     QString mixInputs = QStringLiteral("[0:a]");
@@ -101,9 +102,10 @@ QString AudioMixJob::buildFilter(int clipCount) const
         mixInputs += QStringLiteral("[c%1]").arg(k + 1);
     }
     graph << mixInputs
-                 + QStringLiteral("amix=inputs=%1:duration=first:dropout_transition=0:normalize=0,volume=%2[out]")
+                 + QStringLiteral("amix=inputs=%1:duration=first:dropout_transition=0:normalize=0,volume=%2")
                        .arg(clipCount + 1)
-                       .arg(ToolText::number(m_volume));
+                       .arg(ToolText::number(m_volume))
+             + (splitForPipe ? QStringLiteral(",asplit=2[out][pcm]") : QStringLiteral("[out]"));
     return graph.join(QLatin1Char(';'));
 }
 
@@ -143,28 +145,23 @@ int AudioMixJob::run()
     for (const QString &w : qAsConst(m_warnings))
         ToolIo::warn(w);
 
-    QStringList a = FfmpegRunner::progressArguments();
-    a << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-t") << ToolText::number(total)
-      << QStringLiteral("-i") << QStringLiteral("anullsrc=r=%1:cl=%2").arg(m_rate, layout());
-    for (const Clip &c : qAsConst(m_clips))
-        a << QStringLiteral("-i") << c.file;
-    a << QStringLiteral("-filter_complex") << buildFilter(m_clips.size()) << QStringLiteral("-map")
-      << QStringLiteral("[out]") << QStringLiteral("-c:a") << m_codec;
-    if (!m_bitRate.isEmpty())
-        a << QStringLiteral("-b:a") << m_bitRate;
-    a << QStringLiteral("-ar") << m_rate << QStringLiteral("-ac") << QString::number(m_channels);
-    if (!m_threads.isEmpty())
-        a << QStringLiteral("-threads") << m_threads;
-    a << QStringLiteral("-t") << ToolText::number(total) << QStringLiteral("-vn") << QStringLiteral("-y")
-      << m_output;
-
-    FfProgress progress([total](const FfProgress::Block &b) {
-        ToolIo::writeOut(FfProgress::audioLine(b, b.end ? total : b.seconds()));
-    });
-    FfmpegRunner runner;
-    runner.setStdoutLineHandler([&progress](const QByteArray &line) { progress.addLine(line); });
-    runner.setStderrHandler([](const QByteArray &chunk) { ToolIo::writeErr(chunk); });
-    const int code = FfmpegRunner::exitCode(runner.encode(ffmpeg, a), m_output);
+    // A WAV written anew leaves no companion of the one before.
+    MixCompanion::removeAll(m_output);
+    int code;
+    if (encodesAhead()) {
+        AheadEncoder ahead(m_output, m_channels, m_rate.toInt());
+        const int pipeFd = ahead.start(ffmpeg);
+        FfmpegRunner::Result r = mix(ffmpeg, total, pipeFd);
+        const bool encoded = ahead.finish();
+        // A mix that failed because the encoder went away is done again alone.
+        if (r.status == FfmpegRunner::Finished && r.exitCode != 0 && !encoded && pipeFd >= 0)
+            r = mix(ffmpeg, total, -1);
+        code = FfmpegRunner::exitCode(r, m_output);
+        if (code == 0 && encoded && QFileInfo(m_output).size() > 0)
+            ahead.keep();
+    } else {
+        code = FfmpegRunner::exitCode(mix(ffmpeg, total, -1), m_output);
+    }
     if (code != 0) {
         QFile::remove(m_output);
         throw ToolError(code, QStringLiteral("ffmpeg failed with code %1").arg(code));
@@ -172,4 +169,48 @@ int AudioMixJob::run()
     if (QFileInfo(m_output).size() <= 0)
         throw ToolError(ToolExit::NoOutput, QStringLiteral("ffmpeg wrote no output"));
     return ToolExit::Ok;
+}
+
+bool AudioMixJob::encodesAhead() const
+{
+    // Only a plain 16-bit WAV holds exactly the samples the pipe carries.
+    return m_codec == QLatin1String("pcm_s16le") && m_output.endsWith(QLatin1String(".wav"), Qt::CaseInsensitive)
+           && (m_channels == 1 || m_channels == 2) && m_rate.toInt() > 0;
+}
+
+QStringList AudioMixJob::mixArguments(double total, int pipeFd) const
+{
+    QStringList a = FfmpegRunner::progressArguments();
+    a << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-t") << ToolText::number(total)
+      << QStringLiteral("-i") << QStringLiteral("anullsrc=r=%1:cl=%2").arg(m_rate, layout());
+    for (const Clip &c : qAsConst(m_clips))
+        a << QStringLiteral("-i") << c.file;
+    a << QStringLiteral("-filter_complex") << buildFilter(m_clips.size(), pipeFd >= 0);
+    a << QStringLiteral("-map") << QStringLiteral("[out]") << QStringLiteral("-c:a") << m_codec;
+    if (!m_bitRate.isEmpty())
+        a << QStringLiteral("-b:a") << m_bitRate;
+    a << QStringLiteral("-ar") << m_rate << QStringLiteral("-ac") << QString::number(m_channels);
+    if (!m_threads.isEmpty())
+        a << QStringLiteral("-threads") << m_threads;
+    a << QStringLiteral("-t") << ToolText::number(total) << QStringLiteral("-vn") << QStringLiteral("-y")
+      << m_output;
+    if (pipeFd >= 0) {
+        a << QStringLiteral("-map") << QStringLiteral("[pcm]") << QStringLiteral("-c:a") << m_codec
+          << QStringLiteral("-ar") << m_rate << QStringLiteral("-ac") << QString::number(m_channels)
+          << QStringLiteral("-t") << ToolText::number(total) << QStringLiteral("-f") << QStringLiteral("s16le")
+          << QStringLiteral("pipe:%1").arg(pipeFd);
+    }
+    return a;
+}
+
+FfmpegRunner::Result AudioMixJob::mix(const QString &ffmpeg, double total, int pipeFd)
+{
+    FfProgress progress([total](const FfProgress::Block &b) {
+        ToolIo::writeOut(FfProgress::audioLine(b, b.end ? total : b.seconds()));
+    });
+    FfmpegRunner runner;
+    runner.setStdoutLineHandler([&progress](const QByteArray &line) { progress.addLine(line); });
+    runner.setStderrHandler([](const QByteArray &chunk) { ToolIo::writeErr(chunk); });
+    runner.setPassedFd(pipeFd);
+    return runner.encode(ffmpeg, mixArguments(total, pipeFd));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ffmpegrunner.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -20,7 +22,10 @@ private:
         double start = 0;
         double length = -1;   // -1: the whole file
     };
-    QString buildFilter(int clipCount) const;
+    QString buildFilter(int clipCount, bool splitForPipe) const;
+    QStringList mixArguments(double total, int pipeFd) const;
+    FfmpegRunner::Result mix(const QString &ffmpeg, double total, int pipeFd);
+    bool encodesAhead() const;
     QString layout() const;
 
     QList<Clip> m_clips;
