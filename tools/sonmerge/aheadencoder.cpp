@@ -23,6 +23,8 @@ int AheadEncoder::start(const QString &ffmpeg)
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
         return -1;
+    // Room for seconds of sound: the mixer and the encoder then rarely wait on each other.
+    ::fcntl(fds[1], F_SETPIPE_SZ, 1 << 20);
     const QStringList a = {QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"), QStringLiteral("-loglevel"),
                            QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("s16le"),
                            QStringLiteral("-ar"), QString::number(m_audio.rate), QStringLiteral("-ac"),
