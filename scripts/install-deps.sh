@@ -12,6 +12,7 @@ packages=(
     fonts-crosextra-carlito fonts-crosextra-caladea fonts-dejavu-core
     hwdata python3-uno poppler-utils
     xvfb xauth xdotool
+    at-spi2-core python3-pyatspi dbus-daemon
     qt5-image-formats-plugins
 )
 
