@@ -49,9 +49,10 @@ ZoProfilePropertyWidget::ZoProfilePropertyWidget(QWidget *parent, Qt::WindowFlag
     : QFrame(parent, f)
 {
     setObjectName(QStringLiteral("ProfilePropertyWidget"));
-    m_musicFilter = tr("Support Files (*.wav *mp3 *.wma)");
     m_propertyManager = new ZoProfilePropertyManager(this);
     buildUi();
+    // The texts are there before the first language is set.
+    retranslate();
     setFocusPolicy(Qt::NoFocus);
     connectControls();
 }

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -60,6 +61,7 @@ private slots:
     void enablingFromTheWindow();
     void emptySelectionKeepsLists();
     void everyControlHasAName();
+    void textsShownBeforeAnyLanguage();
     void screenshots();
 };
 
@@ -480,6 +482,19 @@ void TestProfilePanel::everyControlHasAName()
         QVERIFY2(!name.isEmpty(), qPrintable(w->metaObject()->className() + QStringLiteral(" ") + w->objectName()));
     }
     QVERIFY(controls >= 14);
+}
+
+// The window puts the panel up before any language change reaches it.
+void TestProfilePanel::textsShownBeforeAnyLanguage()
+{
+    ZoProfilePropertyWidget panel(nullptr);
+    QStringList texts;
+    for (QLabel *label : panel.findChildren<QLabel *>())
+        texts << label->text();
+    for (QAbstractButton *button : panel.findChildren<QAbstractButton *>())
+        texts << button->text();
+    for (const char *text : {"Video Size:", "Frame Rate:", "PPT Built-in", "Music", "Loop"})
+        QVERIFY2(texts.contains(QLatin1String(text)), text);
 }
 
 void TestProfilePanel::screenshots()
