@@ -12,6 +12,13 @@ constexpr int kStepMs = 5;
 ZoFakeConverter::ZoFakeConverter(const QString &script, const QString &workFolder)
     : script(script), m_workFolder(workFolder)
 {
+    connect(this, &ZoPPTConveter::SummaryThreadFinished, this, [this] {
+        m_gateOpen = true;
+        if (m_waitingAtGate) {
+            m_waitingAtGate = false;
+            QTimer::singleShot(kStepMs, this, [this] { runFrom(m_next); });
+        }
+    });
 }
 
 void ZoFakeConverter::setSampleTask(const QString &presentationPath, const QString &targetName,
@@ -91,6 +98,11 @@ void ZoFakeConverter::runFrom(int step)
 {
     if (m_stopped || m_paused)
         return;
+    if (!oneStep && step == 1 && !m_gateOpen) {
+        m_next = step;
+        m_waitingAtGate = true;
+        return;
+    }
     const auto all = steps();
     if (step >= all.size())
         return;

@@ -13,7 +13,9 @@
 #include <atomic>
 
 // A conversion job that plays a scripted run instead of the engine's: each
-// step is one signal of the real converter, a few milliseconds apart.
+// step is one signal of the real converter, a few milliseconds apart. Like
+// the real show, it waits after its start until the task model reports the
+// import thread idle (SummaryThreadFinished).
 //   "ok"       show start, progress to 1, duration, log lines, end 0
 //   "fail"     show start, progress 0.4, the encoder's error twice, end 1
 //   "nostart"  the show cannot start: SampleError(101), its reason, end 101
@@ -62,6 +64,8 @@ private:
     int m_next = 0;
     bool m_paused = false;
     bool m_stopped = false;
+    bool m_gateOpen = false;
+    bool m_waitingAtGate = false;
 };
 
 // An import that writes small slide pictures made with QImage. A source

@@ -59,6 +59,7 @@ private slots:
     void importQueue();
     void failedImportRemoved();
     void closingDuringImport();
+    void runStartedWhileImportEnds();
     void quickConvertFromPictures();
 
 private:
@@ -545,6 +546,25 @@ void TestTaskModel::closingDuringImport()
     QVERIFY(m_engine->imports.at(0).isNull());
     for (const QString &w : qAsConst(g_warnings))
         QVERIFY2(!w.contains(QLatin1String("Destroyed while thread")), qPrintable(w));
+}
+
+void TestTaskModel::runStartedWhileImportEnds()
+{
+    ZoFakeImport::delayMs = 50;
+    const QString file = m_dir.filePath(QStringLiteral("eager.pptx"));
+    QFile f(file);
+    f.open(QIODevice::WriteOnly);
+    f.write("deck");
+    f.close();
+    // The user starts the list as soon as the presentation shows its slides.
+    connect(m_model, &ZomTaskItemModel::tpItemFinished, this, [this] {
+        if (m_model->runPhase() != 0)
+            return;
+        prepareRun();
+        m_model->start(false);
+    });
+    m_model->addFileItems({file});
+    QTRY_COMPARE(states(), QList<int>{int(Zom::TaskDone)});
 }
 
 void TestTaskModel::quickConvertFromPictures()
