@@ -290,10 +290,10 @@ void TestWmDialog::bothWatermarksOnScreen()
             QVERIFY2(!w->accessibleName().isEmpty() || !w->property("text").toString().isEmpty(),
                      qPrintable(w->objectName()));
     }
-    WmTest::saveScreenshot(&dlg, "08-watermark");
+    WmTest::saveScreenshot(&dlg, "watermark-dialog");
     QTest::mouseClick(dlg.findChild<QToolButton *>("compareShowBtn"), Qt::LeftButton);
     QTest::qWait(1);
-    WmTest::saveScreenshot(&dlg, "09-watermark-compare");
+    WmTest::saveScreenshot(&dlg, "watermark-dialog-compare");
 }
 
 ZO_TEST_MAIN_BIN(TestWmDialog)
