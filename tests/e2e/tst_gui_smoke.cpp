@@ -16,6 +16,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QSet>
 #include <QTemporaryDir>
@@ -146,20 +147,27 @@ QString TestGuiSmoke::shotOfModal(const char *slot, const QString &name)
     }
     QString path;
     QStringList shown;
+    bool taking = false;
     const auto take = [&] {
-        QWidget *dialog = QApplication::activeModalWidget();
+        if (taking || !path.isEmpty())
+            return !path.isEmpty();
+        QPointer<QWidget> dialog = QApplication::activeModalWidget();
         for (QWidget *top : QApplication::topLevelWidgets()) {
             if (!dialog && top->isVisible() && !before.contains(top) && top->windowType() != Qt::Popup)
                 dialog = top;
         }
-        if (!dialog || !path.isEmpty())
-            return !path.isEmpty();
+        if (!dialog)
+            return false;
+        taking = true;   // the waits below run the timer again
         QTest::qWaitForWindowExposed(dialog);
         QTest::qWait(200);   // the first paint of its children
-        path = saveShot(dialog, name);
-        shown = texts(dialog);
-        dialog->close();
-        return true;
+        if (dialog) {
+            path = saveShot(dialog, name);
+            shown = texts(dialog);
+            dialog->close();
+        }
+        taking = false;
+        return !path.isEmpty();
     };
     QTimer poll;
     connect(&poll, &QTimer::timeout, this, [&] {
@@ -234,6 +242,7 @@ void TestGuiSmoke::walk()
     profiles->hidePopup();
 
     QVERIFY(shotOfModal("on_preferences", QStringLiteral("07-preferences")).contains(QStringLiteral("OK")));
+    QVERIFY(!shotOfModal("on_WaterMark", QStringLiteral("08-watermark")).isEmpty());
     QVERIFY(!shotOfModal("on_properties", QStringLiteral("12-properties")).isEmpty());
 }
 
