@@ -1,18 +1,21 @@
 #!/bin/bash
 # The whole road of one presentation through the task list and the real engine,
 # beside the plain baseline (/work/shared/bench/baseline.sh by default) in the
-# same run: a generated 12-slide, 36 s deck (no hidden slides) to 1280x720
+# same run: a generated deck (12 slides of 3 s unless told, no hidden slides) to 1280x720
 # H.264 + AAC with looped music. One untimed warm-up each, then RUNS
 # alternating timed runs of each; prints both medians, their ratio, where the
 # road's time goes and the peak memory of each whole process tree.
 #
 # Usage: bench/road_bench.sh [build folder] [runs]   (default: build, 3)
+#        SLIDES=60 SECONDS_PER_SLIDE=1 bench/road_bench.sh   the 60 x 1 s case
 #        BASELINE=/path/to/baseline.sh overrides the baseline script.
 # Prints figures only; it never fails on a slow machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=$(realpath "${1:-build}")
 RUNS=${2:-3}
+SLIDES=${SLIDES:-12}
+PER_SLIDE=${SECONDS_PER_SLIDE:-3}
 BASELINE=${BASELINE:-/work/shared/bench/baseline.sh}
 [[ -x $BASELINE || -f $BASELINE ]] || { echo "baseline script not found: $BASELINE" >&2; exit 1; }
 cmake --build "$BUILD" --target road_bench tranzo sonmerge pixweave zominfo marionelhost runtime_data \
@@ -26,12 +29,12 @@ trap 'rm -rf "$work"' EXIT
 # but never its rendered presentations.
 export VORPANE_RENDER_CACHE="$work/render-cache"
 
-deck=$("$BUILD/tests/road_bench" deck 2>/dev/null | tail -1)
+deck=$("$BUILD/tests/road_bench" deck "$SLIDES" "$PER_SLIDE" 2>/dev/null | tail -1)
 [[ -f $deck ]] || { echo "the deck could not be made" >&2; exit 1; }
 # music shorter than the show, so it loops
 ffmpeg -v error -nostdin -y -f lavfi -i "anoisesrc=d=10:c=pink:a=0.1:r=44100" -f lavfi -i "sine=f=440:d=10:r=44100" \
     -filter_complex amix=inputs=2 -ac 2 "$work/music.mp3"
-durations=$(printf '3,%.0s' $(seq 1 12)); durations=${durations%,}
+durations=$(printf "$PER_SLIDE,%.0s" $(seq 1 "$SLIDES")); durations=${durations%,}
 
 # Runs a command, sampling the summed resident memory of its process tree
 # every 50 ms. Sets ms, peak_kb; the command's output goes to $work/out.
@@ -66,7 +69,7 @@ baseline() {
 
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-echo "deck: 12 slides, 36 s; 1280x720 H.264 + AAC, music looped; $(nproc) threads; $RUNS runs each"
+echo "deck: $SLIDES slides of $PER_SLIDE s; 1280x720 H.264 + AAC, music looped; $(nproc) threads; $RUNS runs each"
 road; baseline    # warm-up: LibreOffice profiles, the baseline's renderer build
 declare -a road_ms base_ms road_peak base_peak
 declare -A phase

@@ -14,6 +14,7 @@ ZomBalloonBtn::ZomBalloonBtn(QWidget *parent)
 {
     setObjectName(QStringLiteral("control_balloon"));
     setToolTip(tr("Tip"));
+    setAccessibleName(toolTip());
     setFixedSize(21, 21);
     m_balloon = new ZomBalloonLabel(this);
     m_timer = new QTimer(this);

@@ -41,6 +41,7 @@ ZoRecordWidget::ZoRecordWidget(QWidget *parent)
         auto *b = new QToolButton(this);
         b->setObjectName(QString::fromLatin1(name));
         b->setToolTip(tip);
+        b->setAccessibleName(tip);   // icon-only: screen readers say the tip's words
         return b;
     };
     m_recordButton = button("recordPlayBtn", tr("Presentation Record"));

@@ -4,6 +4,7 @@
 #include "zorecordhint.h"
 #include "zorecordprotocol.h"
 #include "zorecordwidget.h"
+#include "zoguichecks.h"
 #include "zoscriptedanswers.h"
 #include "zotestenv.h"
 #include "zowavecontrol.h"
@@ -178,6 +179,9 @@ void TestRecordPanel::buttonsAndShowState()
     ZoWaveControl *wave = m_panel->waveControl();
     QCOMPARE(buttonState(m_panel.get()), QStringLiteral("R+p-S+"));
     QCOMPARE(ZoRecordWidget::panelState(), int(ZoRecordWidget::NotRecording));
+    // The buttons carry icons only: a screen reader says their tips' words.
+    m_panel->show();
+    QCOMPARE(ZoGuiChecks::controlsWithoutAccessibleName(m_panel.get()), QStringList());
 
     QTest::mouseClick(button("recordPlayBtn"), Qt::LeftButton);
     QCOMPARE(play.count(), 1);

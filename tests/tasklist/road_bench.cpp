@@ -1,5 +1,6 @@
 // The task list's whole road for one presentation, for bench/road_bench.sh:
-//   road_bench deck               prints the path of the generated 12-slide, 36 s deck
+//   road_bench deck [N [S]]       prints the path of a generated deck of N slides of S seconds
+//                                 (default 12 x 3 s)
 //   road_bench road DECK MUSIC    imports and converts it through the task model and the real
 //                                 engine (1280x720 H.264 + AAC, the music looped) and prints where
 //                                 the time went, in milliseconds
@@ -69,7 +70,10 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.value(1) == QLatin1String("deck")) {
-        const QString deck = ZoPresentationFixtures::timedDeck(QVector<double>(12, 3.0).toList(), {}, QStringLiteral("pptx"));
+        const int slides = args.size() > 2 ? args.at(2).toInt() : 12;
+        const double seconds = args.size() > 3 ? args.at(3).toDouble() : 3.0;
+        const QString deck = ZoPresentationFixtures::timedDeck(QVector<double>(qMax(1, slides), seconds).toList(), {},
+                                                               QStringLiteral("pptx"));
         std::printf("%s\n", qPrintable(deck));
         return deck.isEmpty() ? 1 : 0;
     }
