@@ -478,8 +478,10 @@ private slots:
         const QString entry = ZoRenderCache::cacheDir() + QStringLiteral("/entries/") + ZoRenderCache::entryKey(deck);
         QCOMPARE(QDir(entry).entryList(QDir::Files, QDir::Name),
                  QStringList({"deck.odp", "deck.pdf", "info.json"}));
+        // Only this deck's own work folder: tests running beside this one build theirs.
         QVERIFY(QDir(ZoRenderCache::cacheDir() + QStringLiteral("/entries"))
-                    .entryList({QStringLiteral("*.part-*")}, QDir::Dirs).isEmpty());
+                    .entryList({ZoRenderCache::entryKey(deck) + QStringLiteral(".part-*")}, QDir::Dirs)
+                    .isEmpty());
 
         // A broken entry is built again by one run: the PDF gone, then a PDF
         // with one page too few.
