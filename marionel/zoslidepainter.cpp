@@ -147,6 +147,14 @@ bool paint(const ZoPaintJob &job, QString *error)
             *error = QStringLiteral("pdf not usable: %1").arg(job.pdf);
             return false;
         }
+        // Poppler sets up its shared colour profiles on the first page it draws, without a
+        // lock: workers drawing their first pages at once freed them twice. One small
+        // drawing here, before any worker starts, sets them up once.
+        static std::once_flag colourProfiles;
+        std::call_once(colourProfiles, [&doc] {
+            if (std::unique_ptr<Poppler::Page> page{doc->page(0)})
+                page->renderToImage(72.0, 72.0, 0, 0, 1, 1);
+        });
     }
 
     Drawing d;
