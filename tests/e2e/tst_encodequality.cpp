@@ -28,15 +28,6 @@ const int kSlides = 6; // the deck below
 const int kSecondsPerSlide = 3;
 const double kFps = 25;
 
-int decodedFrames(const QString &path)
-{
-    QProcess p;
-    p.start("ffprobe", {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
-                        "stream=nb_read_frames", "-of", "csv=p=0", path});
-    p.waitForFinished(120000);
-    return p.readAllStandardOutput().trimmed().toInt();
-}
-
 // ffmpeg's SSIM ("All:") of two pictures of one size; -1 when it cannot tell.
 double ssim(const QString &a, const QString &b)
 {

@@ -65,15 +65,6 @@ QStringList topLevelBoxes(const QString &path)
     return boxes;
 }
 
-int decodedFrames(const QString &path)
-{
-    QProcess p;
-    p.start("ffprobe", {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
-                        "stream=nb_read_frames", "-of", "csv=p=0", path});
-    p.waitForFinished(120000);
-    return p.readAllStandardOutput().trimmed().toInt();
-}
-
 QString decodeErrors(const QString &path)
 {
     QProcess p;

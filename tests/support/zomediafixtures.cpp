@@ -67,6 +67,16 @@ double streamSeconds(const QJsonObject &s)
     return hms.size() == 3 ? hms[0].toDouble() * 3600 + hms[1].toDouble() * 60 + hms[2].toDouble() : 0;
 }
 
+int decodedFrames(const QString &file)
+{
+    QProcess p;
+    p.start(QStringLiteral("ffprobe"),
+            {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries", "stream=nb_read_frames",
+             "-of", "csv=p=0", file});
+    p.waitForFinished(120000);
+    return p.readAllStandardOutput().trimmed().toInt();
+}
+
 double meanVolume(const QString &file, double from, double length)
 {
     QProcess p;

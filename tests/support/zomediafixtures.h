@@ -16,6 +16,8 @@ QJsonObject probe(const QString &file);
 QJsonObject stream(const QJsonObject &info, const QString &type);
 // A stream's length, also from the container's duration tag.
 double streamSeconds(const QJsonObject &stream);
+// The frames of the first video stream, every one decoded (0 when unreadable).
+int decodedFrames(const QString &file);
 // The mean volume in dB of a stretch of the file's audio (-1000 when none).
 double meanVolume(const QString &file, double from, double length);
 
