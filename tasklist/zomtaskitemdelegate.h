@@ -37,6 +37,9 @@ public:
     QColor gridColor() const { return m_grid.color; }
     int lineWidth() const { return m_grid.width; }
 
+protected:
+    const ZomGridLines &grid() const { return m_grid; }
+
 private:
     ZomGridLines m_grid;
 };

@@ -11,12 +11,8 @@
 
 ZomTaskStatusDelegate::ZomTaskStatusDelegate(QObject *parent, const QColor &gridColor, int lineWidth, bool vertical,
                                              bool horizontal)
-    : QStyledItemDelegate(parent)
+    : ZomTaskItemDelegate(parent, gridColor, lineWidth, vertical, horizontal)
 {
-    m_grid.color = gridColor;
-    m_grid.width = lineWidth;
-    m_grid.vertical = vertical;
-    m_grid.horizontal = horizontal;
     retranslate();
 }
 
@@ -47,8 +43,8 @@ void ZomTaskStatusDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     }
 
     QRect textRect = option.rect;
-    if (m_grid.width > 0)
-        textRect.adjust(0, 0, -m_grid.width, -m_grid.width);
+    if (grid().width > 0)
+        textRect.adjust(0, 0, -grid().width, -grid().width);
     const QColor cellColor = textColor.canConvert<QColor>() && textColor.value<QColor>().isValid()
                                  ? textColor.value<QColor>()
                                  : option.palette.color(QPalette::Text);
@@ -97,7 +93,7 @@ void ZomTaskStatusDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
         painter->drawText(textRect, Qt::AlignHCenter | Qt::AlignVCenter, text);
     }
 
-    m_grid.draw(painter, option, lastColumn);
+    grid().draw(painter, option, lastColumn);
     painter->restore();
 }
 

@@ -6,7 +6,7 @@
 
 // Paints the task list's "status" column: a progress bar with its
 // percentage while a task works or is paused, a status word otherwise.
-class ZomTaskStatusDelegate : public QStyledItemDelegate
+class ZomTaskStatusDelegate : public ZomTaskItemDelegate
 {
     Q_OBJECT
 public:
@@ -15,19 +15,11 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
-    void setGridMode(int mode) { m_grid.setMode(mode); }
-    int gridMode() const { return m_grid.mode(); }
-    void setGridColor(const QColor &color) { m_grid.color = color; }
-    void setLineWidth(int width) { m_grid.width = width; }
-    QColor gridColor() const { return m_grid.color; }
-    int lineWidth() const { return m_grid.width; }
-
     // The status words in the current language.
     void retranslate();
 
 private:
     enum Word { Importing, Waiting, Pending, Done, Failed, Abort, Pause, WordCount };
 
-    ZomGridLines m_grid;
     QStringList m_words;
 };
