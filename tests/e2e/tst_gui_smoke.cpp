@@ -43,7 +43,6 @@ private:
     void run(const QStringList &scripts, const std::function<bool()> &reached);
     QString shotOfModal(const char *slot, const QString &name);
     QString shotOfScreen(const QString &name);
-    static QStringList texts(QWidget *widget);
     void click(const char *name);
     static void answerYes();
 
@@ -51,16 +50,6 @@ private:
     ZoFakeEngine *m_engine = nullptr;
     std::unique_ptr<MainWindow> m_window;
 };
-
-QStringList TestGuiSmoke::texts(QWidget *widget)
-{
-    QStringList all;
-    for (QLabel *label : widget->findChildren<QLabel *>())
-        all << label->text();
-    for (QAbstractButton *button : widget->findChildren<QAbstractButton *>())
-        all << button->text();
-    return all;
-}
 
 void TestGuiSmoke::initTestCase()
 {

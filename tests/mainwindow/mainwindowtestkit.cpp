@@ -6,7 +6,9 @@
 #include "zoproductinfo.h"
 #include "zotestenv.h"
 
+#include <QAbstractButton>
 #include <QDir>
+#include <QLabel>
 #include <QMetaObject>
 #include <QPixmap>
 #include <QtTest>
@@ -61,6 +63,16 @@ QWidget *child(MainWindow *w, const char *name)
 void invoke(MainWindow *w, const char *slot)
 {
     QMetaObject::invokeMethod(w, slot, Qt::DirectConnection);
+}
+
+QStringList texts(QWidget *widget)
+{
+    QStringList all;
+    for (QLabel *label : widget->findChildren<QLabel *>())
+        all << label->text();
+    for (QAbstractButton *button : widget->findChildren<QAbstractButton *>())
+        all << button->text();
+    return all;
 }
 
 QString saveShot(QWidget *widget, const QString &name)

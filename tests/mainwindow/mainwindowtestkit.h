@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -33,5 +34,8 @@ void invoke(MainWindow *w, const char *slot);
 // Saves a picture of the widget (a top-level window: its frame) for people
 // to look at, under the build's test-artifacts/gui folder.
 QString saveShot(QWidget *widget, const QString &name);
+
+// The texts of every label and button under the widget, shown or not.
+QStringList texts(QWidget *widget);
 
 } // namespace MainWindowTestKit

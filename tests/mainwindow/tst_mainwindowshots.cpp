@@ -29,7 +29,6 @@ private slots:
     void preferences();
 
 private:
-    static QStringList texts(QWidget *widget);
 };
 
 void TestMainWindowShots::init()
@@ -37,16 +36,6 @@ void TestMainWindowShots::init()
     resetPrefs();
     g_pptUsable = true;
     setPowerPointAvailable(true);
-}
-
-QStringList TestMainWindowShots::texts(QWidget *widget)
-{
-    QStringList all;
-    for (QLabel *label : widget->findChildren<QLabel *>())
-        all << label->text();
-    for (QAbstractButton *button : widget->findChildren<QAbstractButton *>())
-        all << button->text();
-    return all;
 }
 
 void TestMainWindowShots::emptyWindow()
