@@ -389,6 +389,8 @@ void ZoSampleThread::run()
     }
     m_running = true;
 
+    // Taken before the show starts: a show that ends at once still wakes the first nap.
+    quint64 seenEnds = ZoSlideBlocks::showEnds();
     if (!startSample()) {
         emit SampleError(101);
         if (m_karvex)
@@ -416,7 +418,7 @@ void ZoSampleThread::run()
             }
             break;
         }
-        msleep(kPollMs);
+        ZoSlideBlocks::napUntilShowEnds(kPollMs, &seenEnds);
         int code = 0;
         if (m_hasBlock && m_showBlock.field<qint32>(offsetof(SlideShowBlock, state)) == ZoSlideBlocks::ShowFinished) {
             emit StopTimer();

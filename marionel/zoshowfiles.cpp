@@ -294,12 +294,13 @@ void finishBlock(float duration, int error)
     auto *b = static_cast<SlideShowBlock *>(block.data());
     if (error != 0) {
         b->error = error;
-        return;
+    } else {
+        b->duration = duration;
+        // The program takes state 3 as "the duration is there".
+        std::atomic_thread_fence(std::memory_order_release);
+        b->state = ZoSlideBlocks::ShowFinished;
     }
-    b->duration = duration;
-    // The program takes state 3 as "the duration is there".
-    std::atomic_thread_fence(std::memory_order_release);
-    b->state = ZoSlideBlocks::ShowFinished;
+    ZoSlideBlocks::noteShowEnded();
 }
 
 } // namespace ZoShowFiles

@@ -83,6 +83,13 @@ constexpr int ShowFinished = 3;
 constexpr int ErrorPictures = 2;
 constexpr int ErrorFiles = 3;
 constexpr int ErrorPresentation = 4;
+
+// The show block is polled at fixed periods. A poller in this process is also
+// woken the moment a show there ends, so the end costs no part of a period.
+quint64 showEnds();                            // ends noted so far
+void noteShowEnded();                          // after the block's end fields are written
+// Sleeps up to ms, less when an end is noted after *seen; then *seen is the count.
+void napUntilShowEnds(int ms, quint64 *seen);
 } // namespace ZoSlideBlocks
 
 // Player messages on the message bus.

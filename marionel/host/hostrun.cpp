@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSaveFile>
 #include <QUrl>
 
 #include <cstdlib>
@@ -62,6 +63,42 @@ QString officeVersion(lok::Office *office)
         + o.value(QStringLiteral("ProductExtension")).toString();
 }
 
+// The package is read only for its pages and media, yet LibreOffice draws a
+// preview picture into every package it saves, which costs more than the rest
+// of the save. The setting lives in the private profile; LibreOffice keeps it.
+void keepPackagesWithoutPreview(const QString &profile)
+{
+    static const QByteArray item = "<item oor:path=\"/org.openoffice.Office.Common/Save/Document\">"
+                                   "<prop oor:name=\"GenerateThumbnail\" oor:op=\"fuse\"><value>false</value>"
+                                   "</prop></item>\n";
+    static const QByteArray end = "</oor:items>";
+    const QString path = profile + QStringLiteral("/user/registrymodifications.xcu");
+    QFile in(path);
+    QByteArray text;
+    if (in.open(QIODevice::ReadOnly)) {
+        text = in.readAll();
+        in.close();
+        if (text.contains("\"GenerateThumbnail\""))
+            return;
+        const int at = text.lastIndexOf(end);
+        if (at < 0)
+            return;   // not a file LibreOffice wrote: leave it to LibreOffice
+        text.insert(at, item);
+    } else if (!in.exists()) {
+        text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
+               "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
+               "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
+            + item + end + '\n';
+    } else {
+        return;
+    }
+    QDir().mkpath(profile + QStringLiteral("/user"));
+    QSaveFile out(path);
+    if (out.open(QIODevice::WriteOnly) && out.write(text) == text.size())
+        out.commit();
+}
+
 bool savedFileOk(const QString &path)
 {
     const QFileInfo fi(path);
@@ -100,6 +137,7 @@ int hostRunInfo(const HostRequest &request)
         return hostFail(HostLoad, "load", QStringLiteral("empty file"));
     if (!QDir().mkpath(request.profile))
         return hostFail(HostInit, "init", request.profile);
+    keepPackagesWithoutPreview(request.profile);
 
     QElapsedTimer clock;
     clock.start();

@@ -2,10 +2,13 @@
 #include "pptsummarythread.h"
 #include "zopptconveter.h"
 #include "zosamplethread.h"
+#include "zoslideblocks.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSignalSpy>
+
+#include <thread>
 
 class TestThreads : public QObject
 {
@@ -17,6 +20,7 @@ private slots:
     void converterStopDuringSampling();
     void importWithEmptyQueue();
     void balanceSignals();
+    void showEndWakesTheNap();
 };
 
 void TestThreads::sampleSize_data()
@@ -119,6 +123,27 @@ void TestThreads::balanceSignals()
     balance.requestStop();
     QVERIFY(balance.wait(1000));
     QVERIFY(clock.elapsed() < 500);
+}
+
+void TestThreads::showEndWakesTheNap()
+{
+    // A nap far longer than any test: only the noted end can finish it.
+    quint64 seen = ZoSlideBlocks::showEnds();
+    std::thread ender([] {
+        QThread::msleep(50);
+        ZoSlideBlocks::noteShowEnded();
+    });
+    ZoSlideBlocks::napUntilShowEnds(600000, &seen);
+    ender.join();
+    QCOMPARE(seen, ZoSlideBlocks::showEnds());
+    // An end noted before the nap began still cuts it short: the count was taken earlier.
+    const quint64 before = seen;
+    ZoSlideBlocks::noteShowEnded();
+    ZoSlideBlocks::napUntilShowEnds(600000, &seen);
+    QCOMPARE(seen, before + 1);
+    // Without a new end the nap runs its course.
+    ZoSlideBlocks::napUntilShowEnds(20, &seen);
+    QCOMPARE(seen, before + 1);
 }
 
 ZO_TEST_MAIN_CORE(TestThreads)

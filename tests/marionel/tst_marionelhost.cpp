@@ -1,5 +1,6 @@
 // marionelhost driven directly: its answer line, its files and its failures.
 
+#include "zodeckpackage.h"
 #include "zopresentationfixtures.h"
 #include "zoprocessgroup.h"
 #include "zoslidepainter.h"
@@ -94,6 +95,11 @@ private slots:
         QCOMPARE(answer.value(QStringLiteral("package")).toString(), entry + QStringLiteral("/deck.odp"));
         QCOMPARE(ZoSlidePainter::pageCount(entry + QStringLiteral("/deck.pdf")), 3);   // shown slides only
         QVERIFY(QFileInfo(entry + QStringLiteral("/deck.odp")).size() > 0);
+        // The package carries no preview picture: drawing one would cost more than the save.
+        const QString package = entry + QStringLiteral("/deck.odp");
+        QVERIFY(ZoDeckPackage::extractMember(package, QStringLiteral("content.xml"), m_work.path() + "/content.xml"));
+        QVERIFY(!ZoDeckPackage::extractMember(package, QStringLiteral("Thumbnails/thumbnail.png"),
+                                              m_work.path() + "/thumbnail.png"));
         QVERIFY(ZoProcessGroup::childrenOf(::getpid()).isEmpty());
     }
 

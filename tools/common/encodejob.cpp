@@ -342,11 +342,21 @@ QString EncodeJob::videoFilter(int videoSource, int overlayIndex, int firstVideo
                                      : QStringLiteral("ih+%1").arg(m_opt.padTop + m_opt.padBottom);
         chain << QStringLiteral("pad=%1:%2:%3:%4:black").arg(width, height).arg(m_opt.padLeft).arg(m_opt.padTop);
     }
-    if (m_pictureSource)
-        chain << QStringLiteral("fps=%1").arg(rate);
     const bool softH264 = m_encoder == QLatin1String("libx264") || m_encoder.isEmpty();
-    if (softH264 && m_opt.passed(QStringLiteral("-pix_fmt")).isEmpty())
-        chain << QStringLiteral("format=yuv420p"); // libx264 would write 4:4:4 from RGB pictures
+    const QString pixelFormat = m_opt.passed(QStringLiteral("-pix_fmt"));
+    // libx264 would write 4:4:4 from RGB pictures
+    QString format = softH264 && pixelFormat.isEmpty() ? QStringLiteral("yuv420p") : QString();
+    if (m_pictureSource) {
+        // Converted before the pictures are repeated into frames: once a slide, not once a frame.
+        if (m_gpu != Gpu::Vaapi && !pixelFormat.isEmpty())
+            format = pixelFormat;
+        if (!format.isEmpty())
+            chain << QStringLiteral("format=%1").arg(format);
+        format.clear();
+        chain << QStringLiteral("fps=%1").arg(rate);
+    }
+    if (!format.isEmpty())
+        chain << QStringLiteral("format=%1").arg(format);
     if (m_gpu == Gpu::Vaapi)
         chain << QStringLiteral("format=nv12") << QStringLiteral("hwupload");
 
