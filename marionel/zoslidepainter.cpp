@@ -20,7 +20,7 @@ namespace {
 
 constexpr int MinSide = 16;
 constexpr int MaxSide = 8192;
-constexpr int MaxWorkers = 4;
+constexpr int MaxWorkers = 8;
 
 std::unique_ptr<Poppler::Document> loadPdf(const QString &pdf)
 {

@@ -169,4 +169,12 @@ QByteArray decodedAudioHash(const QString &file)
         .trimmed();
 }
 
+QByteArray decodedAudio(const QString &file)
+{
+    return capture(QStringLiteral("ffmpeg"),
+                   {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-nostdin"), QStringLiteral("-i"),
+                    file, QStringLiteral("-map"), QStringLiteral("0:a"), QStringLiteral("-f"),
+                    QStringLiteral("s16le"), QStringLiteral("-")});
+}
+
 } // namespace ToolProcess

@@ -64,5 +64,7 @@ QImage frameAt(const QString &file, double seconds);
 QByteArray videoStreamHash(const QString &file);
 // MD5 of the first audio stream decoded to 16-bit PCM.
 QByteArray decodedAudioHash(const QString &file);
+// The first audio stream decoded to interleaved 16-bit PCM.
+QByteArray decodedAudio(const QString &file);
 
 } // namespace ToolProcess

@@ -1,4 +1,4 @@
-// The mix is encoded for the merge while it is mixed: sonmerge leaves the
+// The mix is encoded for the merge as soon as it is mixed: sonmerge leaves the
 // sound already encoded beside the WAV, and the merge copies it when it is
 // exactly what the merge line asks of that WAV as it is now.
 #include "engineparsers.h"
@@ -7,7 +7,10 @@
 #include "zotestenv.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QtTest>
+
+#include <algorithm>
 
 using namespace EngineParsers;
 
@@ -43,6 +46,7 @@ private slots:
     void mismatchIsEncoded();
     void mixWithoutCompanion_data();
     void mixWithoutCompanion();
+    void longMixSoundsLikeOneEncode();
 
 private:
     ToolProcess::Run mix(const QString &wav, const QString &tail = QString(),
@@ -214,7 +218,7 @@ void TestMixAhead::mixWithoutCompanion()
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (failingEncoder) {
-        // An ffmpeg that has no AAC encoder to offer: the run reading raw samples fails.
+        // An ffmpeg that has no AAC encoder to offer: every run encoding the sound fails.
         const QString script = m_fx->root() + QStringLiteral("/ffmpeg-without-aac");
         QVERIFY(ToolFixtures::writeText(script, "#!/bin/sh\ncase \"$*\" in *\"-c:a aac\"*) exit 1;; esac\n"
                                                 "exec ffmpeg \"$@\"\n"));
@@ -230,6 +234,84 @@ void TestMixAhead::mixWithoutCompanion()
         QVERIFY(m.ok && m.first(QStringLiteral("audio")));
         QVERIFY(qAbs(m.duration - 3.25) < 0.01);
     }
+}
+
+// A mix long enough to be encoded in pieces at once decodes like one encode of
+// the WAV: as many samples, the same timing, and as close to the WAV.
+void TestMixAhead::longMixSoundsLikeOneEncode()
+{
+    const double seconds = 40;
+    const QString bursts = m_fx->music() + QStringLiteral("/bursts.wav");
+    // Decaying bursts: transients that make the encoder switch its windows.
+    QProcess gen;
+    gen.start(QStringLiteral("ffmpeg"),
+              {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-nostdin"), QStringLiteral("-y"),
+               QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+               QStringLiteral("aevalsrc=0.8*sin(2*PI*440*t)*exp(-20*mod(t\\,0.37))+0.2*sin(2*PI*97*t)|"
+                              "0.7*sin(2*PI*660*t)*exp(-30*mod(t\\,0.29)):s=44100:d=%1")
+                   .arg(seconds),
+               QStringLiteral("-c:a"), QStringLiteral("pcm_s16le"), bursts});
+    QVERIFY(gen.waitForFinished(60000) && gen.exitCode() == 0);
+
+    const QString wav = m_fx->work() + QStringLiteral("long.wav");
+    const ToolProcess::Run mixed = ToolProcess::runLine(
+        commandLine(ToolProcess::program(QStringLiteral("sonmerge")),
+                    {QStringLiteral("-@ -ms 0 -t %1 -i \"mute\" -ms 0 -i").arg(seconds), quotePath(bursts),
+                     QStringLiteral("-ac \"2 (Stereo)\" -acodec pcm_s16le -ar 44100 -vn -vol 256 -y"),
+                     quotePath(wav)}));
+    QVERIFY2(mixed.exitCode == 0, mixed.err.constData());
+    // The progress runs on while the sound is encoded and ends at the whole length.
+    QList<double> shares;
+    for (const QByteArray &line : mixed.out.split('\n')) {
+        if (!line.isEmpty())
+            shares << parseEncodeTime(line, seconds);
+    }
+    QVERIFY(shares.size() > 2);
+    QVERIFY(std::is_sorted(shares.begin(), shares.end()));
+    QCOMPARE(shares.last(), 1.0);
+    const QStringList made = companions(wav);
+    QCOMPARE(made.size(), 1);
+    const QString companion = QFileInfo(wav).absolutePath() + QLatin1Char('/') + made.first();
+
+    const QString direct = m_fx->root() + QStringLiteral("/direct.m4a");
+    QProcess enc;
+    enc.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-nostdin"),
+                                         QStringLiteral("-y"), QStringLiteral("-i"), wav, QStringLiteral("-c:a"),
+                                         QStringLiteral("aac"), QStringLiteral("-b:a"), QStringLiteral("256000"),
+                                         QStringLiteral("-f"), QStringLiteral("mp4"), direct});
+    QVERIFY(enc.waitForFinished(60000) && enc.exitCode() == 0);
+
+    const ToolProcess::Media a = ToolProcess::probe(companion);
+    const ToolProcess::Media b = ToolProcess::probe(direct);
+    QVERIFY(a.ok && b.ok && a.first(QStringLiteral("audio")) && b.first(QStringLiteral("audio")));
+    QCOMPARE(a.first(QStringLiteral("audio"))->codec, QStringLiteral("aac"));
+    QCOMPARE(a.first(QStringLiteral("audio"))->framesRead, b.first(QStringLiteral("audio"))->framesRead);
+    QCOMPARE(a.first(QStringLiteral("audio"))->duration, b.first(QStringLiteral("audio"))->duration);
+    QCOMPARE(a.duration, b.duration);
+    QVERIFY(a.decodeErrors.isEmpty());
+
+    QFile in(wav);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    const QByteArray whole = in.readAll();
+    const int data = whole.indexOf("data");
+    QVERIFY(data > 0);
+    const QByteArray original = whole.mid(data + 8);
+    const QByteArray pieces = ToolProcess::decodedAudio(companion);
+    const QByteArray single = ToolProcess::decodedAudio(direct);
+    QCOMPARE(pieces.size(), single.size());
+    QVERIFY(pieces.size() >= original.size());
+    const auto *o = reinterpret_cast<const qint16 *>(original.constData());
+    const auto *p = reinterpret_cast<const qint16 *>(pieces.constData());
+    const auto *q = reinterpret_cast<const qint16 *>(single.constData());
+    // Two encodes of one sound differ from window to window by several dB either
+    // way; a piece out of place or a splice of unsettled encoders shows in the whole.
+    double piecesError = 0, singleError = 0;
+    for (int i = 0; i < original.size() / 2; ++i) {
+        piecesError += double(p[i] - o[i]) * (p[i] - o[i]);
+        singleError += double(q[i] - o[i]) * (q[i] - o[i]);
+    }
+    QVERIFY2(piecesError <= 1.26 * singleError, // 1 dB
+             qPrintable(QStringLiteral("%1 against %2").arg(piecesError).arg(singleError)));
 }
 
 ZO_TEST_MAIN_CORE_BIN(TestMixAhead)

@@ -224,7 +224,8 @@ void TestToolSignals::terminationCleansUp()
     }
 }
 
-// The mix runs two ffmpeg: the mixer and the encoder of the merge's sound.
+// The mix runs the mixer, then the encoders of the merge's sound; stopped
+// while they encode, it leaves neither the WAV nor any piece of that sound.
 void TestToolSignals::terminatingTheMixLeavesNoCompanion()
 {
     const QString wav = m_fx->work() + QStringLiteral("long mix.wav");
@@ -239,9 +240,15 @@ void TestToolSignals::terminatingTheMixLeavesNoCompanion()
     auto children = [tool] {
         return processes([tool](const ProcStat &s) { return s.ppid == tool && s.comm == "ffmpeg"; });
     };
-    QByteArray out;
-    QTRY_VERIFY2_WITH_TIMEOUT(children().size() == 2 && (out += p.readAllStandardOutput()).count('\n') >= 2,
-                              "the mix did not start", 20000);
+    auto encoding = [&children] {
+        for (qint64 pid : children()) {
+            QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+            if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(QByteArray("-c:a\0aac", 9)))
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(encoding(), "the sound was not encoded", 60000);
     const QList<qint64> ffmpeg = children();
     QCOMPARE(::kill(pid_t(tool), SIGTERM), 0);
     QVERIFY(p.waitForFinished(10000));

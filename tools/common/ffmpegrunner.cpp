@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QScopeGuard>
 #include <QStandardPaths>
 
 #include <vector>
@@ -29,8 +28,7 @@ void closeFd(int &fd)
 }
 
 // Only async-signal-safe calls between fork and exec.
-[[noreturn]] void execChild(const std::vector<char *> &argv, pid_t parent, int outFd, int errFd,
-                            int statusFd, int passedFd)
+[[noreturn]] void execChild(const std::vector<char *> &argv, pid_t parent, int outFd, int errFd, int statusFd)
 {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() != parent)
@@ -48,8 +46,6 @@ void closeFd(int &fd)
         ::dup2(nullFd, STDIN_FILENO);
     ::dup2(outFd, STDOUT_FILENO);
     ::dup2(errFd, STDERR_FILENO);
-    if (passedFd >= 0)
-        ::fcntl(passedFd, F_SETFD, 0);
     ::execv(argv[0], argv.data());
     const int err = errno;
     [[maybe_unused]] ssize_t n = ::write(statusFd, &err, sizeof err);
@@ -110,8 +106,6 @@ int FfmpegRunner::exitCode(const Result &result, const QString &output)
 FfmpegRunner::Result FfmpegRunner::run(const QString &program, const QStringList &arguments)
 {
     Result result;
-    // Closed on every way out; right after the fork on the main one.
-    const auto passedClose = qScopeGuard([this] { closeFd(m_passedFd); });
     if (ToolSignals::terminating()) {
         result.status = Terminated;
         return result;
@@ -143,8 +137,7 @@ FfmpegRunner::Result FfmpegRunner::run(const QString &program, const QStringList
     const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid == 0)
-        execChild(argv, parent, outPipe[1], errPipe[1], statusPipe[1], m_passedFd);
-    closeFd(m_passedFd);
+        execChild(argv, parent, outPipe[1], errPipe[1], statusPipe[1]);
 
     closeFd(outPipe[1]);
     closeFd(errPipe[1]);

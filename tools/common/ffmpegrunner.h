@@ -31,10 +31,6 @@ public:
 
     void setStdoutLineHandler(LineHandler handler) { m_onLine = std::move(handler); }
     void setStderrHandler(ChunkHandler handler) { m_onErr = std::move(handler); }
-    // A descriptor the child keeps open (for ffmpeg's "pipe:N"). The runner owns
-    // it and closes its own copy as soon as the child is forked, so the other
-    // end sees the child alone.
-    void setPassedFd(int fd) { m_passedFd = fd; }
     Result run(const QString &program, const QStringList &arguments);
     // run() for an encode, shown as a warning when VORPANE_TOOLS_TRACE is set.
     Result encode(const QString &program, const QStringList &arguments);
@@ -47,5 +43,4 @@ private:
 
     LineHandler m_onLine;
     ChunkHandler m_onErr;
-    int m_passedFd = -1;
 };

@@ -1,11 +1,12 @@
 #include "audiomixjob.h"
 
-#include "aheadencoder.h"
+#include "companionencoder.h"
 #include "mixcompanion.h"
 #include "ffprogress.h"
 #include "streamprobe.h"
 #include "toolerror.h"
 #include "toolio.h"
+#include "toolsignals.h"
 #include "tooltext.h"
 
 #include <QFile>
@@ -86,7 +87,7 @@ QString AudioMixJob::layout() const
     return QStringLiteral("%1c").arg(m_channels);
 }
 
-QString AudioMixJob::buildFilter(int clipCount, bool splitForPipe) const
+QString AudioMixJob::buildFilter(int clipCount) const
 {
     QStringList graph;
     QString mixInputs = QStringLiteral("[0:a]");
@@ -105,7 +106,7 @@ QString AudioMixJob::buildFilter(int clipCount, bool splitForPipe) const
                  + QStringLiteral("amix=inputs=%1:duration=first:dropout_transition=0:normalize=0,volume=%2")
                        .arg(clipCount + 1)
                        .arg(ToolText::number(m_volume))
-             + (splitForPipe ? QStringLiteral(",asplit=2[out][pcm]") : QStringLiteral("[out]"));
+             + QStringLiteral("[out]");
     return graph.join(QLatin1Char(';'));
 }
 
@@ -147,45 +148,48 @@ int AudioMixJob::run()
 
     // A WAV written anew leaves no companion of the one before.
     MixCompanion::removeAll(m_output);
-    int code;
-    if (encodesAhead()) {
-        AheadEncoder ahead(m_output, m_channels, m_rate.toInt());
-        const int pipeFd = ahead.start(ffmpeg);
-        FfmpegRunner::Result r = mix(ffmpeg, total, pipeFd);
-        const bool encoded = ahead.finish();
-        // A mix that failed because the encoder went away is done again alone.
-        if (r.status == FfmpegRunner::Finished && r.exitCode != 0 && !encoded && pipeFd >= 0)
-            r = mix(ffmpeg, total, -1);
-        code = FfmpegRunner::exitCode(r, m_output);
-        if (code == 0 && encoded && QFileInfo(m_output).size() > 0)
-            ahead.keep();
-    } else {
-        code = FfmpegRunner::exitCode(mix(ffmpeg, total, -1), m_output);
-    }
+    const bool ahead = encodesAhead();
+    // With the companion to make after it, the mix is the smaller part of the work.
+    const double mixShare = ahead ? 0.3 : 1.0;
+    FfProgress::Block last;
+    const int code = FfmpegRunner::exitCode(mix(ffmpeg, total, mixShare, &last), m_output);
     if (code != 0) {
         QFile::remove(m_output);
         throw ToolError(code, QStringLiteral("ffmpeg failed with code %1").arg(code));
     }
     if (QFileInfo(m_output).size() <= 0)
         throw ToolError(ToolExit::NoOutput, QStringLiteral("ffmpeg wrote no output"));
+    if (ahead) {
+        // Without a companion the merge encodes the WAV itself: nothing is lost.
+        CompanionEncoder companion(m_output, m_channels, m_rate.toInt());
+        companion.encode(ffmpeg, [&](double share) {
+            ToolIo::writeOut(FfProgress::audioLine(last, total * (mixShare + (1.0 - mixShare) * share)));
+        });
+        if (ToolSignals::terminating()) {
+            MixCompanion::removeAll(m_output);
+            QFile::remove(m_output);
+            throw ToolError(ToolExit::Terminated, QString());
+        }
+        ToolIo::writeOut(FfProgress::audioLine(last, total));
+    }
     return ToolExit::Ok;
 }
 
 bool AudioMixJob::encodesAhead() const
 {
-    // Only a plain 16-bit WAV holds exactly the samples the pipe carries.
+    // The companion's pieces are cut by sample: only a plain 16-bit WAV is read that way.
     return m_codec == QLatin1String("pcm_s16le") && m_output.endsWith(QLatin1String(".wav"), Qt::CaseInsensitive)
            && (m_channels == 1 || m_channels == 2) && m_rate.toInt() > 0;
 }
 
-QStringList AudioMixJob::mixArguments(double total, int pipeFd) const
+QStringList AudioMixJob::mixArguments(double total) const
 {
     QStringList a = FfmpegRunner::progressArguments();
     a << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-t") << ToolText::number(total)
       << QStringLiteral("-i") << QStringLiteral("anullsrc=r=%1:cl=%2").arg(m_rate, layout());
     for (const Clip &c : qAsConst(m_clips))
         a << QStringLiteral("-i") << c.file;
-    a << QStringLiteral("-filter_complex") << buildFilter(m_clips.size(), pipeFd >= 0);
+    a << QStringLiteral("-filter_complex") << buildFilter(m_clips.size());
     a << QStringLiteral("-map") << QStringLiteral("[out]") << QStringLiteral("-c:a") << m_codec;
     if (!m_bitRate.isEmpty())
         a << QStringLiteral("-b:a") << m_bitRate;
@@ -194,23 +198,17 @@ QStringList AudioMixJob::mixArguments(double total, int pipeFd) const
         a << QStringLiteral("-threads") << m_threads;
     a << QStringLiteral("-t") << ToolText::number(total) << QStringLiteral("-vn") << QStringLiteral("-y")
       << m_output;
-    if (pipeFd >= 0) {
-        a << QStringLiteral("-map") << QStringLiteral("[pcm]") << QStringLiteral("-c:a") << m_codec
-          << QStringLiteral("-ar") << m_rate << QStringLiteral("-ac") << QString::number(m_channels)
-          << QStringLiteral("-t") << ToolText::number(total) << QStringLiteral("-f") << QStringLiteral("s16le")
-          << QStringLiteral("pipe:%1").arg(pipeFd);
-    }
     return a;
 }
 
-FfmpegRunner::Result AudioMixJob::mix(const QString &ffmpeg, double total, int pipeFd)
+FfmpegRunner::Result AudioMixJob::mix(const QString &ffmpeg, double total, double share, FfProgress::Block *last)
 {
-    FfProgress progress([total](const FfProgress::Block &b) {
-        ToolIo::writeOut(FfProgress::audioLine(b, b.end ? total : b.seconds()));
+    FfProgress progress([total, share, last](const FfProgress::Block &b) {
+        *last = b;
+        ToolIo::writeOut(FfProgress::audioLine(b, share * (b.end ? total : b.seconds())));
     });
     FfmpegRunner runner;
     runner.setStdoutLineHandler([&progress](const QByteArray &line) { progress.addLine(line); });
     runner.setStderrHandler([](const QByteArray &chunk) { ToolIo::writeErr(chunk); });
-    runner.setPassedFd(pipeFd);
-    return runner.encode(ffmpeg, mixArguments(total, pipeFd));
+    return runner.encode(ffmpeg, mixArguments(total));
 }

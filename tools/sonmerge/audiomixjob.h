@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ffmpegrunner.h"
+#include "ffprogress.h"
 
 #include <QList>
 #include <QString>
@@ -22,9 +23,10 @@ private:
         double start = 0;
         double length = -1;   // -1: the whole file
     };
-    QString buildFilter(int clipCount, bool splitForPipe) const;
-    QStringList mixArguments(double total, int pipeFd) const;
-    FfmpegRunner::Result mix(const QString &ffmpeg, double total, int pipeFd);
+    QString buildFilter(int clipCount) const;
+    QStringList mixArguments(double total) const;
+    // Reports the mixed time as this share of the whole run; *last is the last block.
+    FfmpegRunner::Result mix(const QString &ffmpeg, double total, double share, FfProgress::Block *last);
     bool encodesAhead() const;
     QString layout() const;
 
