@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QThread>
+#include <QVector>
 #include <QtEndian>
 
 #include <algorithm>
@@ -35,21 +36,24 @@ QList<qint64> pieceStarts(qint64 samples, int rate, int cores)
     return starts;
 }
 
-// The frames of an ADTS stream; empty when it is not one.
-QList<QByteArray> adtsFrames(const QByteArray &stream)
+// Where each frame of an ADTS stream starts, then where the stream ends;
+// empty when it is not one.
+QVector<int> adtsFrameStarts(const QByteArray &stream)
 {
-    QList<QByteArray> frames;
+    QVector<int> starts;
     const auto *b = reinterpret_cast<const uchar *>(stream.constData());
-    for (int at = 0; at < stream.size();) {
+    int at = 0;
+    while (at < stream.size()) {
         if (stream.size() - at < 7 || b[at] != 0xFF || (b[at + 1] & 0xF6) != 0xF0)
             return {};
         const int length = ((b[at + 3] & 0x03) << 11) | (b[at + 4] << 3) | (b[at + 5] >> 5);
         if (length < 7 || length > stream.size() - at)
             return {};
-        frames << stream.mid(at, length);
+        starts << at;
         at += length;
     }
-    return frames;
+    starts << at;
+    return starts;
 }
 
 // Sample frames in a 16-bit WAV's data chunk; -1 when it has none.
@@ -128,9 +132,9 @@ bool CompanionEncoder::encodePieces(const QString &ffmpeg, qint64 samples, const
     // frames (the first one the encoder's priming) those of its share are kept.
     struct Piece
     {
-        qint64 from = 0, to = 0;       // samples fed to the encoder
+        qint64 from = 0, to = 0;           // samples fed to the encoder
         qint64 keepFrom = 0, keepTo = 0;   // frames kept; keepTo < 0: to the end
-        double done = 0;               // seconds encoded so far
+        double done = 0;                   // seconds encoded so far
         bool ok = false;
     };
     const int count = starts.size();
@@ -176,28 +180,30 @@ bool CompanionEncoder::encodePieces(const QString &ffmpeg, qint64 samples, const
     for (std::thread &t : threads)
         t.join();
 
-    QByteArray joined;
+    const QString joinedPath = m_wav + QStringLiteral(".aac.part");
+    m_workFiles << joinedPath;
+    QSaveFile joined(joinedPath);
+    if (!joined.open(QIODevice::WriteOnly))
+        return false;
     qint64 frames = 0;
     for (int c = 0; c < count; ++c) {
         const Piece &p = pieces[size_t(c)];
         QFile in(piecePath(c));
         if (!p.ok || !in.open(QIODevice::ReadOnly))
             return false;
-        const QList<QByteArray> all = adtsFrames(in.readAll());
-        const qint64 keepTo = p.keepTo < 0 ? all.size() : p.keepTo;
-        if (all.isEmpty() || keepTo > all.size() || p.keepFrom >= keepTo)
+        const QByteArray stream = in.readAll();
+        const QVector<int> frameStarts = adtsFrameStarts(stream);
+        const qint64 made = frameStarts.size() - 1;
+        const qint64 keepTo = p.keepTo < 0 ? made : p.keepTo;
+        if (made <= 0 || keepTo > made || p.keepFrom >= keepTo)
             return false;
-        for (qint64 j = p.keepFrom; j < keepTo; ++j)
-            joined += all.at(int(j));
+        const int from = frameStarts.at(int(p.keepFrom)), to = frameStarts.at(int(keepTo));
+        if (joined.write(stream.constData() + from, to - from) != to - from)
+            return false;
         frames += keepTo - p.keepFrom;
     }
     // One priming frame and then every frame of the sound, as a single encode has.
-    if (frames != 1 + (samples + kFrame - 1) / kFrame)
-        return false;
-    const QString joinedPath = m_wav + QStringLiteral(".aac.part");
-    m_workFiles << joinedPath;
-    QSaveFile out(joinedPath);
-    if (!out.open(QIODevice::WriteOnly) || out.write(joined) != joined.size() || !out.commit())
+    if (frames != 1 + (samples + kFrame - 1) / kFrame || !joined.commit())
         return false;
 
     // Into MP4 as the single encode writes it: the priming frame before zero,
