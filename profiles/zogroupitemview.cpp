@@ -86,6 +86,11 @@ ZoGroupItemView::ZoGroupItemView(QWidget *parent)
     connect(m_groups, &ZoItemListBox::currentRowChangedDelay, this, &ZoGroupItemView::groupRowChanged);
     connect(m_profiles, &QListWidget::itemClicked, this, &ZoGroupItemView::slotItemClicked);
     connect(m_profiles, &QListWidget::itemActivated, this, &ZoGroupItemView::slotItemClicked);
+    // The popup gives the view its focus: the keys then move through the
+    // profiles, Left and Right go between the panes.
+    setFocusProxy(m_profiles);
+    m_groups->installEventFilter(this);
+    m_profiles->installEventFilter(this);
 }
 
 ZoGroupItemView::~ZoGroupItemView() = default;
@@ -94,8 +99,29 @@ bool ZoGroupItemView::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Select) && m_profiles->currentItem())
+        if (watched == m_profiles && key == Qt::Key_Left) {
+            m_groups->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+        if (watched == m_groups
+            && (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown
+                || key == Qt::Key_Home || key == Qt::Key_End)) {
+            static_cast<QObject *>(m_groups)->event(event);
+            // Only the pointer waits for the groups to settle; a key shows its group at once.
+            groupRowChanged(m_groups->currentRow());
+            return true;
+        }
+        if (watched == m_groups && key == Qt::Key_Right) {
+            m_profiles->setFocus(Qt::TabFocusReason);
+            if (!m_profiles->currentItem() && m_profiles->count() > 0)
+                m_profiles->setCurrentRow(0);
+            return true;
+        }
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Select) && m_profiles->currentItem()) {
+            // Taken here, so the pane does not announce the same pick a second time.
             slotItemClicked(m_profiles->currentItem());
+            return true;
+        }
     }
     return QAbstractItemView::eventFilter(watched, event);
 }

@@ -85,6 +85,7 @@ private slots:
     void setCurrentItemWithUnknownUrl();
     void groupPopupPick_data();
     void groupPopupPick();
+    void keysPickFromThePopup();
     void listPopupIgnoresGroupRows();
     void saveSettings_data();
     void saveSettings();
@@ -252,6 +253,51 @@ void TestProfileSelector::groupPopupPick()
     QCOMPARE(QFileInfo(combo->currentUrl()).fileName(), expected);
     QCOMPARE(combo->rootModelIndex().data(ZoProfileModel::KeyRole).toString(), group);
     QCOMPARE(combo->currentText(), m_model->itemFromIndex(combo->rootModelIndex())->child(profileRow)->text());
+}
+
+void TestProfileSelector::keysPickFromThePopup()
+{
+    ZoProfileComboBox *combo = makeCombo();
+    combo->selectProfile(programDir() + "/avi.format.xml", "video");
+    m_window->show();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    QSignalSpy spy(combo, &ZoProfileComboBox::currentProfileChanged);
+    combo->showPopup();
+    auto *view = static_cast<ZoGroupItemView *>(combo->view());
+    QTRY_VERIFY(view->isVisible());
+    ZoItemListBox *groups = view->groupPane();
+    ZoItemListBox *profiles = view->profilePane();
+    // The popup's focus lands on the profiles: Down moves to the next one.
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(profiles));
+    const int start = profiles->currentRow();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(profiles->currentRow(), start + 1);
+    // Left to the groups, Down to the next group (at once), Right back to its profiles.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(groups));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(groups->currentRow(), 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(profiles));
+    QVERIFY(profiles->currentItem());
+    const QString picked = profiles->currentItem()->data(ZoGroupItemView::NameRole).toString();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(spy.size(), 1);
+    QCOMPARE(QFileInfo(spy.at(0).at(0).toString()).fileName(), QString("psp.format.xml"));
+    QCOMPARE(spy.at(0).at(1).toString(), QString("device"));
+    QTRY_VERIFY(!view->isVisible());
+    QCOMPARE(combo->currentText(), picked);
+
+    // Escape closes the popup and keeps the profile.
+    combo->showPopup();
+    QTRY_VERIFY(view->isVisible());
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(profiles));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!view->isVisible());
+    QCOMPARE(spy.size(), 1);
+    QCOMPARE(combo->currentText(), picked);
 }
 
 void TestProfileSelector::listPopupIgnoresGroupRows()
