@@ -5,7 +5,8 @@
 class QLabel;
 class QProgressBar;
 
-// The foot of the main window: one line of text above a progress bar.
+// The foot of the main window: one line of text above a progress bar. A line
+// too long for the bar ends in an ellipsis and shows whole as its tool tip.
 class ZoProgressStatusBar : public QWidget
 {
     Q_OBJECT
@@ -19,7 +20,13 @@ public:
 
     QSize minimumSizeHint() const override;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    void showFitting();
+
+    QString m_text;
     QLabel *m_label;
     QProgressBar *m_progress;
 };

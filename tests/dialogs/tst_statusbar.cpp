@@ -15,6 +15,7 @@ private slots:
     void progressShowsNoPercentage();
     void pixelFontSetsTheMinimumHeight_data();
     void pixelFontSetsTheMinimumHeight();
+    void longLineIsCutToTheBar();
 };
 
 namespace {
@@ -38,7 +39,7 @@ protected:
 void TestStatusBar::textIsPaintedBeforeReturning()
 {
     ZoProgressStatusBar bar;
-    bar.resize(400, 40);
+    bar.resize(800, 40);
     bar.show();
     QVERIFY(QTest::qWaitForWindowExposed(&bar));
     QCoreApplication::processEvents();
@@ -110,6 +111,37 @@ void TestStatusBar::pixelFontSetsTheMinimumHeight()
     QVERIFY(QTest::qWaitForWindowExposed(&bar));
     if (expected == 12)
         bar.grab().save(ZoTestEnv::artifactPath(QStringLiteral("gui/status-bar.png")));
+}
+
+void TestStatusBar::longLineIsCutToTheBar()
+{
+    const QString line = QStringLiteral("<b>Completed 65.0%, Time Left:00:00:12</b>|Current Item: current slide's "
+                                        "pictures are made into a video with a long name.pptx");
+    const QString plain = QStringLiteral("Completed 65.0%, Time Left:00:00:12|Current Item: current slide's "
+                                         "pictures are made into a video with a long name.pptx");
+    ZoProgressStatusBar bar;
+    bar.resize(300, 40);
+    bar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    auto *label = bar.findChild<QLabel *>(QStringLiteral("progressLabel"));
+    QVERIFY(label);
+    bar.setText(line);
+    // The whole line stays readable as the tool tip; the bar shows its start.
+    QVERIFY2(label->text().endsWith(QChar(0x2026)), qPrintable(label->text()));
+    QVERIFY(plain.startsWith(label->text().chopped(1)));
+    QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width());
+    QCOMPARE(label->toolTip(), plain);
+    // It does not push the window wider.
+    QVERIFY(bar.minimumSizeHint().width() < 300);
+
+    // Room enough again: the line as it was given, bold and all, and no tool tip.
+    bar.resize(1600, 40);
+    QTRY_COMPARE(label->text(), line);
+    QVERIFY(label->toolTip().isEmpty());
+    bar.grab().save(ZoTestEnv::artifactPath(QStringLiteral("gui/status-bar-long.png")));
+    bar.resize(300, 40);
+    QTRY_VERIFY(label->text().endsWith(QChar(0x2026)));
+    bar.grab().save(ZoTestEnv::artifactPath(QStringLiteral("gui/status-bar-cut.png")));
 }
 
 ZO_TEST_MAIN(TestStatusBar)
