@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
+class QFont;
 class QPainter;
 
 // A task's effects: under the root one item per described effect type and
@@ -30,6 +31,8 @@ public:
     static void setDescriptions(const EffectDescription *table);
     static const EffectDescription *descriptions();
     static const EffectDescription *findDescription(const QString &type, const EffectDescription *table);
+    // A text watermark's "wm_fontstyle" ("Regular", "Italic", "Bold", "Bold Italic") set on a font.
+    static void applyFontStyle(QFont &font, const QString &style);
 
     ZoEffectItemData *findItem(ZoEffectItemData *node, const QString &type) const;
     ZoEffectItemData *item(const QString &type, int pos) const;

@@ -25,7 +25,15 @@ int drawingAlpha(int transparency)
     return qBound(0, 255 - t, 255);
 }
 
-void applyFontStyle(QFont &font, const QString &style)
+// A reference side of zero or less cannot be scaled from: keep that axis.
+double scaleFactor(int target, int reference)
+{
+    return reference > 0 ? double(target) / reference : 1.0;
+}
+
+} // namespace
+
+void ZoEffectModel::applyFontStyle(QFont &font, const QString &style)
 {
     if (style == QLatin1String("Regular")) {
         font.setStyle(QFont::StyleNormal);
@@ -40,14 +48,6 @@ void applyFontStyle(QFont &font, const QString &style)
         font.setWeight(75);
     }
 }
-
-// A reference side of zero or less cannot be scaled from: keep that axis.
-double scaleFactor(int target, int reference)
-{
-    return reference > 0 ? double(target) / reference : 1.0;
-}
-
-} // namespace
 
 QPixmap ZoEffectModel::getWatermarkImage(int width, int height)
 {

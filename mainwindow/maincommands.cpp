@@ -318,14 +318,19 @@ void MainWindow::saveProfile()
     m_profileComboBox->selectProfile(url, QStringLiteral("User Defined"));
 }
 
+void MainWindow::prepareProfileNaming(ZoProfileSave &save)
+{
+    connect(&save, &ZoProfileSave::overProfile, this, &MainWindow::slotDeleteProfile);
+    m_profileComboBox->setRootGroup(QStringLiteral("unamed"));
+    save.profileNames = m_profileComboBox->profileNames();
+}
+
 void MainWindow::saveAsProfile()
 {
     ZoProfileSave save(this);
-    connect(&save, &ZoProfileSave::overProfile, this, &MainWindow::slotDeleteProfile);
     const QString url = m_profileComboBox->currentUrl();
     const QString text = m_profileComboBox->currentText();
-    m_profileComboBox->setRootGroup(QStringLiteral("unamed"));
-    save.profileNames = m_profileComboBox->profileNames();
+    prepareProfileNaming(save);
     save.saveProfileAs(url, text);
     if (!save.done) {
         qDebug("User not save");
@@ -344,11 +349,9 @@ void MainWindow::saveAsProfile()
 void MainWindow::renameProfile()
 {
     ZoProfileSave save(this);
-    connect(&save, &ZoProfileSave::overProfile, this, &MainWindow::slotDeleteProfile);
     const QString url = m_profileComboBox->currentUrl();
     const QString text = m_profileComboBox->currentText();
-    m_profileComboBox->setRootGroup(QStringLiteral("unamed"));
-    save.profileNames = m_profileComboBox->profileNames();
+    prepareProfileNaming(save);
     save.renameProfile(url, text);
     if (!save.done)
         return;

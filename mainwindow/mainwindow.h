@@ -25,6 +25,7 @@ class WatermarkSettingDlg;
 class ZoCommandBar;
 class ZoEffectModel;
 class ZoGroupItemView;
+class ZoProfileSave;
 class ZoPPTComboBox;
 class ZoProfileComboBox;
 class ZoProfileListView;
@@ -198,6 +199,8 @@ private:
 
     // commands
     QModelIndexList selectedRows() const;
+    // A naming dialog over the user profiles, that knows the names taken and may replace one.
+    void prepareProfileNaming(ZoProfileSave &save);
     ZomTaskItem *selectedItem(int i) const;
     bool commitOutputFolder();
     void showInfo(const QString &text);

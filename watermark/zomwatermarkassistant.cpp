@@ -354,19 +354,8 @@ QFont ZomWatermarkAssistant::watermarkFont(int index) const
         return font;
     font = model()->value(QStringLiteral("wm_fontname"), kWatermark, index).value<QFont>();
     font.setPointSize(qMax(1, value("wm_fontsize", index)));
-    const QString style = model()->value(QStringLiteral("wm_fontstyle"), kWatermark, index).toString();
-    if (style == QLatin1String("Regular")) {
-        font.setStyle(QFont::StyleNormal);
-        font.setWeight(50);
-    } else if (style == QLatin1String("Italic")) {
-        font.setStyle(QFont::StyleItalic);
-        font.setWeight(50);
-    } else if (style == QLatin1String("Bold")) {
-        font.setWeight(75);
-    } else if (style == QLatin1String("Bold Italic")) {
-        font.setStyle(QFont::StyleItalic);
-        font.setWeight(75);
-    }
+    ZoEffectModel::applyFontStyle(font,
+                                  model()->value(QStringLiteral("wm_fontstyle"), kWatermark, index).toString());
     return font;
 }
 

@@ -80,9 +80,7 @@ void TestGuiSmoke::answerYes()
 
 void TestGuiSmoke::cleanupTestCase()
 {
-    if (m_window)
-        currentView(m_window.get())->stopTp();
-    m_window.reset();
+    closeWindow(m_window);
     delete m_engine;
     ZoDialog::setAnswerer({});
     ZoFileDialogs::setScript({});
@@ -115,7 +113,7 @@ void TestGuiSmoke::addTasks()
     ZomTaskItemModel *model = taskModel(m_window.get());
     QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), 3, 10000);
     for (int row = 0; row < 3; ++row)
-        QTRY_VERIFY_WITH_TIMEOUT(model->getItem(model->index(row, 0))->isSlidesExported(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(taskAt(m_window.get(), row)->isSlidesExported(), 20000);
 }
 
 void TestGuiSmoke::run(const QStringList &scripts, const std::function<bool()> &reached)
@@ -148,7 +146,7 @@ QString TestGuiSmoke::shotOfModal(const char *slot, const QString &name)
         if (!dialog)
             return false;
         taking = true;   // the waits below run the timer again
-        QTest::qWaitForWindowExposed(dialog);
+        (void)QTest::qWaitForWindowExposed(dialog);   // a late one is still pictured
         QTest::qWait(200);   // the first paint of its children
         if (dialog) {
             path = saveShot(dialog, name);
@@ -189,9 +187,7 @@ void TestGuiSmoke::walk()
 {
     MainWindow *w = m_window.get();
     ZomTaskItemModel *model = taskModel(w);
-    const auto state = [model](int row) {
-        return model->getItem(model->index(row, 0))->statusData(ZomTaskItem::StateRole).toInt();
-    };
+    const auto state = [w](int row) { return taskState(w, row); };
 
     w->updateUiNow();
     QVERIFY(currentView(w)->gettingStartedPicture() && !currentView(w)->gettingStartedPicture()->isNull());

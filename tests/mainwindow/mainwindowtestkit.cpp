@@ -39,6 +39,24 @@ ZomTaskItemModel *taskModel(MainWindow *w)
     return w->findChild<ZomTaskItemModel *>();
 }
 
+ZomTaskItem *taskAt(MainWindow *w, int row)
+{
+    ZomTaskItemModel *model = taskModel(w);
+    return model->getItem(model->index(row, 0));
+}
+
+int taskState(MainWindow *w, int row)
+{
+    return taskAt(w, row)->statusData(ZomTaskItem::StateRole).toInt();
+}
+
+void closeWindow(std::unique_ptr<MainWindow> &w)
+{
+    if (w)
+        currentView(w.get())->stopTp();
+    w.reset();
+}
+
 ZomTaskItemView *listView(MainWindow *w)
 {
     return w->findChild<ZomTaskItemView *>(QStringLiteral("listItemView"));

@@ -27,6 +27,11 @@ ZomTaskItemView *listView(MainWindow *w);
 ZomTaskItemView *iconView(MainWindow *w);
 ZomTaskItemView *currentView(MainWindow *w);
 QWidget *child(MainWindow *w, const char *name);
+// The task in a row of the window's task list, and its state.
+ZomTaskItem *taskAt(MainWindow *w, int row);
+int taskState(MainWindow *w, int row);
+// Stops what the window may still be converting, then closes it.
+void closeWindow(std::unique_ptr<MainWindow> &w);
 
 // Calls a protected slot of the window by name.
 void invoke(MainWindow *w, const char *slot);

@@ -45,8 +45,8 @@ private slots:
 private:
     void addDecks(const QStringList &decks);
     void waitImported(int count);
-    ZomTaskItem *task(int row) const;
-    int state(int row) const;
+    ZomTaskItem *task(int row) const { return taskAt(m_window.get(), row); }
+    int state(int row) const { return taskState(m_window.get(), row); }
     QAbstractButton *button(const char *name) const;
     void click(const char *name);
     // Every process this test started (and their helpers) is gone.
@@ -85,23 +85,9 @@ void TestMainWindowRoad::init()
 
 void TestMainWindowRoad::cleanup()
 {
-    if (m_window) {
-        currentView(m_window.get())->stopTp();
-        m_window.reset();
-    }
+    closeWindow(m_window);
     ZoFileDialogs::setScript({});
     ZoDesktop::setOpener({});
-}
-
-ZomTaskItem *TestMainWindowRoad::task(int row) const
-{
-    ZomTaskItemModel *model = taskModel(m_window.get());
-    return model->getItem(model->index(row, 0));
-}
-
-int TestMainWindowRoad::state(int row) const
-{
-    return task(row)->statusData(ZomTaskItem::StateRole).toInt();
 }
 
 QAbstractButton *TestMainWindowRoad::button(const char *name) const

@@ -85,7 +85,7 @@ ZomTaskItem *TestMainWindowState::addTask(MainWindow *w, const Task &task)
     ZomTaskItemModel *model = taskModel(w);
     const int row = model->rowCount();
     model->insertRow(row);
-    ZomTaskItem *item = model->getItem(model->index(row, 0));
+    ZomTaskItem *item = taskAt(w, row);
     item->setUrl(QStringLiteral("/talks/deck%1.pptx").arg(row + 1));
     item->setCheckState(task.checked ? Qt::Checked : Qt::Unchecked);
     item->setRecordedTask(task.recorded);

@@ -50,7 +50,7 @@ ZomTaskItem *TestMainWindowWatermark::addTask(const QString &url, int state)
     ZomTaskItemModel *model = taskModel(m_window.get());
     const int row = model->rowCount();
     model->insertRow(row);
-    ZomTaskItem *item = model->getItem(model->index(row, 0));
+    ZomTaskItem *item = taskAt(m_window.get(), row);
     item->setUrl(url);
     item->setStatusData(state, ZomTaskItem::StateRole);
     return item;

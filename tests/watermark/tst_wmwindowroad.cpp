@@ -73,8 +73,8 @@ private slots:
     void watermarkFromTheWindow();
 
 private:
-    ZomTaskItem *task(int row) const;
-    int state(int row) const;
+    ZomTaskItem *task(int row) const { return taskAt(m_window.get(), row); }
+    int state(int row) const { return taskState(m_window.get(), row); }
     void click(const char *name);
     // The picture and the text where the editor put them, scaled into the slide.
     void checkPlacement(const QImage &frame, const QRect &picture, const QRect &text, QRect *pictureBox);
@@ -112,24 +112,10 @@ void TestWmWindowRoad::initTestCase()
 
 void TestWmWindowRoad::cleanupTestCase()
 {
-    if (m_window) {
-        currentView(m_window.get())->stopTp();
-        m_window.reset();
-    }
+    closeWindow(m_window);
     ZoDialog::setAnswerer({});
     ZoFileDialogs::setScript({});
     ZoDesktop::setOpener({});
-}
-
-ZomTaskItem *TestWmWindowRoad::task(int row) const
-{
-    ZomTaskItemModel *model = taskModel(m_window.get());
-    return model->getItem(model->index(row, 0));
-}
-
-int TestWmWindowRoad::state(int row) const
-{
-    return task(row)->statusData(ZomTaskItem::StateRole).toInt();
 }
 
 void TestWmWindowRoad::click(const char *name)
