@@ -4,7 +4,6 @@
 // no larger than ffmpeg's own defaults make it from the same pictures.
 
 #include "pptsummarythread.h"
-#include "zokarvexinterface.h"
 #include "zomediafixtures.h"
 #include "zopptconveter.h"
 #include "zopref.h"
@@ -58,11 +57,7 @@ private:
 
 void TestEncodeQuality::initTestCase()
 {
-    qputenv("VORPANE_RENDER_CACHE", QFile::encodeName(ZoTestEnv::buildDir() + "/render-cache"));
-    ZoKarvexInterface *k = createKarvex();
-    const bool usable = k->isAutomationUsable();
-    destroyKarvex(&k);
-    QVERIFY2(usable, "LibreOffice must be installed for the end-to-end tests");
+    QVERIFY2(ZoPresentationFixtures::useRealRenderer(), "LibreOffice must be installed for the end-to-end tests");
     m_deck = ZoPresentationFixtures::timedDeck({0, 0, 0, 0, 0, 0}, {}, "pptx");
     QVERIFY(!m_deck.isEmpty());
 
@@ -143,9 +138,9 @@ void TestEncodeQuality::slidesKeepTheirLookLengthAndSize()
     QVERIFY2(m.hasMatch(), qPrintable(log.right(3000)));
     QStringList args = QProcess::splitCommand(m.captured(1));
     args.removeLast();
-    for (const QString &setting : {"-preset", "-x264-params", "-g"}) {
-        const int at = args.indexOf(setting);
-        QVERIFY2(at >= 0, qPrintable(setting));
+    for (const char *setting : {"-preset", "-x264-params", "-g"}) {
+        const int at = args.indexOf(QLatin1String(setting));
+        QVERIFY2(at >= 0, setting);
         args.erase(args.begin() + at, args.begin() + at + 2);
     }
     // tranzo's joined segment list went with its run; the show's own list holds the same frames.

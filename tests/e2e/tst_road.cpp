@@ -1,7 +1,6 @@
 #include "zotestenv.h"
 #include "zomediafixtures.h"
 #include "pptsummarythread.h"
-#include "zokarvexinterface.h"
 #include "zomsgbus.h"
 #include "zopptconveter.h"
 #include "zopref.h"
@@ -86,11 +85,7 @@ private:
 
 void TestRoad::initTestCase()
 {
-    qputenv("VORPANE_RENDER_CACHE", QFile::encodeName(ZoTestEnv::buildDir() + QStringLiteral("/render-cache")));
-    ZoKarvexInterface *k = createKarvex();
-    const bool usable = k->isAutomationUsable();
-    destroyKarvex(&k);
-    QVERIFY2(usable, "LibreOffice must be installed for the end-to-end tests");
+    QVERIFY2(ZoPresentationFixtures::useRealRenderer(), "LibreOffice must be installed for the end-to-end tests");
     ZoPref::setValue(QStringLiteral("comboBoxDestOutput_history"), m_dir.path() + QStringLiteral("/out"));
     m_music = m_dir.path() + QStringLiteral("/music.wav");
     writeWav(m_music, 2.5, 330, 22050);

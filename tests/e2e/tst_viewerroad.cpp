@@ -4,7 +4,6 @@
 #include "pptinfoparser.h"
 #include "pptsummarythread.h"
 #include "vorpaneflags.h"
-#include "zokarvexinterface.h"
 #include "zomediafixtures.h"
 #include "zomsgbus.h"
 #include "zopptconveter.h"
@@ -99,11 +98,7 @@ private:
 
 void TestViewerRoad::initTestCase()
 {
-    qputenv("VORPANE_RENDER_CACHE", QFile::encodeName(ZoTestEnv::buildDir() + QStringLiteral("/render-cache")));
-    ZoKarvexInterface *k = createKarvex();
-    const bool usable = k->isAutomationUsable();
-    destroyKarvex(&k);
-    QVERIFY2(usable, "LibreOffice must be installed for the end-to-end tests");
+    QVERIFY2(ZoPresentationFixtures::useRealRenderer(), "LibreOffice must be installed for the end-to-end tests");
     // Forced as a user forces it, detected as start-up detects it.
     qputenv("VORPANE_FORCE_VIEWER", "1");
     g_pptUsable = PPTInfoParser::isPPTAutomationUsable();

@@ -5,7 +5,6 @@
 #include "zoapplication.h"
 #include "zodesktop.h"
 #include "zofiledialogs.h"
-#include "zokarvexinterface.h"
 #include "zomediafixtures.h"
 #include "zomtaskitem.h"
 #include "zomtaskitemmodel.h"
@@ -60,11 +59,7 @@ private:
 
 void TestMainWindowRoad::initTestCase()
 {
-    qputenv("VORPANE_RENDER_CACHE", QFile::encodeName(ZoTestEnv::buildDir() + QStringLiteral("/render-cache")));
-    ZoKarvexInterface *k = createKarvex();
-    const bool usable = k->isAutomationUsable();
-    destroyKarvex(&k);
-    QVERIFY2(usable, "LibreOffice must be installed for the end-to-end tests");
+    QVERIFY2(ZoPresentationFixtures::useRealRenderer(), "LibreOffice must be installed for the end-to-end tests");
     g_pptUsable = true;
 }
 

@@ -3,7 +3,6 @@
 #include "zomtaskitem.h"
 #include "zomtaskitemmodel.h"
 #include "zomtaskitemview.h"
-#include "zokarvexinterface.h"
 #include "zomediafixtures.h"
 #include "zopptconveter.h"
 #include "zopref.h"
@@ -34,11 +33,7 @@ private:
 void TestProfilePanelE2e::initTestCase()
 {
     qRegisterMetaType<ProfileUserItem>();
-    qputenv("VORPANE_RENDER_CACHE", QFile::encodeName(ZoTestEnv::buildDir() + QStringLiteral("/render-cache")));
-    ZoKarvexInterface *k = createKarvex();
-    const bool usable = k->isAutomationUsable();
-    destroyKarvex(&k);
-    QVERIFY2(usable, "LibreOffice must be installed for the end-to-end tests");
+    QVERIFY2(ZoPresentationFixtures::useRealRenderer(), "LibreOffice must be installed for the end-to-end tests");
     ZoPref::setValue(QStringLiteral("comboBoxDestOutput_history"), m_dir.path() + QStringLiteral("/out"));
 }
 

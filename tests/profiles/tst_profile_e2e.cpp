@@ -4,7 +4,6 @@
 
 #include "profiletestfiles.h"
 #include "pptsummarythread.h"
-#include "zokarvexinterface.h"
 #include "zomediafixtures.h"
 #include "zopptconveter.h"
 #include "zopref.h"
@@ -115,11 +114,7 @@ private:
 
 void TestProfileE2e::initTestCase()
 {
-    qputenv("VORPANE_RENDER_CACHE", QFile::encodeName(ZoTestEnv::buildDir() + "/render-cache"));
-    ZoKarvexInterface *k = createKarvex();
-    const bool usable = k->isAutomationUsable();
-    destroyKarvex(&k);
-    QVERIFY2(usable, "LibreOffice must be installed for the end-to-end tests");
+    QVERIFY2(ZoPresentationFixtures::useRealRenderer(), "LibreOffice must be installed for the end-to-end tests");
     m_deck = wideDeck();
     QVERIFY(!m_deck.isEmpty());
     m_music = m_dir.path() + "/tone.mp3";

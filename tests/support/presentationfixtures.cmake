@@ -6,4 +6,4 @@ add_library(presentationfixtures STATIC
     ${CMAKE_CURRENT_LIST_DIR}/zopresentationfixtures.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zopresentationfixtures.h)
 target_include_directories(presentationfixtures PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(presentationfixtures PUBLIC testsupport Qt5::Gui PRIVATE QuaZip::QuaZip)
+target_link_libraries(presentationfixtures PUBLIC testsupport Qt5::Gui PRIVATE marionel QuaZip::QuaZip)

@@ -1,5 +1,6 @@
 #include "zopresentationfixtures.h"
 
+#include "zokarvexinterface.h"
 #include "zomediafixtures.h"
 #include "zotestenv.h"
 
@@ -241,6 +242,15 @@ QString videoFile()
         && (QFile::rename(part, path) || QFileInfo::exists(path));
     QFile::remove(part);
     return made ? path : QString();
+}
+
+bool useRealRenderer()
+{
+    qputenv("VORPANE_RENDER_CACHE", QFile::encodeName(ZoTestEnv::buildDir() + QStringLiteral("/render-cache")));
+    ZoKarvexInterface *karvex = createKarvex();
+    const bool usable = karvex && karvex->isAutomationUsable();
+    destroyKarvex(&karvex);
+    return usable;
 }
 
 QVector<Slide> standardSlides()

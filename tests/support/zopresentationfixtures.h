@@ -28,6 +28,10 @@ struct Slide
 // "pptx-untimed" (the .pptx with useTimings="0") and "pptx-fractional" (the
 // .pptx with the advances 2.5 s, 9.9 s hidden, 1.75 s and 0.4 s, no video).
 QVector<Slide> standardSlides();
+
+// For the end-to-end tests: the slide renderer works in the build's shared
+// cache; false when LibreOffice cannot be driven.
+bool useRealRenderer();
 QString standardDeck(const QString &format);
 // Slides with a coloured marker and a text each, automatic advances of the
 // seconds (0: on click), the slides of the indexes (from 0) hidden.

@@ -1,5 +1,4 @@
 #include "tasklistfixture.h"
-#include "zokarvexinterface.h"
 #include "zomediafixtures.h"
 #include "zopref.h"
 #include "zopresentationfixtures.h"
@@ -103,11 +102,7 @@ private:
 
 void TestTaskRoad::initTestCase()
 {
-    qputenv("VORPANE_RENDER_CACHE", QFile::encodeName(ZoTestEnv::buildDir() + QStringLiteral("/render-cache")));
-    ZoKarvexInterface *k = createKarvex();
-    const bool usable = k->isAutomationUsable();
-    destroyKarvex(&k);
-    QVERIFY2(usable, "LibreOffice must be installed for the end-to-end tests");
+    QVERIFY2(ZoPresentationFixtures::useRealRenderer(), "LibreOffice must be installed for the end-to-end tests");
     ZoPref::setValue(QStringLiteral("comboBoxDestOutput_history"), m_dir.path() + QStringLiteral("/out"));
     QDir().mkpath(m_dir.path() + QStringLiteral("/out"));
     m_manager.setLanguage(QStringLiteral("en"));

@@ -3,7 +3,6 @@
 #include "watermarksettingdlg.h"
 #include "wmtestsupport.h"
 #include "zoeffectmodel.h"
-#include "zokarvexinterface.h"
 #include "zolistitemwidget.h"
 #include "zomwatermarkassistant.h"
 #include "zopptconveter.h"
@@ -56,11 +55,7 @@ private:
 
 void TestWmRoad::initTestCase()
 {
-    qputenv("VORPANE_RENDER_CACHE", QFile::encodeName(ZoTestEnv::buildDir() + QStringLiteral("/render-cache")));
-    ZoKarvexInterface *k = createKarvex();
-    const bool usable = k->isAutomationUsable();
-    destroyKarvex(&k);
-    QVERIFY2(usable, "LibreOffice must be installed for the end-to-end tests");
+    QVERIFY2(ZoPresentationFixtures::useRealRenderer(), "LibreOffice must be installed for the end-to-end tests");
     QVERIFY(QFile::exists(ZoPref::appDir() + QStringLiteral("/tranzo")));
     ZoPref::setValue(QStringLiteral("comboBoxDestOutput_history"), m_dir.path() + QStringLiteral("/out"));
     WmTest::registerDescriptions();

@@ -6,7 +6,6 @@
 #include "zodesktop.h"
 #include "zoeffectmodel.h"
 #include "zofiledialogs.h"
-#include "zokarvexinterface.h"
 #include "zomtaskitem.h"
 #include "zomtaskitemmodel.h"
 #include "zomtaskitemview.h"
@@ -86,11 +85,7 @@ private:
 
 void TestWmWindowRoad::initTestCase()
 {
-    qputenv("VORPANE_RENDER_CACHE", QFile::encodeName(ZoTestEnv::buildDir() + QStringLiteral("/render-cache")));
-    ZoKarvexInterface *k = createKarvex();
-    const bool usable = k->isAutomationUsable();
-    destroyKarvex(&k);
-    QVERIFY2(usable, "LibreOffice must be installed for the end-to-end tests");
+    QVERIFY2(ZoPresentationFixtures::useRealRenderer(), "LibreOffice must be installed for the end-to-end tests");
     g_pptUsable = true;
     resetPrefs();
     ZoPref::setValue(QStringLiteral("showwarning"), false);
