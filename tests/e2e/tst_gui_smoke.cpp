@@ -1,7 +1,6 @@
 #include "mainwindowtestkit.h"
 
 #include "vorpaneflags.h"
-#include "zoapplication.h"
 #include "zodialog.h"
 #include "zoenginefakes.h"
 #include "zofiledialogs.h"
@@ -9,7 +8,6 @@
 #include "zomtaskitemmodel.h"
 #include "zomtaskitemview.h"
 #include "zopref.h"
-#include "zotestenv.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -233,14 +231,7 @@ void TestGuiSmoke::walk()
 
 int main(int argc, char *argv[])
 {
-    ZoTestEnv env(ZoTestEnv::BuildAppDir);
-    ZoApplication app(QString(), argc, argv);
-    app.installTranslators();
-    app.initCfg(nullptr, true);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    TestGuiSmoke tc;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&tc, argc, argv);
+    return MainWindowTestKit::runWindowTest<TestGuiSmoke>(argc, argv);
 }
 
 #include "tst_gui_smoke.moc"

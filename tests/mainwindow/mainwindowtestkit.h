@@ -1,6 +1,8 @@
 #pragma once
 
 #include "mainwindow.h"
+#include "zoapplication.h"
+#include "zotestenv.h"
 
 #include <QAction>
 #include <QString>
@@ -42,5 +44,20 @@ QString saveShot(QWidget *widget, const QString &name);
 
 // The texts of every label and button under the widget, shown or not.
 QStringList texts(QWidget *widget);
+
+// main() of a window test: the isolated environment, then the program's own
+// application object with its configuration and translations.
+template <class Test>
+int runWindowTest(int argc, char *argv[])
+{
+    ZoTestEnv env(ZoTestEnv::BuildAppDir);
+    ZoApplication app(QString(), argc, argv);
+    app.installTranslators();
+    app.initCfg(nullptr, true);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    Test tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
 
 } // namespace MainWindowTestKit

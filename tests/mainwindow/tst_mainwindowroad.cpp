@@ -2,7 +2,6 @@
 
 #include "logwidget.h"
 #include "vorpaneflags.h"
-#include "zoapplication.h"
 #include "zodesktop.h"
 #include "zofiledialogs.h"
 #include "zomediafixtures.h"
@@ -14,7 +13,6 @@
 #include "zopresentationfixtures.h"
 #include "zoprocessgroup.h"
 #include "zoscriptedanswers.h"
-#include "zotestenv.h"
 
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -274,13 +272,7 @@ int main(int argc, char *argv[])
 {
     // Conversions on a busy machine may take longer than Qt Test's default.
     qputenv("QTEST_FUNCTION_TIMEOUT", "1200000");
-    ZoTestEnv env(ZoTestEnv::BuildAppDir);
-    ZoApplication app(QString(), argc, argv);
-    app.initCfg(nullptr, true);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    TestMainWindowRoad tc;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&tc, argc, argv);
+    return MainWindowTestKit::runWindowTest<TestMainWindowRoad>(argc, argv);
 }
 
 #include "tst_mainwindowroad.moc"

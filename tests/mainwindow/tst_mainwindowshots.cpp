@@ -2,12 +2,10 @@
 
 #include "preferencesdialog.h"
 #include "vorpaneflags.h"
-#include "zoapplication.h"
 #include "zomtaskitemview.h"
 #include "zomessagebox.h"
 #include "zopref.h"
 #include "zosp1tipmessagebox.h"
-#include "zotestenv.h"
 #include "zouninstallpptmsg.h"
 
 #include <QLabel>
@@ -121,14 +119,7 @@ void TestMainWindowShots::preferences()
 
 int main(int argc, char *argv[])
 {
-    ZoTestEnv env(ZoTestEnv::BuildAppDir);
-    ZoApplication app(QString(), argc, argv);
-    app.installTranslators();
-    app.initCfg(nullptr, true);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    TestMainWindowShots tc;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&tc, argc, argv);
+    return MainWindowTestKit::runWindowTest<TestMainWindowShots>(argc, argv);
 }
 
 #include "tst_mainwindowshots.moc"
