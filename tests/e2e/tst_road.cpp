@@ -178,6 +178,9 @@ void TestRoad::importAndConvert()
     QCOMPARE(video.value(QStringLiteral("height")).toInt(), 240);
     QVERIFY2(qAbs(streamSeconds(video) - 10.0) <= 0.04 + 1e-6, qPrintable(QString::number(streamSeconds(video))));
     QCOMPARE(stream(info2, QStringLiteral("audio")).value(QStringLiteral("codec_name")).toString(), QStringLiteral("aac"));
+    // A player's keyframe seek lands on each slide's first frame.
+    const QList<double> missing = startsWithoutKeyframe(keyframeTimes(out), {0, 1, 3, 5, 6, 8, 9}, 0.02 + 1e-3);
+    QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("no keyframe at %1 s").arg(missing.value(0))));
 }
 
 void TestRoad::userTimingWithoutOwnTimings()

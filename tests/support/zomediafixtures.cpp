@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QProcess>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ZoMediaFixtures {
@@ -75,6 +76,32 @@ int decodedFrames(const QString &file)
              "-of", "csv=p=0", file});
     p.waitForFinished(120000);
     return p.readAllStandardOutput().trimmed().toInt();
+}
+
+QList<double> keyframeTimes(const QString &file)
+{
+    QProcess p;
+    p.start(QStringLiteral("ffprobe"), {"-v", "error", "-select_streams", "v:0", "-show_entries", "packet=pts_time,flags",
+                                        "-of", "csv=p=0", file});
+    p.waitForFinished(60000);
+    QList<double> times;
+    for (const QByteArray &line : p.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> fields = line.trimmed().split(',');
+        if (fields.size() >= 2 && fields.at(1).contains('K'))
+            times << fields.at(0).toDouble();
+    }
+    std::sort(times.begin(), times.end());
+    return times;
+}
+
+QList<double> startsWithoutKeyframe(const QList<double> &keyframes, const QList<double> &starts, double tolerance)
+{
+    QList<double> missing;
+    for (double s : starts) {
+        if (std::none_of(keyframes.cbegin(), keyframes.cend(), [&](double k) { return std::abs(k - s) <= tolerance; }))
+            missing << s;
+    }
+    return missing;
 }
 
 double meanVolume(const QString &file, double from, double length)

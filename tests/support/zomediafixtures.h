@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +19,10 @@ QJsonObject stream(const QJsonObject &info, const QString &type);
 double streamSeconds(const QJsonObject &stream);
 // The frames of the first video stream, every one decoded (0 when unreadable).
 int decodedFrames(const QString &file);
+// The presentation times of the first video stream's keyframes, in order.
+QList<double> keyframeTimes(const QString &file);
+// The starts that have no keyframe within tolerance seconds.
+QList<double> startsWithoutKeyframe(const QList<double> &keyframes, const QList<double> &starts, double tolerance);
 // The mean volume in dB of a stretch of the file's audio (-1000 when none).
 double meanVolume(const QString &file, double from, double length);
 

@@ -68,7 +68,7 @@ void BzpSegments::addConcatText(const QString &path)
                                     QStringLiteral("frame %1 of %2 is missing").arg(file, path));
                 checked.insert(file);
             }
-            entries.append({file, QString()});
+            entries.append({file, QString(), m_total + length});
         } else if (line.startsWith(QLatin1String("duration ")) && !entries.isEmpty()) {
             const QString d = line.mid(9).trimmed();
             entries.last().duration = d;
@@ -89,7 +89,7 @@ void BzpSegments::addVideo(const QString &path, double seconds)
 {
     if (m_first.isEmpty())
         m_first = path;
-    m_entries.append({QFileInfo(path).absoluteFilePath(), QString()});
+    m_entries.append({QFileInfo(path).absoluteFilePath(), QString(), m_total});
     m_total += seconds;
 }
 
@@ -99,8 +99,20 @@ void BzpSegments::addPicture(const QString &path, const QString &durationText)
         throw ToolError(ToolExit::MissingInput, QStringLiteral("picture %1 is missing").arg(path));
     if (m_first.isEmpty())
         m_first = path;
-    m_entries.append({QFileInfo(path).absoluteFilePath(), durationText});
+    m_entries.append({QFileInfo(path).absoluteFilePath(), durationText, m_total});
     m_total += durationText.toDouble();
+}
+
+QList<double> BzpSegments::pictureChanges() const
+{
+    QList<double> times;
+    QString shown;
+    for (const Entry &e : m_entries) {
+        if (e.file != shown)
+            times << e.start;
+        shown = e.file;
+    }
+    return times;
 }
 
 QByteArray BzpSegments::concatText() const

@@ -19,6 +19,8 @@ public:
     bool isEmpty() const { return m_entries.isEmpty(); }
     double total() const { return m_total; }
     QString firstSegment() const { return m_first; }
+    // Seconds from the show's start at which the next picture or segment is shown.
+    QList<double> pictureChanges() const;
     // Each segment's trailing repeat is dropped; one repeat closes the list.
     QByteArray concatText() const;
 
@@ -27,6 +29,7 @@ private:
     {
         QString file;
         QString duration;   // empty: no duration line
+        double start = 0;
     };
     static QString unquoteToken(const QString &token);
 

@@ -19,7 +19,7 @@
 namespace {
 
 const char *const kMute = "mute";
-// Slide changes start their own keyframes; a fixed one this often keeps seeking usable.
+// Slide changes are forced keyframes; within a long slide one this often keeps seeking usable.
 const double kKeyframeSeconds = 30.0;
 
 QString codecOfEncoder(const QString &vcodec)
@@ -490,7 +490,7 @@ QStringList EncodeJob::buildArguments() const
         a << p.first << p.second;
     }
     if (video && !copy)
-        a << stillPictureSettings();
+        a << stillPictureSettings() << slideKeyframes();
     if (!m_opt.duration.isEmpty())
         a << QStringLiteral("-t") << m_opt.duration;
     else if (m_pictureSource)
@@ -528,6 +528,27 @@ QStringList EncodeJob::stillPictureSettings() const
         const double rate = m_opt.frameRate.isEmpty() ? 30.0 : ToolText::frameRate(m_opt.frameRate);
         s << QStringLiteral("-g") << QString::number(qMax(1L, std::lround(rate * kKeyframeSeconds)));
     }
+    return s;
+}
+
+QStringList EncodeJob::slideKeyframes() const
+{
+    // A player's keyframe seek and chapter jump should land on the slide itself,
+    // and slides alike enough to pass as no scene cut would otherwise share one.
+    if (!m_pictureSource || m_encoder == QLatin1String("mjpeg"))
+        return {};
+    const double from = m_opt.seek.isEmpty() ? 0.0 : m_opt.seek.toDouble();
+    QStringList times;
+    for (double t : m_segments.pictureChanges()) {
+        if (t >= from)
+            times << ToolText::number(t - from);
+    }
+    if (times.isEmpty())
+        return {};
+    QStringList s{QStringLiteral("-force_key_frames"), times.join(QLatin1Char(','))};
+    // nvenc makes a forced frame a plain I frame unless told, and players seek to IDR frames only
+    if (m_gpu == Gpu::Nvenc)
+        s << QStringLiteral("-forced-idr") << QStringLiteral("1");
     return s;
 }
 
