@@ -114,11 +114,20 @@ int main(int argc, char *argv[])
         writeLog("instance message: %s", qPrintable(line));
     });
     MainWindow *window = new MainWindow;
+    // Queued: the bring-to-front message that follows a later start's
+    // arguments is handled first, so its tasks arrive in a window in view.
+    QObject::connect(
+        &app, &ZoApplication::argumentsReceived, window,
+        [window](const QStringList &presentations) { window->addPresentations(presentations); },
+        Qt::QueuedConnection);
     app.setMainWindow(window);
     app.setActivationWindow(window->widgetFrame(), true);
     window->show(true);
     std::fputs("command:close splash screen", stdout);
     std::fflush(stdout);
+    QMetaObject::invokeMethod(
+        window, [window, presentations = app.absoluteArguments()] { window->addPresentations(presentations); },
+        Qt::QueuedConnection);
 
     const QString build = refreshedBuild();
     if (g_pptUsable && PPTInfoParser::PowerpointVersionMatching()) {

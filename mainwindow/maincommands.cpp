@@ -20,6 +20,7 @@
 #include "zoprofilesave.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMenu>
@@ -73,6 +74,29 @@ void MainWindow::on_add()
     else
         logPosition("MainWindow::on_add");
     updateAdFrameVisibility();
+}
+
+void MainWindow::addPresentations(const QStringList &paths)
+{
+    if (paths.isEmpty() || Vorpaneunits::CheckPowerPointRunning(QStringLiteral("POWERPNT.EXE"), this))
+        return;
+    QStringList found, missing;
+    for (const QString &path : paths)
+        (QFileInfo(path).isFile() ? found : missing) << path;
+    if (!found.isEmpty()) {
+        const int before = m_taskModel->rowCount();
+        m_listView->addChosenFiles(found, QModelIndex(), QStringLiteral("transcode"), QVariant());
+        for (int row = before; row < m_taskModel->rowCount(); ++row)
+            writeLog("task from the command line: %s",
+                     qPrintable(m_taskModel->getItem(m_taskModel->index(row, 0))->url()));
+    }
+    updateAdFrameVisibility();
+    // Told after the others are in the list, in the file dialog's own words.
+    if (!missing.isEmpty()) {
+        const QString text = QCoreApplication::translate("QFileDialog", "%1\nFile not found.\nPlease verify the "
+                                                                        "correct file name was given.");
+        ZoMessageBox::alert(text.arg(missing.join(QLatin1Char('\n'))), ZoPref::product_name(), this, true);
+    }
 }
 
 void MainWindow::on_importDir()

@@ -66,6 +66,9 @@ public:
     bool platformMessage(uint message, quintptr wParam, qintptr lParam) override;
     // The id of "SlideMsgWindow", 0 when it is no longer a window.
     ZoWinId GetSlideMsgHWND() const;
+    // Presentations named on a command line become tasks, checked as a
+    // choice in the file dialog is.
+    void addPresentations(const QStringList &paths);
 
     // The power-state code of an after-done index, -1 for none.
     static int afterDoneCode(int index);

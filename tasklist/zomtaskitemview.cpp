@@ -552,27 +552,33 @@ void ZomTaskItemView::addFiles(QWidget *dialogOwner, const QModelIndex &parent, 
         const QStringList chosen = ZoFileDialogs::getOpenFileNames(dialogOwner ? this : nullptr,
                                                                   tr("Select one or more files"), dir,
                                                                   fileDialogFilter(), &selected);
-        QStringList taken;
-        for (const QString &path : chosen) {
-            if (ImportDirThread::isPresentationName(path))
-                taken << path;
-        }
-        if (taken.isEmpty()) {
-            ZO_LOG_POS("ZomTaskItemView::addFiles");
-            writeLog("%s", "No ppt file");
-        } else {
+        const QStringList taken = addChosenFiles(chosen, parent, taskType, taskData);
+        if (!taken.isEmpty())
             ZoPref::setValue(QStringLiteral("last_addfile_dir"), QFileInfo(taken.first()).absolutePath());
-            if (ZomTaskItemModel *m = itemModel()) {
-                setSortingEnabled(false);
-                setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-                m->addFileItems(taken, parent, taskType, taskData, QString(), false);
-                resizeColumns(true);
-                firstImportPending = false;
-                setSortingEnabled(true);
-            }
-        }
     }
     updateAdFrameVisibility();
+}
+
+QStringList ZomTaskItemView::addChosenFiles(const QStringList &chosen, const QModelIndex &parent,
+                                            const QString &taskType, const QVariant &taskData)
+{
+    QStringList taken;
+    for (const QString &path : chosen) {
+        if (ImportDirThread::isPresentationName(path))
+            taken << path;
+    }
+    if (taken.isEmpty()) {
+        ZO_LOG_POS("ZomTaskItemView::addFiles");
+        writeLog("%s", "No ppt file");
+    } else if (ZomTaskItemModel *m = itemModel()) {
+        setSortingEnabled(false);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        m->addFileItems(taken, parent, taskType, taskData, QString(), false);
+        resizeColumns(true);
+        firstImportPending = false;
+        setSortingEnabled(true);
+    }
+    return taken;
 }
 
 void ZomTaskItemView::importDir(const QStringList &paths, int flagA, int flagB)

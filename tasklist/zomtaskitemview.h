@@ -58,6 +58,10 @@ public:
 
     // Adding presentations.
     void addFiles(QWidget *dialogOwner, const QModelIndex &parent, const QString &taskType, const QVariant &taskData);
+    // The presentations among the chosen files become tasks, as the file
+    // dialog's choice does; returns those taken.
+    QStringList addChosenFiles(const QStringList &chosen, const QModelIndex &parent, const QString &taskType,
+                               const QVariant &taskData);
     void importDir(const QStringList &paths, int flagA, int flagB);
     static QString fileDialogFilter();
     static QString fileDialogSelectedFilter();

@@ -192,7 +192,7 @@ bool ZoApplication::isRunning(const QString &id)
     }
 
     QString argsLine = QStringLiteral("args");
-    const QStringList args = arguments().mid(1);
+    const QStringList args = absoluteArguments();
     for (const QString &arg : args)
         argsLine += QLatin1Char('\t') + QString::fromLatin1(QUrl::toPercentEncoding(arg));
     if (!sendLines({argsLine, kBringToFront}, kHandOverTimeoutMs)) {
@@ -205,6 +205,15 @@ bool ZoApplication::isRunning(const QString &id)
 bool ZoApplication::sendMessage(const QString &message, int timeoutMs)
 {
     return sendLines({message}, timeoutMs);
+}
+
+QStringList ZoApplication::absoluteArguments() const
+{
+    const QDir here = QDir::current();
+    QStringList result;
+    for (const QString &arg : arguments().mid(1))
+        result << (arg.startsWith(QLatin1Char('-')) ? arg : QDir::cleanPath(here.absoluteFilePath(arg)));
+    return result;
 }
 
 bool ZoApplication::sendLines(const QStringList &lines, int timeoutMs)
@@ -271,6 +280,13 @@ void ZoApplication::handleLine(const QString &line)
 {
     emit messageReceived(line);
     const QStringList fields = line.split(QLatin1Char('\t'));
+    if (fields.first() == QLatin1String("args")) {
+        QStringList args;
+        for (const QString &field : fields.mid(1))
+            args << QUrl::fromPercentEncoding(field.toLatin1());
+        emit argumentsReceived(args);
+        return;
+    }
     if (fields.size() != 4 || fields.first() != QLatin1String("msg"))
         return;
     bool okMessage = false, okW = false, okL = false;

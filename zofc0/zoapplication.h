@@ -43,6 +43,10 @@ public:
     QWidget *activationWindow() const;
     // Sends one message line to the running instance.
     bool sendMessage(const QString &message, int timeoutMs = 1000);
+    // This start's arguments after the program name, a relative file name
+    // made absolute against this start's folder, so that another process
+    // finds the same file; options (a leading "-") stay as given.
+    QStringList absoluteArguments() const;
 
     void setMainWindow(ZoMainWindow *window);
     ZoMainWindow *mainWindow() const;
@@ -61,6 +65,8 @@ public slots:
 
 signals:
     void messageReceived(const QString &message);
+    // The arguments that a later start handed over, decoded.
+    void argumentsReceived(const QStringList &arguments);
 
 private slots:
     void slotNewConnection();

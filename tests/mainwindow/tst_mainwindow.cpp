@@ -2,7 +2,9 @@
 
 #include "vorpaneflags.h"
 #include "vorpaneunits.h"
+#include "zoenginefakes.h"
 #include "zodesktop.h"
+#include "zomtaskitem.h"
 #include "zomtaskitemmodel.h"
 #include "zomtaskitemview.h"
 #include "zopower.h"
@@ -11,6 +13,7 @@
 #include "zopptcombobox.h"
 #include "zopref.h"
 #include "zoproductinfo.h"
+#include "zoguichecks.h"
 #include "zoscriptedanswers.h"
 #include "zotestenv.h"
 
@@ -23,6 +26,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -43,6 +47,9 @@ private slots:
     void menusAsBuilt();
     void bringToFront_data();
     void bringToFront();
+    void presentationsFromCommandLine_data();
+    void presentationsFromCommandLine();
+    void notFoundMessageOnScreen();
     void afterDone_data();
     void afterDone();
     void usageCounters_data();
@@ -245,6 +252,98 @@ void TestMainWindow::bringToFront()
     }
     // Without a system tray the program keeps no icon that could stay behind.
     QVERIFY(!w->findChild<QSystemTrayIcon *>() || !w->findChild<QSystemTrayIcon *>()->isVisible() || !broughtBack);
+}
+
+void TestMainWindow::presentationsFromCommandLine_data()
+{
+    // Names in a folder holding a.pptx, b.ppsx, notes.txt and the folder sub.
+    QTest::addColumn<QStringList>("named");
+    QTest::addColumn<QStringList>("tasks");
+    QTest::addColumn<QStringList>("notFound");     // named in one message; empty: no message
+    QTest::newRow("in the order named") << QStringList{"b.ppsx", "a.pptx"} << QStringList{"b.ppsx", "a.pptx"}
+                                        << QStringList{};
+    QTest::newRow("a document is left out, as in the file dialog")
+        << QStringList{"notes.txt", "a.pptx"} << QStringList{"a.pptx"} << QStringList{};
+    QTest::newRow("missing files are named, the others come")
+        << QStringList{"gone.pptx", "a.pptx", "gone.ppt"} << QStringList{"a.pptx"}
+        << QStringList{"gone.pptx", "gone.ppt"};
+    QTest::newRow("a folder is no presentation file") << QStringList{"sub"} << QStringList{} << QStringList{"sub"};
+    QTest::newRow("twice is twice, as in the file dialog")
+        << QStringList{"a.pptx", "a.pptx"} << QStringList{"a.pptx", "a.pptx"} << QStringList{};
+    QTest::newRow("nothing named") << QStringList{} << QStringList{} << QStringList{};
+}
+
+void TestMainWindow::presentationsFromCommandLine()
+{
+    QFETCH(QStringList, named);
+    QFETCH(QStringList, tasks);
+    QFETCH(QStringList, notFound);
+    QTemporaryDir dir;
+    for (const char *name : {"a.pptx", "b.ppsx", "notes.txt"}) {
+        QFile file(dir.filePath(QLatin1String(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("deck");
+    }
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    const auto paths = [&dir](const QStringList &names) {
+        QStringList result;
+        for (const QString &name : names)
+            result << dir.filePath(name);
+        return result;
+    };
+
+    ZoFakeEngine engine;
+    auto w = makeWindow();
+    ZoScriptedAnswers answers;
+    if (!notFound.isEmpty())
+        answers.expect(QStringLiteral("alert"), ZoDialogAnswer{QMessageBox::Ok, {}, true},
+                       paths(notFound).join(QLatin1Char('\n'))
+                           + QStringLiteral("\nFile not found.\nPlease verify the correct file name was given."),
+                       ZoPref::product_name());
+    w->addPresentations(paths(named));
+    QCOMPARE(answers.failures(), QStringList());
+    QCOMPARE(answers.pending(), 0);
+
+    QStringList urls;
+    for (int row = 0; row < taskModel(w.get())->rowCount(); ++row)
+        urls << taskAt(w.get(), row)->url();
+    QCOMPARE(urls, paths(tasks));
+    // They are tasks like any other: imported, checked, ready to convert.
+    for (int row = 0; row < urls.size(); ++row) {
+        QTRY_COMPARE(taskState(w.get(), row), int(Zom::TaskIdle));
+        QCOMPARE(taskAt(w.get(), row)->checkState(), Qt::Checked);
+    }
+    closeWindow(w);
+}
+
+// The message as the user meets it, with the real box.
+void TestMainWindow::notFoundMessageOnScreen()
+{
+    auto w = makeWindow();
+    w->show(false);
+    const QString missing = QDir::tempPath() + QStringLiteral("/talks/quarterly review, final.pptx");
+    QString shot;
+    QStringList unnamed;
+    QString text;
+    QTimer look;
+    connect(&look, &QTimer::timeout, [&] {
+        QWidget *box = QApplication::activeModalWidget();
+        if (!box || !QTest::qWaitForWindowExposed(box))
+            return;
+        look.stop();
+        shot = saveShot(box, QStringLiteral("command-line-not-found"));
+        unnamed = ZoGuiChecks::controlsWithoutAccessibleName(box);
+        text = ZoGuiChecks::visibleTexts(box).join(QLatin1Char('\n'));
+        QPushButton *ok = box->findChild<QPushButton *>();
+        QVERIFY(ok);
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    look.start(20);
+    w->addPresentations({missing});
+    QVERIFY(!shot.isEmpty());
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(", ")));
+    QVERIFY2(text.contains(missing + QStringLiteral("\nFile not found.")), qPrintable(text));
+    QCOMPARE(taskModel(w.get())->rowCount(), 0);
 }
 
 void TestMainWindow::afterDone_data()

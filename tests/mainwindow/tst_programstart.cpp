@@ -1,8 +1,13 @@
+#include "zopresentationfixtures.h"
 #include "zotestenv.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
 
@@ -13,11 +18,44 @@ class TestProgramStart : public QObject
     Q_OBJECT
 private slots:
     void secondStartHandsOver();
+    void presentationsNamedOnCommandLines();
 
 private:
     static QString program() { return ZoTestEnv::binDir() + QStringLiteral("/vorpane"); }
     QString logText() const;
 };
+
+namespace {
+
+// True once the program told its launcher that its window is up.
+bool waitForSplash(QProcess &process)
+{
+    QByteArray out;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 60000 && process.state() == QProcess::Running) {
+        out += process.readAllStandardOutput();
+        if (out.contains("command:close splash screen"))
+            return true;
+        process.waitForReadyRead(200);
+    }
+    return false;
+}
+
+// The folders of the tasks whose slides the import has drawn.
+QSet<QString> importedTaskFolders()
+{
+    QSet<QString> folders;
+    QDirIterator it(QDir::tempPath(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo picture(it.next());
+        if (picture.dir().dirName() == QLatin1String("image") && picture.size() > 0)
+            folders << picture.dir().path();
+    }
+    return folders;
+}
+
+} // namespace
 
 QString TestProgramStart::logText() const
 {
@@ -37,13 +75,7 @@ void TestProgramStart::secondStartHandsOver()
     QProcess first;
     first.start(program(), QStringList());
     QVERIFY(first.waitForStarted());
-    QByteArray out;
-    auto splashSeen = [&] {
-        out += first.readAllStandardOutput();
-        return out.contains("command:close splash screen") || first.state() != QProcess::Running;
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(splashSeen(), 60000);
-    QCOMPARE(first.state(), QProcess::Running);
+    QVERIFY(waitForSplash(first));
 
     QProcess second;
     const QString deck = QDir::tempPath() + QStringLiteral("/talk with space.pptx");
@@ -58,6 +90,45 @@ void TestProgramStart::secondStartHandsOver()
     QVERIFY2(logText().contains(QLatin1String("instance message: args\t")
                                 + QString::fromLatin1(QUrl::toPercentEncoding(deck))),
              qPrintable(logText()));
+
+    first.terminate();
+    QVERIFY(first.waitForFinished(10000));
+}
+
+// Each start runs in its own folder and names its presentation relative to
+// it; the running window takes both, the first start's first.
+void TestProgramStart::presentationsNamedOnCommandLines()
+{
+    QVERIFY(ZoPresentationFixtures::useRealRenderer());
+    const QString deck = ZoPresentationFixtures::plainDeck(1);
+    QVERIFY(!deck.isEmpty());
+    QTemporaryDir firstFolder, secondFolder;
+    const QString opening = QDir(firstFolder.path()).canonicalPath() + QStringLiteral("/opening talk.pptx");
+    const QString later = QDir(secondFolder.path()).canonicalPath() + QStringLiteral("/later talk.pptx");
+    QVERIFY(QFile::copy(deck, opening));
+    QVERIFY(QFile::copy(deck, later));
+    const QString taskLine = QStringLiteral("task from the command line: ");
+
+    qputenv("VORPANE_CARDPROBE_ANSWER", "0");
+    QProcess first;
+    first.setWorkingDirectory(firstFolder.path());
+    first.start(program(), {QStringLiteral("opening talk.pptx")});
+    QVERIFY(first.waitForStarted());
+    QVERIFY(waitForSplash(first));
+    QTRY_VERIFY_WITH_TIMEOUT(logText().contains(taskLine + opening), 30000);
+
+    QProcess second;
+    second.setWorkingDirectory(secondFolder.path());
+    second.start(program(), {QStringLiteral("later talk.pptx"), QStringLiteral("nowhere.pptx")});
+    QVERIFY(second.waitForFinished(30000));
+    QCOMPARE(second.exitCode(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(logText().contains(taskLine + later), 30000);
+    const QString log = logText();
+    QVERIFY(log.indexOf(taskLine + opening) < log.indexOf(taskLine + later));
+    QVERIFY(!log.contains(taskLine + QFileInfo(later).path() + QStringLiteral("/nowhere.pptx")));
+    // Real tasks: the renderer draws the slides of both.
+    QTRY_COMPARE_WITH_TIMEOUT(importedTaskFolders().size(), 2, 120000);
+    QCOMPARE(first.state(), QProcess::Running);
 
     first.terminate();
     QVERIFY(first.waitForFinished(10000));

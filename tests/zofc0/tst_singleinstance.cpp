@@ -2,9 +2,11 @@
 #include "zomainwindow.h"
 #include "zotestenv.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <cstdio>
@@ -42,9 +44,10 @@ public:
     }
 };
 
-int startSecond(const QString &id, const QStringList &extra)
+int startSecond(const QString &id, const QStringList &extra, const QString &folder = QString())
 {
     QProcess second;
+    second.setWorkingDirectory(folder);
     second.start(QCoreApplication::applicationFilePath(), QStringList{"--second", id} + extra);
     if (!second.waitForStarted())
         return -1;
@@ -92,10 +95,15 @@ void TestSingleInstance::secondStartHandsOver()
     QWidget window;
     app->setActivationWindow(&window);
     QSignalSpy lines(app, &ZoApplication::messageReceived);
+    QSignalSpy handedOver(app, &ZoApplication::argumentsReceived);
 
-    const QStringList extra{QStringLiteral("first deck.pptx"), QStringLiteral("tab\there"),
-                            QStringLiteral("100%\nü.ppt")};
-    QCOMPARE(startSecond(kId, extra), 0);
+    // The second start runs in another folder: its relative names reach
+    // this process made absolute there; options stay as given.
+    QTemporaryDir elsewhere;
+    const QString absolute = QDir::rootPath() + QStringLiteral("talks/tab\there.pptx");
+    const QStringList extra{QStringLiteral("first deck.pptx"), absolute, QStringLiteral("../100%\nü.ppt"),
+                            QStringLiteral("-x")};
+    QCOMPARE(startSecond(kId, extra, elsewhere.path()), 0);
     QTRY_COMPARE(lines.size(), 2);
 
     const QStringList args = lines.at(0).at(0).toString().split(QLatin1Char('\t'));
@@ -103,7 +111,16 @@ void TestSingleInstance::secondStartHandsOver()
     QStringList decoded;
     for (const QString &arg : args.mid(1))
         decoded << QUrl::fromPercentEncoding(arg.toLatin1());
-    QCOMPARE(decoded, (QStringList{"--second", kId} + extra));
+    const QDir there(QDir(elsewhere.path()).canonicalPath());
+    const QStringList expected{"--second",
+                               there.filePath(kId),
+                               there.filePath(QStringLiteral("first deck.pptx")),
+                               absolute,
+                               QDir::cleanPath(there.filePath(QStringLiteral("../100%\nü.ppt"))),
+                               "-x"};
+    QCOMPARE(decoded, expected);
+    QCOMPARE(handedOver.size(), 1);
+    QCOMPARE(handedOver.at(0).at(0).toStringList(), expected);
     QCOMPARE(lines.at(1).at(0).toString(), QStringLiteral("msg\t34002\t12345\t54321"));
 
     // No main window yet: the activation window comes to the front.
