@@ -24,6 +24,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QToolButton>
 #include <QUrl>
 
@@ -354,18 +355,17 @@ void MainWindow::saveAsProfile()
     ZoProfileSave save(this);
     const QString url = m_profileComboBox->currentUrl();
     const QString text = m_profileComboBox->currentText();
+    const ProfileUserItem settings = m_profileWidget->profileData().userItem;
     prepareProfileNaming(save);
     save.saveProfileAs(url, text);
     if (!save.done) {
         qDebug("User not save");
         return;
     }
-    save.writeIniFile(&m_profileWidget->profileData().userItem);
+    save.writeIniFile(&settings);
     const QString path = save.newProfileFile();
-    if (save.sameFile) {
-        m_profileComboBox->updateUserProfile(path, false);
-        m_profileManager->removeProfile(path);
-    }
+    if (save.sameFile)
+        slotDeleteProfile(path);
     m_profileManager->loadProfile(path);
     m_profileComboBox->updateUserProfile(path, true);
 }
@@ -375,14 +375,14 @@ void MainWindow::renameProfile()
     ZoProfileSave save(this);
     const QString url = m_profileComboBox->currentUrl();
     const QString text = m_profileComboBox->currentText();
+    const ProfileUserItem settings = m_profileWidget->profileData().userItem;
     prepareProfileNaming(save);
     save.renameProfile(url, text);
     if (!save.done)
         return;
     save.setProfileFile(url);
-    save.writeIniFile(&m_profileWidget->profileData().userItem);
-    m_profileComboBox->updateUserProfile(url, false);
-    m_profileManager->removeProfile(url);
+    save.writeIniFile(&settings);
+    slotDeleteProfile(url);
     m_profileManager->loadProfile(url);
     m_profileComboBox->updateUserProfile(url, true);
 }
@@ -400,8 +400,11 @@ void MainWindow::deleteProfile()
     }
 }
 
+// Replacing or reloading a user profile moves the selector off it for a
+// moment; the selected tasks must not follow and lose their settings.
 void MainWindow::slotDeleteProfile(const QString &fileName)
 {
+    const QScopedValueRollback<bool> passing(m_selectorPassing, true);
     m_profileComboBox->updateUserProfile(fileName, false);
     m_profileManager->removeProfile(fileName);
 }

@@ -269,6 +269,8 @@ void MainWindow::switchViewModel()
 
 void MainWindow::slotCurrentProfileChange(const QString &url, const QString &group)
 {
+    if (m_selectorPassing)
+        return;
     m_currentView->applyProfileToSelected(url, group);
     m_currentView->resetSelectedDoneItems();
     static QString lastCounted;

@@ -271,6 +271,7 @@ private:
     QActionGroup *m_gridGroup = nullptr;
 
     MainUsageCounters m_counters;
+    bool m_selectorPassing = false;   // the selector leaves a user profile being replaced
 
     QSystemTrayIcon *m_trayIcon = nullptr;
     QItemSelection m_savedSelection;
