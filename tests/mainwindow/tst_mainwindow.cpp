@@ -250,8 +250,10 @@ void TestMainWindow::bringToFront()
         QCOMPARE(frame->isHidden(), frameState == QLatin1String("hidden"));
         QCOMPARE(frame->isMinimized(), frameState == QLatin1String("minimised"));
     }
-    // Without a system tray the program keeps no icon that could stay behind.
-    QVERIFY(!w->findChild<QSystemTrayIcon *>() || !w->findChild<QSystemTrayIcon *>()->isVisible() || !broughtBack);
+    // Without a system tray (as offscreen) the window makes no icon, neither
+    // at its start nor when it goes to the background or comes back.
+    QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
+    QVERIFY(!w->findChild<QSystemTrayIcon *>());
 }
 
 void TestMainWindow::presentationsFromCommandLine_data()
@@ -675,24 +677,40 @@ void TestMainWindow::typedOutputFolderIsTakenBeforeStart()
     QFETCH(QString, slot);
     QFETCH(bool, valid);
     QTemporaryDir dir;
+    ZoFakeEngine engine;
+    engine.scripts = QStringList{QStringLiteral("hold")};
     auto w = makeWindow();
+    // A task ready to convert: only the folder decides whether it starts.
+    const QString deck = dir.filePath(QStringLiteral("deck.pptx"));
+    QFile file(deck);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("deck");
+    file.close();
+    taskModel(w.get())->addFileItems({deck}, QModelIndex(), QStringLiteral("transcode"), QVariant(), QString(), false);
+    QTRY_COMPARE(taskState(w.get(), 0), int(Zom::TaskIdle));
+
     const QString previous = ZoPref::value(QStringLiteral("comboBoxDestOutput_history")).toString();
     auto *box = w->findChild<ZoPPTComboBox *>(QStringLiteral("comboBoxDestOutput"));
     const QString typed = valid ? dir.filePath(QStringLiteral("typed")) : QStringLiteral("typed/here");
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("typed"))));
     box->lineEdit()->setText(typed);
     ZoScriptedAnswers answers;
     if (!valid)
         answers.expect(QStringLiteral("alert"), ZoDialogAnswer{QMessageBox::Ok, {}, true});
     else if (slot == QLatin1String("on_quickConvert"))
-        answers.expectButton(QStringLiteral("box"), QMessageBox::No);     // the view's own question
-    QSignalSpy started(listView(w.get()), &ZomTaskItemView::ciaInfoSelect);
+        answers.expectButton(QStringLiteral("box"), QMessageBox::Ok);     // the view's own question
+    QSignalSpy started(currentView(w.get()), &ZomTaskItemView::ciaInfoSelect);
     invoke(w.get(), slot.toLatin1().constData());
     QCOMPARE(answers.failures(), QStringList());
     QCOMPARE(answers.pending(), 0);
     const QString stored = ZoPref::value(QStringLiteral("comboBoxDestOutput_history")).toString();
     QCOMPARE(QDir::cleanPath(stored), QDir::cleanPath(valid ? typed : previous));
-    if (!valid)
-        QCOMPARE(started.count(), 0);
+    QCOMPARE(started.count(), valid ? 1 : 0);
+    if (valid)
+        QTRY_COMPARE(taskState(w.get(), 0), int(Zom::TaskWorking));
+    else
+        QCOMPARE(taskState(w.get(), 0), int(Zom::TaskIdle));
+    closeWindow(w);
 }
 
 ZO_TEST_MAIN_BIN(TestMainWindow)

@@ -11,9 +11,28 @@
 #include <QElapsedTimer>
 #include <QItemSelectionModel>
 #include <QPointer>
+#include <QTranslator>
 #include <QtTest>
 
 using namespace MainWindowTestKit;
+
+namespace {
+
+// Words the dialog's title in German once switched on.
+class Rewording : public QTranslator
+{
+public:
+    bool on = false;
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        if (on && qstrcmp(context, "WatermarkSettingDlg") == 0 && qstrcmp(source, "Watermark") == 0)
+            return QStringLiteral("Wasserzeichen");
+        return QString();
+    }
+};
+
+} // namespace
 
 // The window's side of the watermark editor: one dialog per task, the
 // working copies, applying to one task or to all, closing and retranslating.
@@ -172,10 +191,18 @@ void TestMainWindowWatermark::closingClosesEveryDialog()
     QPointer<WatermarkSettingDlg> a(open(0));
     QPointer<WatermarkSettingDlg> b(open(1));
     QVERIFY(a && b);
-    // The language change reaches the open dialogs.
+    QCOMPARE(a->windowTitle(), QStringLiteral("Watermark - a"));
+    // The window's language change reaches the open dialogs: the new
+    // wording comes only through the window.
+    Rewording german;
+    QCoreApplication::installTranslator(&german);
+    QCoreApplication::processEvents();
+    german.on = true;
     QEvent change(QEvent::LanguageChange);
     QCoreApplication::sendEvent(m_window.get(), &change);
-    QVERIFY(a->windowTitle().contains(QLatin1String("a")));
+    QCOMPARE(a->windowTitle(), QStringLiteral("Wasserzeichen - a"));
+    QCOMPARE(b->windowTitle(), QStringLiteral("Wasserzeichen - b"));
+    QCoreApplication::removeTranslator(&german);
 
     QElapsedTimer timer;
     timer.start();

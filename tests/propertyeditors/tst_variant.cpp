@@ -228,23 +228,30 @@ void tst_Variant::groupHasNoValue()
 void tst_Variant::valueConversion_data()
 {
     QTest::addColumn<int>("type");
+    QTest::addColumn<QVariant>("before");     // set first, so that a refusal shows
     QTest::addColumn<QVariant>("given");
     QTest::addColumn<QVariant>("expected");
-    QTest::newRow("invalid does nothing") << int(QVariant::Int) << QVariant() << QVariant(0);
-    QTest::newRow("text to int") << int(QVariant::Int) << QVariant("12") << QVariant(12);
-    QTest::newRow("size to int is refused") << int(QVariant::Int) << QVariant(QSize(1, 2)) << QVariant(0);
-    QTest::newRow("int to double") << int(QVariant::Double) << QVariant(3) << QVariant(3.0);
-    QTest::newRow("enum index out of range") << ZoVariantPropertyManager::enumTypeId() << QVariant(7) << QVariant(0);
+    const int enumType = ZoVariantPropertyManager::enumTypeId();
+    QTest::newRow("invalid does nothing") << int(QVariant::Int) << QVariant(5) << QVariant() << QVariant(5);
+    QTest::newRow("text to int") << int(QVariant::Int) << QVariant(5) << QVariant("12") << QVariant(12);
+    QTest::newRow("size to int is refused") << int(QVariant::Int) << QVariant(5) << QVariant(QSize(1, 2))
+                                            << QVariant(5);
+    QTest::newRow("int to double") << int(QVariant::Double) << QVariant(0.5) << QVariant(3) << QVariant(3.0);
+    QTest::newRow("enum index in range") << enumType << QVariant(1) << QVariant(0) << QVariant(0);
+    QTest::newRow("enum index out of range") << enumType << QVariant(1) << QVariant(7) << QVariant(1);
 }
 
 void tst_Variant::valueConversion()
 {
     QFETCH(int, type);
+    QFETCH(QVariant, before);
     QFETCH(QVariant, given);
     QFETCH(QVariant, expected);
     ZoVariantPropertyManager manager;
     ZoVariantProperty *property = manager.addProperty(type, "p");
     property->setAttribute("enumNames", QStringList{"a", "b"});
+    property->setValue(before);
+    QCOMPARE(property->value(), before);
     property->setValue(given);
     QCOMPARE(property->value(), expected);
 }

@@ -576,9 +576,15 @@ void TestTaskModel::quickConvertFromPictures()
     QSignalSpy counter(item, &ZomTaskItem::CiaItemConvertProfile);
     prepareRun();
     m_model->startQuick(false);
-    QTRY_COMPARE(item->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskDone));
+    // The job is handed the imported pictures at once, while it still lives.
+    QCOMPARE(m_engine->converters.size(), 1);
     ZoFakeConverter *converter = m_engine->converters.at(0);
-    QVERIFY(!converter || converter->oneStep);
+    QVERIFY(converter);
+    QVERIFY(converter->oneStep);
+    QCOMPARE(converter->slides.size(), 3);
+    QSignalSpy showStarted(converter, &ZoPPTConveter::ConvertsampleThreadStart);
+    QTRY_COMPARE(item->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskDone));
+    QCOMPARE(showStarted.size(), 0);
     QCOMPARE(counter.size(), 0);
     QCOMPARE(item->outputFilePath(), item->workFolder() + QStringLiteral("deck 0.mp4"));
 }

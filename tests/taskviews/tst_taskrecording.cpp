@@ -42,7 +42,8 @@ void TestTaskRecording::recordingEnds_data()
     QTest::newRow("ran to the end") << 0 << -1 << 10 << none << 0 << false << false;
     QTest::newRow("show aborted") << 102 << -1 << 3 << none << 102 << true << true;
     QTest::newRow("declined") << 103 << 0 << 3 << none << 103 << false << true;
-    QTest::newRow("show did not start") << 101 << -1 << 0 << none << -1 << false << true;
+    // The thread reports the show's error, then ends with its code.
+    QTest::newRow("show broke off with an error") << 1 << -1 << 3 << none << -1 << false << true;
 }
 
 void TestTaskRecording::recordingEnds()
@@ -77,6 +78,8 @@ void TestTaskRecording::recordingEnds()
     if (panelAnswer >= 0)
         task->on_RehearseResult(panelAnswer == 1);
     QCOMPARE(declined.count(), panelAnswer == 0 ? 1 : 0);
+    if (code != 0 && code != 102 && code != 103)
+        task->on_SampleError(code);
     task->on_RehearseThreadFinish(code);
 
     QCOMPARE(answers.pending(), 0);
