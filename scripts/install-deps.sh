@@ -10,6 +10,7 @@ packages=(
     portaudio19-dev libavutil-dev
     ffmpeg libreoffice-impress
     fonts-crosextra-carlito fonts-crosextra-caladea fonts-dejavu-core
+    fonts-liberation2 fonts-liberation fonts-noto-cjk fonts-noto-ui-core
     hwdata python3-uno poppler-utils
     xvfb xauth xdotool
     at-spi2-core python3-pyatspi dbus-daemon

@@ -320,10 +320,38 @@ QByteArray flatXml(const QVector<Slide> &slides, const QString &soundFile)
                                    " svg:height=\"8cm\"/>")
                         .arg(i + 1);
         }
-        if (!s.text.isEmpty())
-            body += QStringLiteral("<draw:frame draw:style-name=\"txt\" svg:x=\"2cm\" svg:y=\"12cm\" svg:width=\"20cm\""
-                                   " svg:height=\"3cm\"><draw:text-box><text:p>%1</text:p></draw:text-box></draw:frame>")
-                        .arg(escaped(s.text));
+        if (!s.text.isEmpty()) {
+            QString frameStyle = QStringLiteral("txt");
+            QString width = QStringLiteral("20cm");
+            if (s.textWidthCm > 0) {
+                frameStyle = QStringLiteral("txt%1").arg(i + 1);
+                width = QStringLiteral("%1cm").arg(s.textWidthCm);
+                x += QStringLiteral("<style:style style:name=\"%1\" style:family=\"graphic\"><style:graphic-properties"
+                                    " draw:fill=\"none\" draw:stroke=\"none\" fo:padding=\"0cm\""
+                                    " draw:auto-grow-width=\"false\" fo:wrap-option=\"wrap\"/></style:style>\n")
+                         .arg(frameStyle);
+            }
+            QString text = escaped(s.text);
+            if (!s.font.isEmpty() || s.fontPoints > 0) {
+                QString props;
+                if (!s.font.isEmpty())
+                    props += QStringLiteral(" fo:font-family=\"'%1'\" style:font-family-asian=\"'%1'\""
+                                            " style:font-family-complex=\"'%1'\"")
+                                 .arg(escaped(s.font));
+                if (s.fontPoints > 0)
+                    props += QStringLiteral(" fo:font-size=\"%1pt\" style:font-size-asian=\"%1pt\""
+                                            " style:font-size-complex=\"%1pt\"")
+                                 .arg(s.fontPoints);
+                x += QStringLiteral("<style:style style:name=\"T%1\" style:family=\"text\"><style:text-properties%2/>"
+                                    "</style:style>\n")
+                         .arg(i + 1)
+                         .arg(props);
+                text = QStringLiteral("<text:span text:style-name=\"T%1\">%2</text:span>").arg(i + 1).arg(text);
+            }
+            body += QStringLiteral("<draw:frame draw:style-name=\"%1\" svg:x=\"2cm\" svg:y=\"12cm\" svg:width=\"%2\""
+                                   " svg:height=\"3cm\"><draw:text-box><text:p>%3</text:p></draw:text-box></draw:frame>")
+                        .arg(frameStyle, width, text);
+        }
         if (s.emptyTitle)
             body += QStringLiteral("<draw:frame presentation:class=\"title\" presentation:placeholder=\"true\" svg:x=\"1.27cm\""
                                    " svg:y=\"0.76cm\" svg:width=\"22.86cm\" svg:height=\"3.18cm\"><draw:text-box/></draw:frame>");

@@ -20,6 +20,9 @@ struct Slide
     QString duration;              // automatic advance, "PT3S"; empty: on click
     bool transitionSound = false;
     bool emptyTitle = false;       // an empty title placeholder only
+    QString font;                  // the text's font for every script; empty: the default
+    double fontPoints = 0;         // the text's size; 0: the default
+    double textWidthCm = 0;        // a text frame this wide, without inner margins; 0: the usual frame
 };
 
 // The standard deck: 1 red, 3 s, transition sound; 2 hidden, green;
