@@ -168,6 +168,9 @@ QFrame *ZoProfilePropertyWidget::buildMusicFrame()
     auto *grid = new QGridLayout(m_musicFrame);
     grid->setObjectName(QStringLiteral("gridLayout"));
     grid->setVerticalSpacing(11);
+    // Flush with the lists above, which also leaves "Retain Sound Effect" room in the narrow column.
+    const QMargins margins = grid->contentsMargins();
+    grid->setContentsMargins(0, margins.top(), 0, margins.bottom());
     m_musicCheckBox = new QCheckBox(m_musicFrame);
     m_musicCheckBox->setObjectName(QStringLiteral("musicCheckBox"));
     m_musicPPTRadio = new QRadioButton(m_musicFrame);
