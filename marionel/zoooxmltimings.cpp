@@ -148,11 +148,10 @@ int refine(ZoDeckPackage *package, const QVector<ZoOoxmlSlide> &slides)
     for (int i = 0; i < package->shownSlides().size(); ++i) {
         const ZoDeckSlide &shown = package->shownSlides().at(i);
         const ZoOoxmlSlide &source = slides.at(shown.page - 1);
-        if (shown.ownTiming <= 0 || source.advanceMs < 0)
+        if (source.advanceMs < 0)
             continue;
         const double exact = std::max(source.advanceMs / 1000.0, ZoDeckPackage::ShortestTiming);
-        // A whole second apart is no lost fraction: leave LibreOffice's value.
-        if (std::floor(shown.ownTiming + 1e-9) != std::floor(exact + 1e-9) || std::abs(exact - shown.ownTiming) < 1e-9)
+        if (std::abs(exact - shown.ownTiming) < 1e-9)
             continue;
         package->setOwnTiming(i, exact);
         ++changed;

@@ -16,8 +16,9 @@ struct ZoOoxmlSlide
 };
 
 // LibreOffice 7.4 reads a slide's automatic advance in whole seconds only
-// (advTm="2500" becomes 2 s). The source package keeps the milliseconds, so
-// the timings read from the saved package are refined from it.
+// (advTm="2500" becomes 2 s), and none at all from a transition without an
+// effect or one that also advances on click. The source package keeps the
+// milliseconds, so its advances replace the timings read from the saved package.
 namespace ZoOoxmlTimings {
 
 // The slides of an OOXML package. True with an empty list when the file is
@@ -25,9 +26,9 @@ namespace ZoOoxmlTimings {
 // be read.
 bool read(const QString &path, QVector<ZoOoxmlSlide> *slides, QString *error);
 
-// Replaces each shown slide's own timing by the source's advance where the
-// two differ only by the fraction LibreOffice dropped; nothing changes when
-// the slide lists do not match page for page. Returns the slides changed.
+// Gives each shown slide the source's advance wherever the source has one;
+// slides without one keep LibreOffice's. Nothing changes when the slide lists
+// do not match page for page (-1). Returns the slides changed.
 int refine(ZoDeckPackage *package, const QVector<ZoOoxmlSlide> &slides);
 
 // The form kept in a cache entry's info.json.

@@ -74,8 +74,8 @@ QSize sizeOf(const QJsonValue &v)
 
 const QString SourceSlidesKey = QStringLiteral("sourceSlides");
 
-// LibreOffice keeps whole seconds of an OOXML advance; the source's
-// milliseconds replace them.
+// LibreOffice keeps whole seconds of an OOXML advance, or drops it; the
+// source's milliseconds replace them.
 void refineTimings(ZoRenderEntry *entry, const QVector<ZoOoxmlSlide> &slides)
 {
     if (ZoOoxmlTimings::refine(&entry->package, slides) < 0) {

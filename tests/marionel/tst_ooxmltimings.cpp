@@ -192,11 +192,17 @@ private slots:
         QTest::newRow("under a second") << QStringList{"0"} << QStringList{"400"} << 1 << QVector<double>{0.4};
         QTest::newRow("zero stays one frame") << QStringList{"0"} << QStringList{"0"} << 0 << QVector<double>{1.0 / 30};
         QTest::newRow("whole seconds kept") << QStringList{"3"} << QStringList{"3000"} << 0 << QVector<double>{3};
-        QTest::newRow("more than the fraction apart") << QStringList{"3"} << QStringList{"2500"} << 0 << QVector<double>{3};
-        QTest::newRow("on click in the package") << QStringList{"-"} << QStringList{"2500"} << 0 << QVector<double>{-1};
+        // LibreOffice drops an advance without a transition effect and may
+        // keep a whole second that is not the source's.
+        QTest::newRow("more than the fraction apart") << QStringList{"3"} << QStringList{"2500"} << 1 << QVector<double>{2.5};
+        QTest::newRow("on click in the package") << QStringList{"-"} << QStringList{"2500"} << 1 << QVector<double>{2.5};
+        QTest::newRow("dropped zero stays one frame") << QStringList{"-"} << QStringList{"0"} << 1 << QVector<double>{1.0 / 30};
         QTest::newRow("no advance in the source") << QStringList{"2"} << QStringList{"-"} << 0 << QVector<double>{2};
         QTest::newRow("hidden slide between") << QStringList{"2", "h9", "1", "-"} << QStringList{"2500", "h9900", "1750", "-"}
                                               << 2 << QVector<double>{2.5, 1.75, -1};
+        QTest::newRow("hidden slide between, advances dropped")
+            << QStringList{"-", "h-", "1", "-"} << QStringList{"1500", "h9000", "2250", "-"} << 2
+            << QVector<double>{1.5, 2.25, -1};
         QTest::newRow("hidden slides differ") << QStringList{"2", "h9", "1"} << QStringList{"2500", "9900", "1750"} << -1
                                               << QVector<double>{2, 1};
         QTest::newRow("slide counts differ") << QStringList{"2", "1"} << QStringList{"2500", "1750", "1000"} << -1

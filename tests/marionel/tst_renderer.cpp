@@ -25,6 +25,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <numeric>
 #include <cstring>
 #include <thread>
 #include <unistd.h>
@@ -83,6 +84,18 @@ bool cleanBorder(const QImage &image)
             if (qGray(image.pixel(x, y)) < 250)
                 return false;
     return true;
+}
+
+// The seconds of each entry of a segment list.
+QVector<double> segmentDurations(const QString &bzp)
+{
+    QFile f(bzp);
+    QVector<double> seconds;
+    if (f.open(QIODevice::ReadOnly | QIODevice::Text))
+        for (const QByteArray &line : f.readAll().split('\n'))
+            if (line.startsWith("duration "))
+                seconds << line.mid(9).toDouble();
+    return seconds;
 }
 
 } // namespace
@@ -381,6 +394,74 @@ private slots:
         } else {
             QVERIFY(!QFileInfo::exists(cmd));
         }
+    }
+
+    // Advances as other programs write them, which LibreOffice drops or cuts
+    // to whole seconds: the import's own-timings answer and the seconds a
+    // sampled show gives each shown slide.
+    void advancesOfEachForm_data()
+    {
+        QTest::addColumn<QStringList>("transitions");
+        QTest::addColumn<QList<int>>("hidden");
+        QTest::addColumn<bool>("ownTimings");
+        QTest::addColumn<QVector<double>>("durations");
+        const QString fade = QStringLiteral("<p:transition spd=\"med\" advClick=\"0\" advTm=\"%1\"><p:fade/></p:transition>");
+        const QString bare = QStringLiteral("<p:transition advClick=\"0\" advTm=\"%1\"/>");
+        QTest::newRow("bare, advClick given or left out")
+            << QStringList{bare.arg(1500), QStringLiteral("<p:transition advTm=\"3000\"/>")} << QList<int>{} << true
+            << QVector<double>{1.5, 3};
+        QTest::newRow("speed given") << QStringList{QStringLiteral("<p:transition spd=\"slow\" advClick=\"0\" advTm=\"2250\"/>")}
+                                     << QList<int>{} << true << QVector<double>{2.25};
+        QTest::newRow("an effect child") << QStringList{fade.arg(2250)} << QList<int>{} << true << QVector<double>{2.25};
+        QTest::newRow("AlternateContent, with and without an effect")
+            << QStringList{QStringLiteral("<mc:AlternateContent><mc:Choice Requires=\"p14\"><p:transition spd=\"slow\""
+                                          " p14:dur=\"1200\" advClick=\"0\" advTm=\"1250\"><p14:vortex dir=\"r\"/>"
+                                          "</p:transition></mc:Choice><mc:Fallback><p:transition spd=\"slow\" advClick=\"0\""
+                                          " advTm=\"1250\"><p:fade/></p:transition></mc:Fallback></mc:AlternateContent>"),
+                           QStringLiteral("<mc:AlternateContent><mc:Choice Requires=\"p14\"><p:transition spd=\"med\""
+                                          " p14:dur=\"700\" advClick=\"0\" advTm=\"1500\"/></mc:Choice><mc:Fallback>"
+                                          "<p:transition spd=\"med\" advClick=\"0\" advTm=\"1500\"/></mc:Fallback>"
+                                          "</mc:AlternateContent>")}
+            << QList<int>{} << true << QVector<double>{1.25, 1.5};
+        QTest::newRow("advClick 1 with advTm") << QStringList{QStringLiteral("<p:transition advClick=\"1\" advTm=\"2500\"/>")}
+                                               << QList<int>{} << true << QVector<double>{2.5};
+        QTest::newRow("no advTm") << QStringList{QStringLiteral("<p:transition spd=\"med\" advClick=\"0\"><p:fade/></p:transition>"),
+                                                 QStringLiteral("<p:transition advClick=\"1\"/>"), QString()}
+                                  << QList<int>{} << false << QVector<double>{2, 2, 2};
+        QTest::newRow("hidden slide between") << QStringList{bare.arg(1500), bare.arg(9000), fade.arg(2500)} << QList<int>{1}
+                                              << true << QVector<double>{1.5, 2.5};
+    }
+    void advancesOfEachForm()
+    {
+        QFETCH(QStringList, transitions);
+        QFETCH(QList<int>, hidden);
+        QFETCH(bool, ownTimings);
+        QFETCH(QVector<double>, durations);
+        const QString deck = Fx::transitionsDeck(transitions, hidden);
+        QVERIFY2(!deck.isEmpty(), "fixture");
+        const QString folder = m_work.path() + QStringLiteral("/forms-%1/").arg(QTest::currentDataTag()).replace(' ', '_');
+        QDir().mkpath(folder);
+        ZoNamedBlock block(QString::fromLatin1(ZoSlideBlocks::ShowBlockKey));
+        SlideShowBlock *b = prepareShowBlock(block, folder, false);
+        QVERIFY(b);
+
+        Karvex k;
+        k->startPlayer(onSlideChanged, deck, 0, true);
+        SlideShowInfo info = freshInfo();
+        QVERIFY(k->openPresentation(deck, &info));
+        QCOMPARE(info.slideCount, durations.size());
+        QCOMPARE(info.hasOwnTimings, ownTimings);
+        QVERIFY(k->playShow(deck, 540, 720, -1, false));
+        QTRY_VERIFY_WITH_TIMEOUT(b->state == 3 || b->error != 0, 30000);
+        QCOMPARE(b->error, 0);
+        const QVector<double> seen = segmentDurations(folder + QStringLiteral("1.bzp"));
+        QStringList shown;
+        for (double d : seen)
+            shown << QString::number(d);
+        QCOMPARE(seen.size(), durations.size());
+        for (int i = 0; i < seen.size(); ++i)
+            QVERIFY2(std::abs(seen.at(i) - durations.at(i)) < 1e-6, qPrintable(shown.join(QStringLiteral(", "))));
+        QVERIFY(std::abs(b->duration - std::accumulate(durations.cbegin(), durations.cend(), 0.0)) < 0.001);
     }
 
     void recordedShow()

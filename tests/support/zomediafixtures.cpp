@@ -104,6 +104,30 @@ QList<double> startsWithoutKeyframe(const QList<double> &keyframes, const QList<
     return missing;
 }
 
+QVector<int> pictureChanges(const QString &file)
+{
+    // Small enough to wash out the encoder's noise, large enough for a
+    // slide's marker and text.
+    constexpr int Width = 32, Height = 24, FrameBytes = Width * Height * 3, Threshold = 48;
+    QProcess p;
+    p.start(QStringLiteral("ffmpeg"),
+            {"-hide_banner", "-loglevel", "error", "-i", file, "-map", "0:v:0", "-vsync", "passthrough", "-vf",
+             QStringLiteral("scale=%1:%2").arg(Width).arg(Height), "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+    p.waitForFinished(120000);
+    const QByteArray raw = p.readAllStandardOutput();
+    QVector<int> changes;
+    for (int f = 1; (f + 1) * FrameBytes <= raw.size(); ++f) {
+        const auto *now = reinterpret_cast<const uchar *>(raw.constData()) + f * FrameBytes;
+        const uchar *before = now - FrameBytes;
+        for (int i = 0; i < FrameBytes; ++i)
+            if (std::abs(int(now[i]) - int(before[i])) > Threshold) {
+                changes << f;
+                break;
+            }
+    }
+    return changes;
+}
+
 double meanVolume(const QString &file, double from, double length)
 {
     QProcess p;

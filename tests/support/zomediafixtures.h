@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 // Media made and measured by tests.
 namespace ZoMediaFixtures {
@@ -23,6 +24,9 @@ int decodedFrames(const QString &file);
 QList<double> keyframeTimes(const QString &file);
 // The starts that have no keyframe within tolerance seconds.
 QList<double> startsWithoutKeyframe(const QList<double> &keyframes, const QList<double> &starts, double tolerance);
+// The frames (from 0) of the first video stream whose picture differs
+// clearly from the frame before: where a still slide gives way to the next.
+QVector<int> pictureChanges(const QString &file);
 // The mean volume in dB of a stretch of the file's audio (-1000 when none).
 double meanVolume(const QString &file, double from, double length);
 

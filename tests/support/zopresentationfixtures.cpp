@@ -22,6 +22,8 @@
 #include <QUrl>
 #include <QtGlobal>
 
+#include <functional>
+
 
 namespace ZoPresentationFixtures {
 
@@ -168,7 +170,27 @@ bool setAdvances(QVector<QPair<QString, QByteArray>> &members)
     return true;
 }
 
-QString patched(const QString &pptx, const QString &variant)
+// Each slide's transition as given (empty: none) in place of the one
+// LibreOffice wrote, in the slides of the package in order.
+bool setTransitions(QVector<QPair<QString, QByteArray>> &members, const QStringList &transitions)
+{
+    static const QRegularExpression written(QStringLiteral("<mc:AlternateContent>(?:(?!</mc:AlternateContent>).)*"
+                                                           "<p:transition.*?</mc:AlternateContent>"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    for (int i = 0; i < transitions.size(); ++i) {
+        QByteArray &slide = member(members, QStringLiteral("ppt/slides/slide%1.xml").arg(i + 1));
+        QString text = QString::fromUtf8(slide);
+        const QRegularExpressionMatch m = written.match(text);
+        if (!m.hasMatch())
+            return false;
+        slide = text.replace(m.capturedStart(), m.capturedLength(), transitions.at(i)).toUtf8();
+    }
+    return true;
+}
+
+using Patch = std::function<bool(QVector<QPair<QString, QByteArray>> &)>;
+
+QString patched(const QString &pptx, const QString &variant, const Patch &patch)
 {
     const QString target = QFileInfo(pptx).absolutePath() + QStringLiteral("/deck-%1.pptx").arg(variant);
     if (QFileInfo::exists(target))
@@ -176,9 +198,7 @@ QString patched(const QString &pptx, const QString &variant)
     QVector<QPair<QString, QByteArray>> members;
     if (!readZip(pptx, &members))
         return QString();
-    const bool ok = variant == QLatin1String("untimed")      ? switchTimingsOff(members)
-        : variant == QLatin1String("fractional") ? setAdvances(members)
-                                                 : embedVideo(members);
+    const bool ok = patch(members);
     // Test programs run in parallel: each writes its own part, the first rename wins.
     const QString part = target + QStringLiteral(".%1.part").arg(QCoreApplication::applicationPid());
     const bool written = ok && writeZip(part, members) && (QFile::rename(part, target) || QFileInfo::exists(target));
@@ -416,12 +436,12 @@ QString standardDeck(const QString &format)
     if (converted.isEmpty() || !variant)
         return converted;
     if (format == QLatin1String("pptx-untimed"))
-        return patched(converted, QStringLiteral("untimed"));
+        return patched(converted, QStringLiteral("untimed"), switchTimingsOff);
     if (format == QLatin1String("pptx-fractional"))
-        return patched(converted, QStringLiteral("fractional"));
+        return patched(converted, QStringLiteral("fractional"), setAdvances);
     if (!canMakeVideo())
         return converted;
-    return patched(converted, QStringLiteral("video"));
+    return patched(converted, QStringLiteral("video"), embedVideo);
 }
 
 QString timedDeck(const QList<double> &seconds, const QList<int> &hidden, const QString &format)
@@ -437,6 +457,20 @@ QString timedDeck(const QList<double> &seconds, const QList<int> &hidden, const 
         slides << s;
     }
     return convert(flatXml(slides, QString()), format);
+}
+
+QString transitionsDeck(const QStringList &transitions, const QList<int> &hidden)
+{
+    const QString converted = timedDeck(QList<double>::fromVector(QVector<double>(transitions.size(), 0)), hidden,
+                                        QStringLiteral("pptx"));
+    if (converted.isEmpty())
+        return converted;
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(transitions.join(QLatin1Char('\n')).toUtf8());
+    const QString variant = QStringLiteral("transitions-") + QString::fromLatin1(hash.result().toHex().left(12));
+    return patched(converted, variant, [&](QVector<QPair<QString, QByteArray>> &members) {
+        return setTransitions(members, transitions);
+    });
 }
 
 QString plainDeck(int slides, const QString &format)

@@ -39,6 +39,10 @@ QString standardDeck(const QString &format);
 // Slides with a coloured marker and a text each, automatic advances of the
 // seconds (0: on click), the slides of the indexes (from 0) hidden.
 QString timedDeck(const QList<double> &seconds, const QList<int> &hidden, const QString &format);
+// timedDeck's slides as a .pptx whose transitions are the elements given,
+// one a slide (a p:transition, an mc:AlternateContent holding one, or empty
+// for none): the forms other programs write and LibreOffice's export never does.
+QString transitionsDeck(const QStringList &transitions, const QList<int> &hidden = {});
 // Slides with text and shapes, no timings, no media.
 QString plainDeck(int slides, const QString &format = QStringLiteral("pptx"));
 

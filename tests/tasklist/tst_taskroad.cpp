@@ -84,6 +84,7 @@ private slots:
     void init();
     void cleanup();
     void convertsTheList();
+    void ownAdvancesMakeTheVideo();
     void pauseResumeAndStop();
     void brokenPresentationsLeaveTheImport();
     void failedConversionsDoNotStopTheRun();
@@ -208,6 +209,55 @@ void TestTaskRoad::convertsTheList()
         QVERIFY2(qAbs(streamSeconds(video) - lengths.at(r)) <= 0.1, qPrintable(QString::number(streamSeconds(video))));
     }
     QVERIFY(task(2)->outputFilePath().endsWith(QString::fromUtf8("Q3 l'été – Präsentation.mp4")));
+}
+
+void TestTaskRoad::ownAdvancesMakeTheVideo()
+{
+    // Advances in the forms the original office program writes: LibreOffice
+    // drops some and cuts others to whole seconds. The fifth slide is hidden.
+    const QString bare = QStringLiteral("<p:transition advClick=\"0\" advTm=\"%1\"/>");
+    const QString fade = QStringLiteral("<p:transition spd=\"med\" advClick=\"0\" advTm=\"%1\"><p:fade/></p:transition>");
+    const QString deck = Fx::transitionsDeck(
+        {bare.arg(1500), QStringLiteral("<p:transition spd=\"slow\" advTm=\"3000\"/>"), fade.arg(2250),
+         QStringLiteral("<mc:AlternateContent><mc:Choice Requires=\"p14\"><p:transition spd=\"slow\" p14:dur=\"1200\""
+                        " advClick=\"0\" advTm=\"1000\"><p14:vortex dir=\"r\"/></p:transition></mc:Choice><mc:Fallback>"
+                        "<p:transition spd=\"slow\" advClick=\"0\" advTm=\"1000\"><p:fade/></p:transition></mc:Fallback>"
+                        "</mc:AlternateContent>"),
+         bare.arg(4000), QStringLiteral("<p:transition advClick=\"1\" advTm=\"2000\"/>"), fade.arg(1250), bare.arg(2500)},
+        {4});
+    QVERIFY(!deck.isEmpty());
+    QSignalSpy summary(m_model, &ZomTaskItemModel::itemSummaryFinished);
+    m_model->addFileItems({deck});
+    m_model->setSelectedIndex(m_model->index(0, 0));   // as the main window shows it: the panel listens
+    task(0)->itemData()->profileData.values.insert(QStringLiteral("s"), QStringLiteral("320x240"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_model->importState() == 2, 240000);
+    QCOMPARE(task(0)->slideImages().size(), 7);
+    QCOMPARE(summary.size(), 1);
+    QVERIFY(summary.at(0).at(0).toBool());   // "PPT Built-in" offered
+    const ProfileUserItem &user = task(0)->itemData()->profileData.userItem;
+    QVERIFY(user.pptTimeAvailable);
+    QVERIFY(user.usePPTTime);
+
+    QSignalSpy finished(m_model, &ZomTaskItemModel::tpFinished);
+    prepareRun();
+    m_model->start(false);
+    QVERIFY(finished.wait(600000));
+    QCOMPARE(task(0)->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskDone));
+    QCOMPARE(task(0)->data(QStringLiteral("duration")).toString(), QStringLiteral("00:00:13"));
+    const QJsonObject video = stream(probe(task(0)->outputFilePath()), QStringLiteral("video"));
+    const QStringList rate = video.value(QStringLiteral("r_frame_rate")).toString().split(QLatin1Char('/'));
+    QCOMPARE(rate.size(), 2);
+    const double fps = rate.at(0).toDouble() / rate.at(1).toDouble();
+    QVERIFY(fps > 0);
+    QVERIFY2(qAbs(streamSeconds(video) - 13.5) <= 1 / fps + 1e-6, qPrintable(QString::number(streamSeconds(video))));
+    const QVector<int> changes = pictureChanges(task(0)->outputFilePath());
+    const QList<double> starts{1.5, 4.5, 6.75, 7.75, 9.75, 11.0};
+    QStringList seen;
+    for (int frame : changes)
+        seen << QString::number(frame / fps);
+    QVERIFY2(changes.size() == starts.size(), qPrintable(seen.join(QStringLiteral(", "))));
+    for (int i = 0; i < starts.size(); ++i)
+        QVERIFY2(qAbs(changes.at(i) - starts.at(i) * fps) <= 1.0, qPrintable(seen.join(QStringLiteral(", "))));
 }
 
 void TestTaskRoad::pauseResumeAndStop()
