@@ -16,6 +16,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 #include <QThread>
 
@@ -284,7 +285,7 @@ void ZoPPTConveter::startMerge()
         return;
     }
     m_outputPath = makeOutputFile();
-    const QStringList args = mergeArguments(m_videoPath, m_audioPath, m_outputPath);
+    const QStringList args = mergeArguments(m_videoPath, m_audioPath, m_partialOutput.begin(m_outputPath));
     ZoConsoleProcess *process = newChild(m_mergeProcess);
     m_phase = 5;
     connectChild(process);
@@ -294,11 +295,51 @@ void ZoPPTConveter::startMerge()
 
 void ZoPPTConveter::fail(int code, int phase)
 {
+    m_partialOutput.discard();
     if (m_failed)
         return;
     m_failed = true;
     emit convertError(code, phase);
     emit convertFinished(code, QProcess::NormalExit);
+}
+
+// The written video takes its final name; the task reads it from outputPath.
+bool ZoPPTConveter::takeOutput()
+{
+    const QString written = m_partialOutput.commit();
+    ZO_LOG_POS("ZoPPTConveter::takeOutput");
+    if (written.isEmpty()) {
+        writeLog("the video could not be named %s", qPrintable(m_outputPath));
+        return false;
+    }
+    m_outputPath = written;
+    writeLog("video saved as %s", qPrintable(m_outputPath));
+    return true;
+}
+
+// The one-step run's end: the pictures unstamped again, the video named when
+// the run succeeded and removed otherwise. Returns the code to report.
+int ZoPPTConveter::closeOneStep(int exitCode, QProcess::ExitStatus exitStatus)
+{
+    restoreSlidePictures();
+    if (exitCode == 0 && exitStatus == QProcess::NormalExit)
+        return takeOutput() ? 0 : -1;
+    m_partialOutput.discard();
+    return exitCode;
+}
+
+// A mix that did not end well leaves nothing: a killed mixer cannot clean up
+// its WAV, nor the pieces of the encoded sound named after it.
+void ZoPPTConveter::removeMixOutput()
+{
+    const QFileInfo wav(m_audioPath);
+    QDir folder = wav.absoluteDir();
+    const QString prefix = wav.fileName() + QLatin1Char('.');
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden)) {
+        if (name.startsWith(prefix))
+            folder.remove(name);
+    }
+    QFile::remove(m_audioPath);
 }
 
 // ---- child programs -------------------------------------------------------
@@ -519,12 +560,10 @@ void ZoPPTConveter::on_Error(QProcess::ProcessError error)
     if (error != QProcess::FailedToStart)
         return;
     // A program that never ran sends no finished signal: end the task here.
-    if (phase != 0) {
+    if (phase != 0)
         fail(-2, phase);
-    } else if (source == m_oneStepProcess) {
-        restoreSlidePictures();
-        emit convertFinished(-2, QProcess::NormalExit);
-    }
+    else if (source == m_oneStepProcess)
+        emit convertFinished(closeOneStep(-2, QProcess::NormalExit), QProcess::NormalExit);
 }
 
 void ZoPPTConveter::on_Finished(int exitCode, QProcess::ExitStatus exitStatus)
@@ -532,8 +571,7 @@ void ZoPPTConveter::on_Finished(int exitCode, QProcess::ExitStatus exitStatus)
     QObject *source = sender();
     m_state = ChildFinished;
     if (source == m_oneStepProcess) {
-        restoreSlidePictures();
-        emit convertFinished(exitCode, exitStatus);
+        emit convertFinished(closeOneStep(exitCode, exitStatus), exitStatus);
         emit convertProgress(exitStatus == QProcess::NormalExit ? 1.0 : 0.0);
         return;
     }
@@ -541,7 +579,11 @@ void ZoPPTConveter::on_Finished(int exitCode, QProcess::ExitStatus exitStatus)
     if (phase == 0)
         return;
     // A program ended by a signal failed even when its code reads 0.
-    const int code = exitStatus == QProcess::CrashExit && exitCode == 0 ? -1 : exitCode;
+    int code = exitStatus == QProcess::CrashExit && exitCode == 0 ? -1 : exitCode;
+    if (code != 0 && source == m_audioMixProcess)
+        removeMixOutput();
+    if (code == 0 && source == m_mergeProcess && !takeOutput())
+        code = -1;
     if (code != 0)
         fail(code, phase);
     else
@@ -672,6 +714,9 @@ void ZoPPTConveter::stop()
 
 void ZoPPTConveter::killProcesses()
 {
+    const auto running = [](const ZoConsoleProcess *p) { return p && p->state() != QProcess::NotRunning; };
+    const bool mixing = running(m_audioMixProcess);
+    const bool oneStep = running(m_oneStepProcess);
     for (ZoConsoleProcess **slot : {&m_audioMixProcess, &m_pictureVideoProcess, &m_mergeProcess, &m_oneStepProcess}) {
         if (!*slot)
             continue;
@@ -681,6 +726,12 @@ void ZoPPTConveter::killProcesses()
         delete *slot;
         *slot = nullptr;
     }
+    m_partialOutput.discard();
+    if (mixing)
+        removeMixOutput();
+    // As the run's own end would: the next run stamps the pictures once.
+    if (oneStep)
+        restoreSlidePictures();
     if (m_sampleThread) {
         // The thread leaves its loop (or its start gate) within one poll.
         m_sampleThread->disconnect(this);
@@ -892,14 +943,12 @@ void ZoPPTConveter::convertSlideImages()
         args << QStringLiteral("-an");
     args << QStringLiteral("-y");
     m_outputPath = makeOutputFile();
-    args << ZoPlatform::quoted(m_outputPath);
+    args << ZoPlatform::quoted(m_partialOutput.begin(m_outputPath));
     Vorpaneunits::CopyBmpFiles(QStringLiteral("%1/image").arg(m_workFolder),
                                QStringLiteral("%1/image_bak").arg(m_workFolder), false);
     stampWatermark();
-    if (!startProcess(process, args, QStringLiteral("tranzo"))) {
-        restoreSlidePictures();
-        emit convertFinished(-2, QProcess::NormalExit);
-    }
+    if (!startProcess(process, args, QStringLiteral("tranzo")))
+        emit convertFinished(closeOneStep(-2, QProcess::NormalExit), QProcess::NormalExit);
 }
 
 bool ZoPPTConveter::getWaterMarkImage(QString &out)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pendingoutput.h"
 #include "zomprofiledata.h"
 #include "zomtaskstatus.h"
 
@@ -113,6 +114,9 @@ private:
     void connectChild(ZoConsoleProcess *process);
     void killProcesses();
     void fail(int code, int phase);
+    bool takeOutput();
+    int closeOneStep(int exitCode, QProcess::ExitStatus exitStatus);
+    void removeMixOutput();
     int phaseOf(const QObject *process) const;
     ZoConsoleProcess *activeProcess() const;
     void setGpuEncoding(bool on);
@@ -151,6 +155,7 @@ private:
     QString m_videoPath;
     QString m_targetName;
     QString m_outputPath;
+    PendingOutput m_partialOutput;   // the merge's or the one-step run's video while it is written
     BackgroundSoundSettings m_background;
     SampleSettings m_sampleSettings;
     ZomProfileData *m_profile = nullptr;

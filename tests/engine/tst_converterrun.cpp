@@ -16,6 +16,9 @@
 #include <QSignalSpy>
 
 #include <cmath>
+#include <csignal>
+#include <memory>
+#include <numeric>
 #include <cstring>
 #include <unistd.h>
 
@@ -53,6 +56,27 @@ QVariantMap mp4Profile(const QString &size)
             {"/name", "MP4"}};
 }
 
+// A recorded show of the slides in the work folder under looped music (the
+// Music box on), so the job ends in a merge.
+std::unique_ptr<ZoPPTConveter> mergingJob(ZomProfileData &profile, const QString &work, const QList<double> &durations,
+                                          const QString &target)
+{
+    QDir().mkpath(work);
+    const QString seg = writeSegment(work, QStringLiteral("1"), durations, QSize(320, 240));
+    QFile(work + QStringLiteral("1.dat")).open(QIODevice::WriteOnly);
+    const QString music = work + QStringLiteral("music.wav");
+    writeWav(music, 2.0, 220, 44100);
+    profile.userItem.mute = true;
+    profile.userItem.usePPTSound = false;
+    profile.userItem.backGroundFileName = music;
+    profile.userItem.LoopPlay = true;
+    const double total = std::accumulate(durations.cbegin(), durations.cend(), 0.0);
+    auto converter = std::make_unique<ZoPPTConveter>(&profile, work, 0, total);
+    converter->setRecordResult({seg}, work + QStringLiteral("1.dat"), QString(), QSize(320, 240), {0, music, true, false},
+                               target);
+    return converter;
+}
+
 // Adapter runs started by this test process (other tests may run theirs).
 QList<pid_t> ourTools(const char *only = nullptr)
 {
@@ -73,6 +97,12 @@ QList<pid_t> runningTools()
     return ourTools();
 }
 
+// What a folder holds, hidden files too.
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
 } // namespace
 
 class TestConverterRun : public QObject
@@ -83,6 +113,9 @@ private slots:
     void recordedTaskWithClipsAndMusic();
     void noAudioCopiesVideo();
     void pauseResumeAndStop();
+    void failedMergeLeavesNoFile_data();
+    void failedMergeLeavesNoFile();
+    void nameTakenDuringTheMergeIsKept();
 
 private:
     QTemporaryDir m_dir;
@@ -214,6 +247,82 @@ void TestConverterRun::pauseResumeAndStop()
         QCOMPARE(finished.at(0).at(0).toInt(), 0);
     }
     QVERIFY(runningTools().isEmpty());
+}
+
+void TestConverterRun::failedMergeLeavesNoFile_data()
+{
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<bool>("killTool");
+
+    // A rate the sound's encoder refuses only once ffmpeg has made the output.
+    QTest::newRow("ffmpeg refuses the sound") << "1234" << false;
+    // As an out-of-memory kill would: ffmpeg follows, nobody cleans up.
+    QTest::newRow("the tool dies") << "48000" << true;
+}
+
+void TestConverterRun::failedMergeLeavesNoFile()
+{
+    QFETCH(QString, rate);
+    QFETCH(bool, killTool);
+    const QString out = m_dir.path() + QStringLiteral("/out");
+    QDir().mkpath(out);
+    ZomProfileData profile;
+    profile.values = mp4Profile(QStringLiteral("320x240"));
+    profile.values.insert(QStringLiteral("ar"), rate);
+    // Long enough for the merge's encoding of the sound to be caught at work.
+    const auto job = mergingJob(profile, m_dir.path() + QStringLiteral("/failing merge %1/").arg(rate), {60, 60},
+                                QStringLiteral("failing.mp4"));
+    ZoPPTConveter &converter = *job;
+    QSignalSpy finished(&converter, &ZoPPTConveter::convertFinished);
+    QSignalSpy errors(&converter, &ZoPPTConveter::convertError);
+    const QStringList before = entries(out);
+    converter.start();
+    if (killTool) {
+        QTRY_VERIFY_WITH_TIMEOUT(converter.phase() == 5 && entries(out) != before, 120000);
+        QVERIFY2(finished.isEmpty(), "the merge ended first");
+        const pid_t tranzo = ourTools("tranzo").value(0);
+        QVERIFY(tranzo > 0);
+        QCOMPARE(::kill(tranzo, SIGKILL), 0);
+    }
+    QVERIFY(finished.wait(120000));
+    QCOMPARE(errors.count(), 1);
+    QCOMPARE(errors.at(0).at(1).toInt(), 5);
+    QVERIFY(finished.at(0).at(0).toInt() != 0);
+    QTRY_VERIFY(runningTools().isEmpty());
+    QCOMPARE(entries(out), before);
+}
+
+// The name is taken once the merge writes: the file there stays as it is and
+// the video takes the next free name, which the task is told.
+void TestConverterRun::nameTakenDuringTheMergeIsKept()
+{
+    const QString out = m_dir.path() + QStringLiteral("/out");
+    ZomProfileData profile;
+    profile.values = mp4Profile(QStringLiteral("320x240"));
+    const auto job = mergingJob(profile, m_dir.path() + QStringLiteral("/taken/"), {1, 1}, QStringLiteral("taken.mp4"));
+    ZoPPTConveter &converter = *job;
+    const QString planned = out + QStringLiteral("/taken.mp4");
+    QVERIFY(!QFile::exists(planned));
+    connect(&converter, &ZoPPTConveter::convertPhaseChaned, this, [&](int ended) {
+        if (ended != 4)
+            return;
+        QFile user(planned);
+        QVERIFY(user.open(QIODevice::WriteOnly));
+        user.write("the user's own file");
+    });
+    QSignalSpy finished(&converter, &ZoPPTConveter::convertFinished);
+    converter.start();
+    QVERIFY(finished.wait(60000));
+    QCOMPARE(finished.at(0).at(0).toInt(), 0);
+    QFile user(planned);
+    QVERIFY(user.open(QIODevice::ReadOnly));
+    QCOMPARE(user.readAll(), QByteArray("the user's own file"));
+    QCOMPARE(converter.outputFile(), out + QStringLiteral("/taken_0.mp4"));
+    const QJsonObject info = probe(converter.outputFile());
+    QCOMPARE(stream(info, QStringLiteral("video")).value(QStringLiteral("codec_name")).toString(), QStringLiteral("h264"));
+    QCOMPARE(stream(info, QStringLiteral("audio")).value(QStringLiteral("codec_name")).toString(), QStringLiteral("aac"));
+    const QStringList made = entries(out).filter(QStringLiteral("taken"));
+    QCOMPARE(made, (QStringList{QStringLiteral("taken.mp4"), QStringLiteral("taken_0.mp4")}));
 }
 
 ZO_TEST_MAIN_BIN(TestConverterRun)

@@ -42,6 +42,7 @@ class TestQuickConvert : public QObject
 private slots:
     void initTestCase();
     void watermarkedSlidesBecomeVideo();
+    void stopLeavesSlidesAndFolderAsTheyWere();
 
 private:
     QTemporaryDir m_dir;
@@ -147,6 +148,54 @@ void TestQuickConvert::watermarkedSlidesBecomeVideo()
     QVERIFY2(offDiff / offCount < 30, qPrintable(QString::number(offDiff / offCount)));
     const QRgb centre = frame.pixel(540, 400);
     QVERIFY(qRed(centre) > 180 && qGreen(centre) < 80 && qBlue(centre) < 80);
+}
+
+void TestQuickConvert::stopLeavesSlidesAndFolderAsTheyWere()
+{
+    const QString work = m_dir.path() + QStringLiteral("/stopped/");
+    const QString out = m_dir.path() + QStringLiteral("/out & 'more'");
+    QDir().mkpath(work + QStringLiteral("image"));
+    QDir().mkpath(out);
+    const QSize size(640, 480);
+    QStringList slides;
+    QMap<QString, QByteArray> sums;
+    for (int i = 0; i < 3; ++i) {
+        QImage img(size, QImage::Format_RGB888);
+        img.fill(QColor::fromHsv(i * 100, 180, 160));
+        const QString path = work + QStringLiteral("image/%1.bmp").arg(i + 1);
+        QVERIFY(img.save(path));
+        slides << path;
+        sums.insert(path, checksum(path));
+    }
+    ZoEffectModel model;
+    QVERIFY(model.addItem(WM, {{"wm_istextwatermark", true}, {"wm_textcontent", "VORPANE"}, {"wm_fontsize", 48},
+                               {"wm_fontcolor", QColor(Qt::white)}, {"wm_hposition", 40}, {"wm_vposition", 40}}));
+    model.referenceWidth = size.width();
+    model.referenceHeight = size.height();
+
+    // Long slides: the encode is still at work when it is stopped.
+    ZomProfileData profile;
+    profile.userItem.usePPTTime = false;
+    profile.userItem.duration = 100;
+    profile.values = {{"s", "640x480"}, {"zoom", "0"}, {"aspect", "Auto"}, {"/h264", "41"}, {"r", "25"},
+                      {"b/", "2000k"}, {"f", "mp4"}, {"pix_fmt", "yuv420p"}, {"/ext_name", "mp4"}};
+    const auto entries = [&out] {
+        return QDir(out).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    };
+    const QStringList before = entries();
+    ZoPPTConveter converter(&profile, work, 0, 0);
+    QSignalSpy finished(&converter, &ZoPPTConveter::convertFinished);
+    converter.setSlideImages(slides, size.width(), size.height(), QStringLiteral("stopped.mp4"));
+    converter.setWatermarkModel(&model);
+    converter.convertSlideImages();
+    QTRY_VERIFY_WITH_TIMEOUT(entries() != before, 60000);
+    QVERIFY2(finished.isEmpty(), "the encode ended first");
+    converter.stop();
+    QCOMPARE(entries(), before);
+    for (const QString &path : slides)
+        QCOMPARE(checksum(path), sums.value(path));
+    QVERIFY(QDir(work + QStringLiteral("image_bak")).entryList({QStringLiteral("*.bmp")}).isEmpty());
+    QVERIFY(finished.isEmpty());
 }
 
 ZO_TEST_MAIN_BIN(TestQuickConvert)

@@ -7,6 +7,7 @@
 #include "zotestenv.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QSignalSpy>
 
 #include <unistd.h>
@@ -74,6 +75,21 @@ bool groupGone(int group)
     return true;
 }
 
+// What a folder holds, hidden files too.
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QStringList partFiles(const QString &folder)
+{
+    QStringList found;
+    QDirIterator it(folder, {QStringLiteral("*.part")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << it.next();
+    return found;
+}
+
 } // namespace
 
 class TestTaskRoad : public QObject
@@ -88,6 +104,8 @@ private slots:
     void pauseResumeAndStop();
     void brokenPresentationsLeaveTheImport();
     void failedConversionsDoNotStopTheRun();
+    void stopLeavesNoHalfMadeFile_data();
+    void stopLeavesNoHalfMadeFile();
 
 private:
     QString copyDeck(const QString &deck, const QString &name);
@@ -363,6 +381,62 @@ void TestTaskRoad::failedConversionsDoNotStopTheRun()
     const QString codecLog = task(1)->itemData()->logLines.join(QString());
     QVERIFY2(codecLog.contains(QStringLiteral("nosuchencoder264")), qPrintable(codecLog));
     QVERIFY(childGroups().isEmpty());
+}
+
+void TestTaskRoad::stopLeavesNoHalfMadeFile_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<bool>("oneStep");
+    QTest::addColumn<bool>("whileMixing");   // else while the output is written
+
+    // The mix goes on into the sound's encoding; an avi encodes its sound in the merge.
+    QTest::newRow("the mix") << "mpeg4h264" << false << true;
+    QTest::newRow("the merge") << "avi" << false << false;
+    QTest::newRow("the one-step encode") << "mpeg4h264" << true << false;
+}
+
+// Four minutes of slides: long enough to stop each step of the job in the middle.
+void TestTaskRoad::stopLeavesNoHalfMadeFile()
+{
+    QFETCH(QString, profile);
+    QFETCH(bool, oneStep);
+    QFETCH(bool, whileMixing);
+    const QString out = m_dir.path() + QStringLiteral("/out");
+    const QString music = m_dir.filePath(QStringLiteral("music.wav"));
+    writeWav(music, 3.0, 330, 22050);
+    const QString deck = Fx::timedDeck({80, 80, 80}, {}, QStringLiteral("pptx"));
+    QVERIFY(!deck.isEmpty());
+    m_model->setCurrentProfile(ZoPref::appDir() + QStringLiteral("/profiles/%1.format.xml").arg(profile),
+                               QStringLiteral("unamed"));
+    addAndImport({copyDeck(deck, QStringLiteral("long deck.pptx"))});
+    QCOMPARE(m_model->rowCount(), 1);
+    ZomTaskItem *item = task(0);
+    ProfileUserItem &user = item->itemData()->profileData.userItem;
+    user.mute = true;              // the Music box
+    user.usePPTSound = false;
+    user.backGroundFileName = music;
+    user.LoopPlay = true;
+    user.usePPTTime = !oneStep;
+    user.duration = 80;
+    const QStringList before = entries(out);
+    prepareRun();
+    if (oneStep)
+        m_model->startQuick(false);
+    else
+        m_model->start(false);
+    const QString work = item->workFolder();
+    if (whileMixing)
+        QTRY_VERIFY_WITH_TIMEOUT(!partFiles(work).isEmpty(), 240000);
+    else
+        QTRY_VERIFY_WITH_TIMEOUT(entries(out) != before, 240000);
+    QVERIFY2(item->statusData(ZomTaskItem::StateRole).toInt() == int(Zom::TaskWorking), "the job ended first");
+    const QList<int> running = childGroups();
+    item->stop();
+    for (int g : running)
+        QTRY_VERIFY_WITH_TIMEOUT(groupGone(g), 5000);
+    QCOMPARE(item->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskAbort));
+    QCOMPARE(entries(out), before);
+    QVERIFY2(partFiles(work).isEmpty(), qPrintable(partFiles(work).join(QLatin1Char(' '))));
 }
 
 ZO_TEST_MAIN_BIN(TestTaskRoad)

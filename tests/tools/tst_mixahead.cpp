@@ -212,9 +212,12 @@ void TestMixAhead::mixWithoutCompanion()
     QFETCH(bool, wavMade);
 
     const QString wav = m_fx->work() + QStringLiteral("failing.wav");
-    // A companion of an earlier mix of this WAV must not outlive it.
+    // A companion of an earlier mix of this WAV must not outlive it, nor the
+    // pieces of one whose mixer was killed before it could clean up.
     QVERIFY(mix(wav).exitCode == 0);
     QCOMPARE(companions(wav).size(), 1);
+    for (const char *piece : {".m4a.part", ".m4a.0.part", ".m4a.3.part", ".aac.part"})
+        QVERIFY(ToolFixtures::writeText(wav + QLatin1String(piece), "stale"));
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (failingEncoder) {

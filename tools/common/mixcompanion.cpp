@@ -31,7 +31,7 @@ void removeAll(const QString &wav)
     QDir dir = fi.absoluteDir();
     const QString prefix = fi.fileName() + QLatin1Char('.');
     for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden)) {
-        if (name.startsWith(prefix) && (name.endsWith(QLatin1String(".m4a")) || name.endsWith(QLatin1String(".m4a.part"))))
+        if (name.startsWith(prefix) && (name.endsWith(QLatin1String(".m4a")) || name.endsWith(QLatin1String(".part"))))
             dir.remove(name);
     }
 }

@@ -19,7 +19,8 @@ struct Audio
 Audio madeAhead(int channels, int rate);
 // Where the companion of the WAV as it is now, with these settings, lives.
 QString path(const QString &wav, const Audio &audio);
-// Removes every companion of the WAV, whatever it was made from.
+// Removes every companion of the WAV, whatever it was made from, and the
+// pieces of one that was never finished.
 void removeAll(const QString &wav);
 
 } // namespace MixCompanion
