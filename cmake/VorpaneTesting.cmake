@@ -1,3 +1,12 @@
+# vorpane_test_environment(<test> [<NAME=value>...])
+# The test's environment: the power actions' dry run, then the given
+# variables. Every test is registered through it, so no test process can
+# power the machine off; the one test of the real command lifts the dry run
+# inside itself.
+function(vorpane_test_environment name)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "VORPANE_POWER_DRYRUN=1;${ARGN}")
+endfunction()
+
 # vorpane_add_test(<name> LABEL <label> SOURCES <files...> [LIBS <targets...>] [TIMEOUT <s>])
 # One Qt Test program per call, registered with CTest and run headless.
 function(vorpane_add_test name)
@@ -12,10 +21,9 @@ function(vorpane_add_test name)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     target_link_libraries(${name} PRIVATE Qt5::Test ${T_LIBS})
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES
-        LABELS ${T_LABEL}
-        TIMEOUT ${T_TIMEOUT}
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VORPANE_BIN_DIR=${VORPANE_BIN_DIR};VORPANE_BUILD_DIR=${CMAKE_BINARY_DIR}")
+    set_tests_properties(${name} PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT})
+    vorpane_test_environment(${name} QT_QPA_PLATFORM=offscreen VORPANE_BIN_DIR=${VORPANE_BIN_DIR}
+                             VORPANE_BUILD_DIR=${CMAKE_BINARY_DIR})
     if(TARGET runtime_data)
         add_dependencies(${name} runtime_data)
     endif()

@@ -1,8 +1,9 @@
 #include "zopower.h"
-#include "zoplatform.h"
 
 #include <QCoreApplication>
 #include <QMutex>
+#include <QProcess>
+#include <QTimer>
 
 namespace {
 
@@ -58,11 +59,13 @@ void setExitAction(std::function<void()> action)
     hooks().exitAction = std::move(action);
 }
 
-Result run(int code)
+void run(int code, QObject *context, std::function<void(Result)> done)
 {
     const QStringList cmd = command(code);
-    if (code != Exit && cmd.isEmpty())
-        return Failed;
+    if (code != Exit && cmd.isEmpty()) {
+        done(Failed);
+        return;
+    }
 
     Runner runner;
     std::function<void()> exitAction;
@@ -71,21 +74,44 @@ Result run(int code)
         runner = hooks().runner;
         exitAction = hooks().exitAction;
     }
-    if (runner)
-        return runner(code, cmd) ? Done : Failed;
-
+    if (runner) {
+        done(runner(code, cmd) ? Done : Failed);
+        return;
+    }
     if (code == Exit) {
         if (exitAction)
             exitAction();
         else
             QCoreApplication::quit();
-        return Done;
+        done(Done);
+        return;
     }
     if (isDryRun()) {
         qInfo("power action: %s (dry run)", qPrintable(cmd.join(QLatin1Char(' '))));
-        return DryRun;
+        done(DryRun);
+        return;
     }
-    return ZoPlatform::runCapture(cmd, kCommandTimeoutMs).succeeded() ? Done : Failed;
+
+    // The window stays responsive while an authorisation agent asks.
+    auto *process = new QProcess(context);
+    process->setStandardOutputFile(QProcess::nullDevice());
+    const auto finish = [process, done](Result result) {
+        if (result == Failed)
+            qWarning("power action failed: %s", process->readAllStandardError().trimmed().constData());
+        process->disconnect();
+        process->deleteLater();
+        done(result);
+    };
+    QObject::connect(process, &QProcess::errorOccurred, process, [finish](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            finish(Failed);
+    });
+    QObject::connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), process,
+                     [finish](int exitCode, QProcess::ExitStatus status) {
+                         finish(status == QProcess::NormalExit && exitCode == 0 ? Done : Failed);
+                     });
+    QTimer::singleShot(kCommandTimeoutMs, process, &QProcess::kill);
+    process->start(cmd.first(), cmd.mid(1));
 }
 
 } // namespace ZoPower

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class QObject;
+
 // After-done power actions. Code 0 ends the program, the others hand the
 // machine to systemd once the user has confirmed the countdown.
 namespace ZoPower {
@@ -23,6 +25,10 @@ void setRunner(Runner runner);
 // What Exit does when no runner is set; by default the application quits.
 void setExitAction(std::function<void()> action);
 
-Result run(int code);
+// Carries the action out and hands its result to `done`. A system command
+// runs in the background, owned by `context`, and reports through the
+// event loop when it has ended (nothing when the context is gone first);
+// every other result is handed over before run() returns.
+void run(int code, QObject *context, std::function<void(Result)> done);
 
 } // namespace ZoPower

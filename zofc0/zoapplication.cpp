@@ -43,10 +43,10 @@ ZoApplication::ZoApplication(const QString &id, int &argc, char **argv)
 {
     initZofcResources();
     setApplicationVersion(QStringLiteral(VORPANE_VERSION));
+    // Like the window's own exit: a window that refuses to close stays.
     ZoPower::setExitAction([this] {
-        if (m_mainWindow)
-            m_mainWindow->widgetFrame()->close();
-        quit();
+        if (!m_mainWindow || m_mainWindow->widgetFrame()->close())
+            quit();
     });
 }
 

@@ -6,6 +6,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -124,16 +125,21 @@ int ZoPowerState::applyAnswer(const ZoDialogAnswer &answer)
 
 void ZoPowerState::carryOut()
 {
-    switch (ZoPower::run(m_code)) {
-    case ZoPower::Done:
-        return;
-    case ZoPower::DryRun:
-        writeLog("power action: %s (dry run)", qPrintable(ZoPower::command(m_code).join(QLatin1Char(' '))));
-        return;
-    case ZoPower::Failed:
-        ZO_LOG_POS("ZoPowerState::carryOut");
-        writeLog("power action %d failed", m_code);
-        ZoMessageBox::alert(tr("The after-done action could not be carried out."), QString(), parentWidget());
-        return;
-    }
+    // The command may end after this dialog is gone: its window reports it.
+    const int code = m_code;
+    QPointer<QWidget> window = parentWidget();
+    ZoPower::run(code, window, [code, window](ZoPower::Result result) {
+        switch (result) {
+        case ZoPower::Done:
+            return;
+        case ZoPower::DryRun:
+            writeLog("power action: %s (dry run)", qPrintable(ZoPower::command(code).join(QLatin1Char(' '))));
+            return;
+        case ZoPower::Failed:
+            ZO_LOG_POS("ZoPowerState::carryOut");
+            writeLog("power action %d failed", code);
+            ZoMessageBox::alert(tr("The after-done action could not be carried out."), QString(), window);
+            return;
+        }
+    });
 }

@@ -35,6 +35,8 @@ ZoTestEnv::ZoTestEnv(AppDir appDir)
     setEnv("XDG_RUNTIME_DIR", r + QStringLiteral("/runtime"));
     setEnv("TMPDIR", r + QStringLiteral("/tmp"));
     setEnv("VORPANE_APP_DIR", appDir == BuildAppDir ? binDir() : r + QStringLiteral("/app"));
+    // Also when a test is run by hand, outside CTest: nothing powers off.
+    qputenv("VORPANE_POWER_DRYRUN", "1");
 }
 
 ZoTestEnv::~ZoTestEnv() = default;

@@ -5,8 +5,9 @@
 #include <QtTest>
 
 // Points HOME, the XDG folders and TMPDIR at a fresh temporary folder, so a
-// test never touches the user's settings, logs or caches. Child programs
-// inherit the same environment. Create it before the application object.
+// test never touches the user's settings, logs or caches, and turns the power
+// actions' dry run on. Child programs inherit the same environment. Create it
+// before the application object.
 class ZoTestEnv
 {
 public:

@@ -5,14 +5,16 @@
 #include "zolang.h"
 #include "zolangitemmodel.h"
 #include "zomainwindow.h"
-#include "zopower.h"
+#include "zopowerstate.h"
 #include "zoskinitemmodel.h"
 #include "zotestenv.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <QTimer>
 
 class TestApplication : public QObject
 {
@@ -24,6 +26,7 @@ private slots:
     void helpAndVersionEndTheProgram();
     void initCfgSetsUpTheApplication();
     void languageChangeRetranslates();
+    void exitActionClosesTheMainFrame_data();
     void exitActionClosesTheMainFrame();
 };
 
@@ -158,16 +161,62 @@ void TestApplication::languageChangeRetranslates()
     ZoApplication::instance()->installTranslators();
 }
 
+namespace {
+
+// A main window that may refuse to close, as the program's does while the
+// user keeps a run going.
+class RefusingWindow : public ZoMainWindow
+{
+public:
+    bool refuse = false;
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (refuse)
+            event->ignore();
+        else
+            ZoMainWindow::closeEvent(event);
+    }
+};
+
+} // namespace
+
+void TestApplication::exitActionClosesTheMainFrame_data()
+{
+    QTest::addColumn<bool>("refuse");
+    QTest::newRow("window closes") << false;
+    QTest::newRow("window refuses") << true;
+}
+
+// Exit ends the program itself, as the window's own exit does: the frame is
+// closed and the application quits only when the window lets it close.
 void TestApplication::exitActionClosesTheMainFrame()
 {
-    ZoMainWindow window;
+    QFETCH(bool, refuse);
+    RefusingWindow window;
+    window.refuse = refuse;
     ZoApplication::instance()->setMainWindow(&window);
     window.show(false);
     QVERIFY(QTest::qWaitForWindowExposed(window.widgetFrame()));
-    // Exit ends the program itself; it is no system command.
-    QCOMPARE(ZoPower::run(ZoPower::Exit), ZoPower::Done);
-    QVERIFY(!window.widgetFrame()->isVisible());
+
+    constexpr int kStillRunning = 7;
+    QObject turn;   // nothing of this test reaches a later one
+    ZoScriptedAnswers answers;
+    answers.expectButton(QStringLiteral("ZoPowerState"), QMessageBox::Ok);
+    QTimer::singleShot(0, &turn, [&] {
+        ZoPowerState(0, &window).exec();
+        QTimer::singleShot(0, &turn, [] { QCoreApplication::exit(kStillRunning); });
+    });
+    // The quit must be the exit action's, not the closed last window's.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    const int ended = QCoreApplication::exec();
+    QGuiApplication::setQuitOnLastWindowClosed(true);
     ZoApplication::instance()->setMainWindow(nullptr);
+
+    QCOMPARE(answers.failures(), QStringList());
+    QCOMPARE(ended, refuse ? kStillRunning : 0);
+    QCOMPARE(window.widgetFrame()->isVisible(), refuse);
 }
 
 ZO_TEST_MAIN_ZOAPP(TestApplication)

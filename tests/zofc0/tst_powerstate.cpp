@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
 class TestPowerState : public QObject
@@ -24,6 +26,8 @@ private slots:
     void buttonsInTheRealDialog();
     void failureIsReported();
     void dryRunWithoutRunner();
+    void realCommandRunsInTheBackground_data();
+    void realCommandRunsInTheBackground();
 
 private:
     struct Call
@@ -37,8 +41,7 @@ private:
 
 void TestPowerState::initTestCase()
 {
-    // No test may ever power anything off.
-    qputenv("VORPANE_POWER_DRYRUN", "1");
+    // No test may ever power anything off: the test kit says so on its own.
     QVERIFY(ZoPower::isDryRun());
 }
 
@@ -157,7 +160,9 @@ void TestPowerState::failureIsReported()
 void TestPowerState::dryRunWithoutRunner()
 {
     ZoPower::setRunner({});
-    QCOMPARE(ZoPower::run(99), ZoPower::Failed);
+    ZoPower::Result unknown = ZoPower::Done;
+    ZoPower::run(99, nullptr, [&unknown](ZoPower::Result result) { unknown = result; });
+    QCOMPARE(unknown, ZoPower::Failed);
     ZoScriptedAnswers answers;
     answers.expectButton(QStringLiteral("ZoPowerState"), QMessageBox::Ok);
     ZoPowerState state(4, nullptr);
@@ -167,6 +172,111 @@ void TestPowerState::dryRunWithoutRunner()
     QFile log(QDir::tempPath() + QStringLiteral("/tst_powerstate.1.log"));
     QVERIFY(log.open(QIODevice::ReadOnly));
     QVERIFY(log.readAll().contains("power action: systemctl poweroff (dry run)\r\n"));
+}
+
+namespace {
+
+// Sets an environment variable (or removes it) for one scope.
+class EnvSwap
+{
+public:
+    EnvSwap(const char *name, const QByteArray &value, bool set = true)
+        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
+    {
+        if (set)
+            qputenv(name, value);
+        else
+            qunsetenv(name);
+    }
+    ~EnvSwap()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char *m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
+} // namespace
+
+void TestPowerState::realCommandRunsInTheBackground_data()
+{
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("reported");
+    QTest::newRow("carried out") << true << 0 << false;
+    QTest::newRow("refused") << true << 1 << true;
+    QTest::newRow("no systemd") << false << 0 << true;
+}
+
+// The one test without the dry run. Its systemctl is a stand-in, alone on
+// PATH; it waits for a file that only the running event loop makes, so it
+// ends well only when the window goes on while the command runs.
+void TestPowerState::realCommandRunsInTheBackground()
+{
+    QFETCH(bool, installed);
+    QFETCH(int, exitCode);
+    QFETCH(bool, reported);
+
+    QTemporaryDir bin;
+    const QString args = bin.filePath(QStringLiteral("args.txt"));
+    const QString gate = bin.filePath(QStringLiteral("gate"));
+    if (installed) {
+        QFile fake(bin.filePath(QStringLiteral("systemctl")));
+        QVERIFY(fake.open(QIODevice::WriteOnly));
+        fake.write(QStringLiteral("#!/bin/sh\n"
+                                  "PATH=/usr/bin:/bin\n"
+                                  "echo \"$@\" > '%1'\n"
+                                  "i=0\n"
+                                  "while [ ! -e '%2' ]; do\n"
+                                  "  i=$((i + 1)); [ $i -gt 200 ] && exit 9\n"
+                                  "  sleep 0.05\n"
+                                  "done\n"
+                                  "exit %3\n")
+                       .arg(args, gate)
+                       .arg(exitCode)
+                       .toLocal8Bit());
+        fake.close();
+        QVERIFY(fake.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    }
+    const EnvSwap path("PATH", QFile::encodeName(bin.path()));
+    const EnvSwap real("VORPANE_POWER_DRYRUN", QByteArray(), false);
+    QVERIFY(!ZoPower::isDryRun());
+    ZoPower::setRunner({});
+
+    QTimer opener;
+    connect(&opener, &QTimer::timeout, this, [&] {
+        QFile open(gate);
+        if (QFile::exists(args) && !open.exists())
+            QVERIFY(open.open(QIODevice::WriteOnly));
+    });
+    opener.start(10);
+
+    QWidget window;
+    ZoScriptedAnswers answers;
+    answers.expectButton(QStringLiteral("ZoPowerState"), QMessageBox::Ok);
+    if (reported)
+        answers.expectButton(QStringLiteral("alert"), QMessageBox::Ok,
+                             QStringLiteral("The after-done action could not be carried out."),
+                             QStringLiteral("vorpane"));
+    ZoPowerState state(ZoPower::ShutDown, &window);
+    QCOMPARE(state.exec(), int(QDialog::Accepted));
+    // The countdown is over; the command's end is still to come.
+    QCOMPARE(answers.asked().size(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(window.findChildren<QProcess *>().isEmpty(), 20000);
+    QCOMPARE(answers.failures(), QStringList());
+    QCOMPARE(answers.pending(), 0);
+    if (installed) {
+        QFile said(args);
+        QVERIFY(said.open(QIODevice::ReadOnly));
+        QCOMPARE(said.readAll(), QByteArray("poweroff\n"));
+        QVERIFY(QFile::exists(gate));
+    }
 }
 
 ZO_TEST_MAIN(TestPowerState)
