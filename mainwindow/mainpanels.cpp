@@ -162,7 +162,9 @@ void MainWindow::initTaskListPanel()
     connect(m_taskModel, &ZomTaskItemModel::tpFinished, this, &MainWindow::slotTpFinished);
     connect(m_taskModel, &ZomTaskItemModel::tpItemFinished, this, &MainWindow::slotTpItemFinished);
     connect(m_taskModel, &ZomTaskItemModel::setConvertBtnStatus, this, &MainWindow::slotConvertButtonStatus);
-    connect(m_taskModel, &ZomTaskItemModel::tpFinished, this, &MainWindow::slot_TasksFinished);
+    // Queued: the model leaves its run mode only after announcing the end,
+    // and the countdown must not run inside that announcement.
+    connect(m_taskModel, &ZomTaskItemModel::tpFinished, this, &MainWindow::slot_TasksFinished, Qt::QueuedConnection);
     connect(m_taskModel, &ZomTaskItemModel::ciaStaticticCovert, this, &MainWindow::slotCiaStaticticCovert);
     connect(this, &MainWindow::allItemsFinished, m_taskModel, &ZomTaskItemModel::on_AllItemsFinished);
     connect(m_taskModel, &ZomTaskItemModel::changedSelectItemStatus, this, &MainWindow::slotItemSelectStatus);

@@ -158,6 +158,9 @@ void MainWindow::slotBeforeTpStart(ZomTaskItem *mi)
 
 void MainWindow::slot_TasksFinished()
 {
+    // The running flag follows the ended run before an exit meets the close
+    // question.
+    updateUiState();
     if (!ZoPref::value(QStringLiteral("afterdone_bool"), true).toBool()) {
         ZO_LOG_POS("MainWindow::slot_TasksFinished");
         writeLog("%s", "\n");

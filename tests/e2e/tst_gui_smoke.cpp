@@ -86,11 +86,7 @@ void TestGuiSmoke::cleanupTestCase()
 
 void TestGuiSmoke::click(const char *name)
 {
-    m_window->updateUiNow();
-    auto *b = m_window->findChild<QAbstractButton *>(QLatin1String(name));
-    QVERIFY2(b && b->isEnabled(), name);
-    // A split button's arrow opens its menu; the click goes to its left part.
-    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(4, b->height() / 2));
+    clickButton(m_window.get(), name);
 }
 
 void TestGuiSmoke::addTasks()
@@ -101,13 +97,7 @@ void TestGuiSmoke::addTasks()
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write("deck") == 4);
         decks << file.fileName();
     }
-    ZoFileDialogs::setScript([decks](const ZoFileDialogRequest &request) {
-        ZoFileDialogAnswer answer;
-        if (request.kind == QLatin1String("openFiles"))
-            answer.paths = decks;
-        return answer;
-    });
-    click("addBtn");
+    addThroughChooser(m_window.get(), decks);
     ZomTaskItemModel *model = taskModel(m_window.get());
     QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), 3, 10000);
     for (int row = 0; row < 3; ++row)

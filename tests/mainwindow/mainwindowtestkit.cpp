@@ -1,5 +1,6 @@
 #include "mainwindowtestkit.h"
 
+#include "zofiledialogs.h"
 #include "zomtaskitemmodel.h"
 #include "zomtaskitemview.h"
 #include "zopref.h"
@@ -81,6 +82,25 @@ QWidget *child(MainWindow *w, const char *name)
 void invoke(MainWindow *w, const char *slot)
 {
     QMetaObject::invokeMethod(w, slot, Qt::DirectConnection);
+}
+
+void clickButton(MainWindow *w, const char *name)
+{
+    w->updateUiNow();
+    auto *b = w->findChild<QAbstractButton *>(QLatin1String(name));
+    QVERIFY2(b && b->isEnabled(), name);
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(4, b->height() / 2));
+}
+
+void addThroughChooser(MainWindow *w, const QStringList &paths)
+{
+    ZoFileDialogs::setScript([paths](const ZoFileDialogRequest &request) {
+        ZoFileDialogAnswer answer;
+        if (request.kind == QLatin1String("openFiles"))
+            answer.paths = paths;
+        return answer;
+    });
+    clickButton(w, "addBtn");
 }
 
 QStringList texts(QWidget *widget)

@@ -38,6 +38,13 @@ void closeWindow(std::unique_ptr<MainWindow> &w);
 // Calls a protected slot of the window by name.
 void invoke(MainWindow *w, const char *slot);
 
+// Clicks an enabled button of the window as a user does, once the action
+// state is up to date; a split button is clicked on its left part.
+void clickButton(MainWindow *w, const char *name);
+// Adds presentations through the Add button, the file chooser answering
+// with them.
+void addThroughChooser(MainWindow *w, const QStringList &paths);
+
 // Saves a picture of the widget (a top-level window: its frame) for people
 // to look at, under the build's test-artifacts/gui folder.
 QString saveShot(QWidget *widget, const QString &name);

@@ -40,7 +40,6 @@ private slots:
     void closeAsksWhileConverting();
 
 private:
-    void addDecks(const QStringList &decks);
     void waitImported(int count);
     ZomTaskItem *task(int row) const { return taskAt(m_window.get(), row); }
     int state(int row) const { return taskState(m_window.get(), row); }
@@ -103,17 +102,6 @@ void TestMainWindowRoad::click(const char *name)
     QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(4, b->height() / 2));
 }
 
-void TestMainWindowRoad::addDecks(const QStringList &decks)
-{
-    ZoFileDialogs::setScript([decks](const ZoFileDialogRequest &request) {
-        ZoFileDialogAnswer answer;
-        if (request.kind == QLatin1String("openFiles"))
-            answer.paths = decks;
-        return answer;
-    });
-    click("addBtn");
-}
-
 void TestMainWindowRoad::waitImported(int count)
 {
     ZomTaskItemModel *model = taskModel(m_window.get());
@@ -149,7 +137,7 @@ void TestMainWindowRoad::convertAndPlay()
 {
     const QString deck = Fx::plainDeck(2);
     QVERIFY(!deck.isEmpty());
-    addDecks({deck, Fx::plainDeck(3), Fx::timedDeck({2, 2}, {}, QStringLiteral("pptx"))});
+    addThroughChooser(m_window.get(), {deck, Fx::plainDeck(3), Fx::timedDeck({2, 2}, {}, QStringLiteral("pptx"))});
     waitImported(3);
     ZomTaskItemModel *model = taskModel(m_window.get());
     ZomTaskItemView *view = currentView(m_window.get());
@@ -201,7 +189,7 @@ void TestMainWindowRoad::pauseResumeStop()
     // Decks long enough that a pause finds a converter at work.
     const QString a = Fx::timedDeck({4, 4, 4, 4}, {}, QStringLiteral("pptx"));
     const QString b = Fx::timedDeck({3, 3, 3, 3, 3}, {}, QStringLiteral("pptx"));
-    addDecks({a, b});
+    addThroughChooser(m_window.get(), {a, b});
     waitImported(2);
 
     click("startBtn");
@@ -250,7 +238,7 @@ void TestMainWindowRoad::pauseResumeStop()
 
 void TestMainWindowRoad::closeAsksWhileConverting()
 {
-    addDecks({Fx::timedDeck({3, 3, 3}, {}, QStringLiteral("pptx"))});
+    addThroughChooser(m_window.get(), {Fx::timedDeck({3, 3, 3}, {}, QStringLiteral("pptx"))});
     waitImported(1);
     click("startBtn");
     QTRY_VERIFY_WITH_TIMEOUT(state(0) == Zom::TaskWorking, 120000);

@@ -1,0 +1,205 @@
+#include "mainwindowtestkit.h"
+
+#include "vorpaneflags.h"
+#include "zodialog.h"
+#include "zoenginefakes.h"
+#include "zofiledialogs.h"
+#include "zomtaskitem.h"
+#include "zomtaskitemmodel.h"
+#include "zopptcombobox.h"
+#include "zopref.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using namespace MainWindowTestKit;
+
+// How the window meets the end of a run: the chosen after-done action runs
+// once the run is really over, Exit Program leaves as the user's own exit
+// does, and a stopped or crashed run runs nothing. The run is the engine's
+// fake; the application object, its exit and the power dry run are real.
+class TestMainWindowRunEnd : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void afterDoneFollowsTheRun_data();
+    void afterDoneFollowsTheRun();
+
+private:
+    std::unique_ptr<ZoFakeEngine> m_engine;
+    std::unique_ptr<MainWindow> m_window;
+    QTemporaryDir m_dir;
+};
+
+namespace {
+
+// What the application's event loop returns when nothing quit it.
+constexpr int kStillRunning = 7;
+constexpr int kGaveUp = 8;
+
+const char *const kAfterDoneActions[] = {"actionDo_nothing", "actionQuit_Application", "actionShutdown_Computer",
+                                         "actionStandby", "actionHiberate"};
+
+QString logPath()
+{
+    return QDir::tempPath() + QLatin1Char('/') + QFileInfo(QCoreApplication::applicationFilePath()).fileName()
+        + QStringLiteral(".1.log");
+}
+
+int logCount(const QByteArray &line)
+{
+    QFile log(logPath());
+    return log.open(QIODevice::ReadOnly) ? log.readAll().count(line) : 0;
+}
+
+} // namespace
+
+void TestMainWindowRunEnd::initTestCase()
+{
+    g_pptUsable = true;
+    setPowerPointAvailable(true);
+}
+
+void TestMainWindowRunEnd::init()
+{
+    resetPrefs();
+    m_engine = std::make_unique<ZoFakeEngine>();
+    m_window = makeWindow();
+    // As the program registers its window, so Exit Program closes this one.
+    ZoApplication::instance()->setMainWindow(m_window.get());
+    m_window->show(false);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window->widgetFrame()));
+    m_window->findChild<ZoPPTComboBox *>(QStringLiteral("comboBoxDestOutput"))->lineEdit()->setText(m_dir.path());
+}
+
+void TestMainWindowRunEnd::cleanup()
+{
+    ZoDialog::setAnswerer({});
+    ZoFileDialogs::setScript({});
+    ZoApplication::instance()->setMainWindow(nullptr);
+    closeWindow(m_window);
+    m_engine.reset();
+}
+
+void TestMainWindowRunEnd::afterDoneFollowsTheRun_data()
+{
+    QTest::addColumn<QString>("script");      // the fake converter's run
+    QTest::addColumn<int>("afterDone");       // index of the chosen after-done action
+    QTest::addColumn<bool>("stop");           // the user stops the run
+    QTest::addColumn<QStringList>("asked");   // the dialogs, in order
+    QTest::addColumn<bool>("quits");
+    QTest::addColumn<bool>("dryRun");         // the shut down is logged, not run
+
+    const QString exitIn = QStringLiteral("ZoPowerState: vorpane will exit in 30 seconds.");
+    QTest::newRow("finished, Exit Program") << "ok" << 1 << false << QStringList{exitIn} << true << false;
+    QTest::newRow("finished, Shut Down")
+        << "ok" << 2 << false << QStringList{QStringLiteral("ZoPowerState: The computer will shut down in 30 seconds.")}
+        << false << true;
+    QTest::newRow("finished, Do Nothing") << "ok" << 0 << false << QStringList() << false << false;
+    // A failed task does not end the run: the list finishes.
+    QTest::newRow("last task failed, Exit Program") << "fail" << 1 << false << QStringList{exitIn} << true << false;
+    QTest::newRow("crashed, Exit Program") << "crash" << 1 << false << QStringList() << false << false;
+    QTest::newRow("stopped, Exit Program")
+        << "hold" << 1 << true << QStringList{QStringLiteral("question: Are you sure to stop converting?")} << false
+        << false;
+}
+
+void TestMainWindowRunEnd::afterDoneFollowsTheRun()
+{
+    QFETCH(QString, script);
+    QFETCH(int, afterDone);
+    QFETCH(bool, stop);
+    QFETCH(QStringList, asked);
+    QFETCH(bool, quits);
+    QFETCH(bool, dryRun);
+
+    MainWindow *w = m_window.get();
+    ZomTaskItemModel *model = taskModel(w);
+    action(w, kAfterDoneActions[afterDone])->trigger();
+
+    QFile deck(m_dir.filePath(QStringLiteral("Evening run.pptx")));
+    QVERIFY(deck.open(QIODevice::WriteOnly) && deck.write("deck") == 4);
+    deck.close();
+    addThroughChooser(w, {deck.fileName()});
+    QTRY_COMPARE(model->rowCount(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(taskAt(w, 0)->isSlidesExported(), 20000);
+
+    // Every dialog with what the window showed when it came; the stop is
+    // confirmed, any other question declined.
+    QStringList seen;
+    int phaseAtCountdown = -1;
+    bool stopEnabledAtCountdown = true;
+    auto *stopButton = w->findChild<QAbstractButton *>(QStringLiteral("stopBtn"));
+    ZoDialog::setAnswerer([&](const ZoDialogRequest &request) {
+        seen << request.kind + QStringLiteral(": ") + request.text;
+        ZoDialogAnswer answer;
+        if (request.kind == QLatin1String("ZoPowerState")) {
+            phaseAtCountdown = model->runPhase();
+            stopEnabledAtCountdown = stopButton->isEnabled();
+            answer.button = QMessageBox::Ok;   // "Now"
+        } else {
+            answer.button = request.text == QLatin1String("Are you sure to stop converting?") ? QMessageBox::Yes
+                                                                                               : QMessageBox::No;
+        }
+        answer.accepted = answer.button != QMessageBox::No;
+        return answer;
+    });
+    const QByteArray dryRunLine("power action: systemctl poweroff (dry run)");
+    const int dryRunsBefore = logCount(dryRunLine);
+    m_engine->scripts = QStringList{script};
+    clickButton(w, "startBtn");
+    QVERIFY(model->runPhase() != 0);
+
+    // The application's own loop: an exit ends it with 0. Once the run is
+    // over, whatever it posted has its turn before the loop is left.
+    QObject turn;
+    bool stopped = false, settled = false;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, &turn, [&] {
+        if (stop && !stopped && taskState(w, 0) == Zom::TaskWorking) {
+            stopped = true;
+            clickButton(w, "stopBtn");
+        }
+        if (!settled && model->runPhase() == 0 && (!stop || stopped)) {
+            settled = true;
+            QMetaObject::invokeMethod(&turn, [] { QCoreApplication::exit(kStillRunning); }, Qt::QueuedConnection);
+        }
+    });
+    watch.start(10);
+    QTimer::singleShot(60000, &turn, [] { QCoreApplication::exit(kGaveUp); });
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    const int ended = QCoreApplication::exec();
+    QGuiApplication::setQuitOnLastWindowClosed(true);
+    watch.stop();
+
+    QVERIFY(ended != kGaveUp);
+    QCOMPARE(seen, asked);
+    if (asked.value(0).startsWith(QLatin1String("ZoPowerState"))) {
+        // The countdown came after the run had ended, on a window that knew.
+        QCOMPARE(phaseAtCountdown, 0);
+        QVERIFY(!stopEnabledAtCountdown);
+    }
+    QCOMPARE(ended, quits ? 0 : kStillRunning);
+    QCOMPARE(w->widgetFrame()->isVisible(), !quits);
+    // An exit stores the window's layout, as closing it does.
+    const QByteArray layout = ZoPref::value(QStringLiteral("appWindow_layout")).toByteArray();
+    QCOMPARE(layout.isEmpty(), !quits);
+    if (quits)
+        QCOMPARE(layout, w->saveState(0));
+    QCOMPARE(logCount(dryRunLine), dryRunsBefore + (dryRun ? 1 : 0));
+}
+
+int main(int argc, char *argv[])
+{
+    return MainWindowTestKit::runWindowTest<TestMainWindowRunEnd>(argc, argv);
+}
+
+#include "tst_mainwindowrunend.moc"
