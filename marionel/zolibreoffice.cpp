@@ -14,8 +14,6 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-#include <sys/stat.h>
-
 namespace ZoLibreOffice {
 
 namespace {
@@ -29,12 +27,9 @@ QString installationStamp(const QString &soffice)
     const QFileInfo script(QFileInfo(soffice).canonicalFilePath());
     QString stamp = script.filePath();
     for (const QString &file : {script.filePath(), script.dir().filePath(QStringLiteral("soffice.bin"))}) {
-        struct stat st = {};
-        if (::stat(QFile::encodeName(file).constData(), &st) == 0)
-            stamp += QStringLiteral("|%1|%2|%3.%4|%5.%6")
-                         .arg(st.st_ino).arg(st.st_size)
-                         .arg(st.st_mtim.tv_sec).arg(st.st_mtim.tv_nsec)
-                         .arg(st.st_ctim.tv_sec).arg(st.st_ctim.tv_nsec);
+        const QString version = ZoPlatform::fileStamp(file);
+        if (!version.isEmpty())
+            stamp += QLatin1Char('|') + version;
     }
     return stamp;
 }
@@ -108,7 +103,9 @@ Probe probe()
         ZO_LOG_POS("ZoLibreOffice::probe");
         writeLog("soffice not found");
     }
-    answers.insert(stamp, p);
+    // A failed answer is asked again next time: soffice may work by then.
+    if (p.usable)
+        answers.insert(stamp, p);
     return p;
 }
 

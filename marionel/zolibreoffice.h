@@ -3,7 +3,7 @@
 #include <QString>
 
 // The installed LibreOffice as the renderer sees it: the soffice of
-// VORPANE_SOFFICE or PATH, asked for its version once per installation.
+// VORPANE_SOFFICE or PATH, asked for its version.
 namespace ZoLibreOffice {
 
 struct Probe
@@ -14,8 +14,9 @@ struct Probe
 };
 
 QString sofficePath();
-// Cached per installation (in the process and beside the render cache); runs
-// without a Qt event loop.
+// A usable answer is kept per installation (in the process and beside the
+// render cache); a failed one is asked again at the next call. Runs without a
+// Qt event loop.
 Probe probe();
 
 } // namespace ZoLibreOffice

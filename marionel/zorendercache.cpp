@@ -84,9 +84,9 @@ void refineTimings(ZoRenderEntry *entry, const QVector<ZoOoxmlSlide> &slides)
     }
 }
 
-// Reads an entry folder: info.json, the package, and the PDF's page count
-// against the shown slides.
-bool loadEntry(const QString &folder, ZoRenderEntry *entry, QString *why)
+// Reads an entry folder made by this LibreOffice: info.json, the package, and
+// the PDF's page count against the shown slides.
+bool loadEntry(const QString &folder, const QString &loVersion, ZoRenderEntry *entry, QString *why)
 {
     QFile infoFile(folder + QStringLiteral("/info.json"));
     if (!infoFile.open(QIODevice::ReadOnly)) {
@@ -103,6 +103,11 @@ bool loadEntry(const QString &folder, ZoRenderEntry *entry, QString *why)
     entry->pages = info.value(QStringLiteral("pages")).toInt();
     entry->twips = sizeOf(info.value(QStringLiteral("twips")));
     entry->lo = info.value(QStringLiteral("lo")).toString();
+    // Another build lays slides out its own way.
+    if (entry->lo != loVersion) {
+        *why = QStringLiteral("made by LibreOffice %1, now %2").arg(entry->lo, loVersion);
+        return false;
+    }
     if (!ZoRenderCache::checkEntry(entry, why))
         return false;
     refineTimings(entry, ZoOoxmlTimings::fromJson(info.value(SourceSlidesKey).toArray()));
@@ -176,14 +181,9 @@ bool writeInfo(const QString &folder, const QJsonObject &answer, const QFileInfo
 }
 
 // Builds a new entry in a folder of its own and puts it in place.
-bool build(const QFileInfo &source, const QString &entries, const QString &key,
+bool build(const QFileInfo &source, const QString &entries, const QString &key, const ZoLibreOffice::Probe &lo,
            const std::atomic<bool> *cancel, ZoRenderEntry *entry)
 {
-    const ZoLibreOffice::Probe lo = ZoLibreOffice::probe();
-    if (!lo.usable) {
-        fail("LibreOffice not usable");
-        return false;
-    }
     const QString part = QStringLiteral("%1/%2.part-%3-%4").arg(entries, key).arg(::getpid()).arg(++g_partCounter);
     const QString finalFolder = entries + QLatin1Char('/') + key;
     if (!QDir().mkpath(part)) {
@@ -238,7 +238,7 @@ bool build(const QFileInfo &source, const QString &entries, const QString &key,
     }
     // Another thread or process was faster: its entry is used.
     QDir(part).removeRecursively();
-    if (!loadEntry(finalFolder, entry, &why)) {
+    if (!loadEntry(finalFolder, lo.version, entry, &why)) {
         fail(why.toUtf8().constData());
         return false;
     }
@@ -283,11 +283,10 @@ QString cacheDir()
 
 QString entryKey(const QString &source)
 {
-    const QFileInfo fi(source);
-    const QString text = QStringLiteral("%1\n%2\n%3")
-                             .arg(QDir::cleanPath(fi.absoluteFilePath()))
-                             .arg(fi.size())
-                             .arg(fi.lastModified().toMSecsSinceEpoch());
+    // Size and modification time alone miss a rewrite that keeps both, as
+    // copies with -p, rsync -t, unzip and FAT's 2-second clock make.
+    const QString text = QDir::cleanPath(QFileInfo(source).absoluteFilePath()) + QLatin1Char('\n')
+        + ZoPlatform::fileStamp(source);
     return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex());
 }
 
@@ -319,6 +318,11 @@ bool open(const QString &source, const std::atomic<bool> *cancel, ZoRenderEntry 
         fail("empty presentation", source);
         return false;
     }
+    const ZoLibreOffice::Probe lo = ZoLibreOffice::probe();
+    if (!lo.usable) {
+        fail("LibreOffice not usable");
+        return false;
+    }
     const QString entries = cacheDir() + QStringLiteral("/entries");
     static std::once_flag cleaned;
     std::call_once(cleaned, [&] { cleanUp(entries); });
@@ -345,7 +349,7 @@ bool open(const QString &source, const std::atomic<bool> *cancel, ZoRenderEntry 
     bool ok = false;
     if (QFileInfo(folder).isDir()) {
         QString why;
-        ok = loadEntry(folder, entry, &why);
+        ok = loadEntry(folder, lo.version, entry, &why);
         if (ok) {
             ::utimes(QFile::encodeName(folder + QStringLiteral("/info.json")).constData(), nullptr);
         } else {
@@ -354,7 +358,7 @@ bool open(const QString &source, const std::atomic<bool> *cancel, ZoRenderEntry 
         }
     }
     if (!ok)
-        ok = build(fi, entries, key, cancel, entry);
+        ok = build(fi, entries, key, lo, cancel, entry);
     if (ok && entry->package.shownSlides().isEmpty()) {
         fail("no shown slide", source);
         ok = false;

@@ -30,9 +30,11 @@ struct ZoRenderEntry
 namespace ZoRenderCache {
 
 QString cacheDir();           // VORPANE_RENDER_CACHE, else the user's cache
+// One file version: its path and ZoPlatform::fileStamp.
 QString entryKey(const QString &source);
-// Opens a file version: from its entry, or through one marionelhost run
-// that builds the entry. The cancel flag kills a run within 100 ms.
+// Opens a file version: from its entry when this LibreOffice made it, or
+// through one marionelhost run that builds the entry. The cancel flag kills
+// a run within 100 ms.
 bool open(const QString &source, const std::atomic<bool> *cancel, ZoRenderEntry *entry);
 // Reads the package and checks the PDF's page count against the shown
 // slides of an entry whose folder, pages and twips are set.

@@ -232,8 +232,15 @@ bool writeMediaFiles(const MediaJob &job, QString *error)
 bool makeFrames(const ZoRenderEntry &entry, const QString &framesFolder, const QSize &size,
                 const std::function<void(int)> &progress, const std::atomic<bool> *cancel, QString *error)
 {
+    // A task's folder outlives its conversions and the deck may change
+    // between them: frames are kept only for the very PDF they came from,
+    // which a rebuilt entry replaces.
+    const QString stampPath = framesFolder + QStringLiteral("/drawn-from.txt");
+    const QByteArray drawnFrom = (entry.pdf() + QLatin1Char('\n') + ZoPlatform::fileStamp(entry.pdf())).toUtf8();
+    QFile stamp(stampPath);
+    bool present = stamp.open(QIODevice::ReadOnly) && stamp.readAll() == drawnFrom;
+    stamp.close();
     const int count = entry.package.shownSlides().size();
-    bool present = true;
     for (int i = 1; present && i <= count; ++i)
         present = QImageReader(QStringLiteral("%1/%2.png").arg(framesFolder).arg(i)).size() == size;
     if (present) {
@@ -241,10 +248,14 @@ bool makeFrames(const ZoRenderEntry &entry, const QString &framesFolder, const Q
             progress(i);
         return true;
     }
+    QFile::remove(stampPath);
     ZoPaintJob job = entry.paintJob(framesFolder, size, QStringLiteral("png"));
     job.progress = progress;
     job.cancel = cancel;
-    return ZoSlidePainter::paint(job, error);
+    if (!ZoSlidePainter::paint(job, error))
+        return false;
+    saveText(stampPath, drawnFrom);
+    return true;
 }
 
 void writeShow(const ShowSetup &setup, const QVector<QVector<SegmentEntry>> &runs,

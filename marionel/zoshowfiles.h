@@ -61,8 +61,9 @@ struct MediaJob
 // Takes the media out and writes 1.dat (always) and cmd.txt (videos only).
 bool writeMediaFiles(const MediaJob &job, QString *error);
 
-// The frames 1.png..N.png at the size: kept when all are there already
-// (progress then runs 1..N at once), else drawn from the entry's PDF.
+// The frames 1.png..N.png at the size: kept when all are there and were
+// drawn from this entry's PDF (progress then runs 1..N at once), else drawn
+// from it.
 bool makeFrames(const ZoRenderEntry &entry, const QString &framesFolder, const QSize &size,
                 const std::function<void(int)> &progress, const std::atomic<bool> *cancel, QString *error);
 

@@ -23,6 +23,12 @@ QString quoted(const QString &path);
 // its nearest existing ancestor); -1 when the query fails.
 qint64 bytesAvailable(const QString &path);
 
+// Tells one version of a file from another: "inode|size|modified|changed",
+// both times to the nanosecond. A rewrite that keeps the size and puts the
+// modification time back still moves the change time. Empty when the file
+// cannot be looked at.
+QString fileStamp(const QString &path);
+
 struct CaptureResult
 {
     bool started = false;       // the program could be executed

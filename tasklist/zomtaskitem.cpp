@@ -3,6 +3,7 @@
 #include "zoeffectmodel.h"
 #include "zoenginefactory.h"
 #include "zolog.h"
+#include "zoplatform.h"
 #include "zomtaskitemmodel.h"
 #include "zopptconveter.h"
 #include "zopref.h"
@@ -69,7 +70,13 @@ void ZomTaskItem::setMediaType(const QString &type)
 
 bool ZomTaskItem::canQuickConvert() const
 {
-    return !g_pptUsable || (slidesExported && !m_slideImages.isEmpty());
+    if (!g_pptUsable)
+        return true;
+    if (!slidesExported || m_slideImages.isEmpty())
+        return false;
+    // Pictures of a deck edited since are drawn again; those of a deck gone stay usable.
+    const QString deck = ZoPlatform::fileStamp(m_url);
+    return deck.isEmpty() || deck == m_deckOfSlideImages;
 }
 
 QSize ZomTaskItem::videoSize() const
@@ -131,6 +138,7 @@ void ZomTaskItem::setSlideInfo(int width, int height, int count)
 void ZomTaskItem::setSlidesExported()
 {
     slidesExported = true;
+    m_deckOfSlideImages = ZoPlatform::fileStamp(m_url);
     collectSlideImages();
 }
 

@@ -254,6 +254,7 @@ private:
     int m_slideHeight = -1;
     QString imageFolderPath;
     bool slidesExported = false;
+    QString m_deckOfSlideImages;   // ZoPlatform::fileStamp of the deck they were drawn from
     QStringList m_slideImages;
     bool importQueued = false;
     QString jobTarget;          // the output file name of the running job

@@ -1,11 +1,15 @@
 // The renderer's side of a run with stand-in host programs: time limit,
-// cancel, a wrong page count, and stopping a show while frames are drawn.
+// cancel, a wrong page count, stopping a show while frames are drawn, and
+// which file versions, LibreOffice builds and frames the cache holds apart.
 
 #include "zokarvexinterface.h"
+#include "zomediafixtures.h"
 #include "zonamedblock.h"
+#include "zoplatform.h"
 #include "zoprocessgroup.h"
 #include "zorendercache.h"
 #include "zopresentationfixtures.h"
+#include "zoshowfiles.h"
 #include "zoslideblocks.h"
 #include "zotestenv.h"
 
@@ -16,7 +20,10 @@
 #include <QPdfWriter>
 #include <QtTest>
 
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -32,7 +39,10 @@ bool writeScript(const QString &path, const QByteArray &body)
     return f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-bool writePdf(const QString &path, int pages)
+const QColor Red(200, 30, 30);
+const QColor Green(30, 160, 30);
+
+bool writePdf(const QString &path, int pages, const QColor &mark)
 {
     QPdfWriter pdf(path);
     pdf.setPageSize(QPageSize(QSizeF(720, 540), QPageSize::Point));
@@ -41,7 +51,7 @@ bool writePdf(const QString &path, int pages)
     for (int i = 0; i < pages; ++i) {
         if (i > 0)
             pdf.newPage();
-        painter.fillRect(QRect(20, 20, 300, 200), QColor(200, 30, 30));
+        painter.fillRect(QRect(20, 20, 300, 200), mark);
         painter.fillRect(QRect(20 + 4 * i, 300, 40, 40), QColor(30, 30, 200));
     }
     return painter.end();
@@ -65,6 +75,26 @@ SlideShowInfo freshInfo()
     return info;
 }
 
+// The big mark of a 320 x 240 frame of a stand-in page.
+bool markedWith(const QString &frame, const QColor &mark)
+{
+    const QColor c = QImage(frame).pixelColor(60, 50);
+    return qAbs(c.red() - mark.red()) < 12 && qAbs(c.green() - mark.green()) < 12 && qAbs(c.blue() - mark.blue()) < 12;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// The kernel stamps change times from a clock that moves in ticks of a few
+// milliseconds; a person's edits are never that close.
+void letTheFileClockTick()
+{
+    QTest::qSleep(25);
+}
+
 bool nothingLeft(const QString &cache)
 {
     const QStringList left = QDir(cache + QStringLiteral("/entries")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
@@ -79,20 +109,37 @@ class TestRenderCache : public QObject
 
 private:
     QTemporaryDir m_dir;
-    QString m_app, m_deck, m_prepared;
+    QString m_app, m_deck, m_prepared, m_soffice;
+    const QString m_usualLo = QStringLiteral("7.4.7.2");
+    QString m_lo = m_usualLo;
 
     // A stand-in host: answers like marionelhost with prepared files.
-    void answeringHost(int pdfPages, int packagePages, const QByteArray &before = QByteArray())
+    void answeringHost(int pdfPages, int packagePages, const QByteArray &before = QByteArray(),
+                       const QColor &mark = Red)
     {
-        QVERIFY(writePdf(m_prepared + QStringLiteral("/deck.pdf"), pdfPages));
+        QVERIFY(writePdf(m_prepared + QStringLiteral("/deck.pdf"), pdfPages, mark));
         QVERIFY(writePackage(m_prepared + QStringLiteral("/deck.odp"), packagePages));
         QVERIFY(writeScript(m_app + QStringLiteral("/marionelhost"),
                             before + QStringLiteral("for a; do entry=\"$a\"; done\n"
                                            "cp '%1/deck.pdf' '%1/deck.odp' \"$entry/\"\n"
-                                           "echo '{\"pages\":%2,\"twips\":[14400,10800],\"points\":[720,540],\"lo\":\"7.4\",\"ms\":{}}'")
+                                           "echo '{\"pages\":%2,\"twips\":[14400,10800],\"points\":[720,540],\"lo\":\"%3\",\"ms\":{}}'")
                                 .arg(m_prepared)
                                 .arg(packagePages)
+                                .arg(m_lo)
                                 .toUtf8()));
+    }
+
+    // The stand-in soffice and the host answer this LibreOffice version.
+    void useLibreOffice(const QString &version)
+    {
+        m_lo = version;
+        QVERIFY(writeScript(m_soffice, QStringLiteral("echo 'LibreOffice %1 40(Build:2)'").arg(version).toUtf8()));
+        qputenv("VORPANE_SOFFICE", QFile::encodeName(m_soffice));
+    }
+
+    static bool openEntry(const QString &deck, ZoRenderEntry *entry)
+    {
+        return ZoRenderCache::open(deck, nullptr, entry);
     }
 
     void useNewCache()
@@ -107,13 +154,19 @@ private slots:
         m_app = qEnvironmentVariable("VORPANE_APP_DIR");
         m_prepared = m_dir.path() + QStringLiteral("/prepared");
         QDir().mkpath(m_prepared);
-        const QString soffice = m_dir.path() + QStringLiteral("/soffice");
-        QVERIFY(writeScript(soffice, "echo 'LibreOffice 7.4.7.2 40(Build:2)'"));
-        qputenv("VORPANE_SOFFICE", QFile::encodeName(soffice));
+        m_soffice = m_dir.path() + QStringLiteral("/soffice");
+        useLibreOffice(m_lo);
         m_deck = m_dir.path() + QStringLiteral("/deck.pptx");
         QFile deck(m_deck);
         QVERIFY(deck.open(QIODevice::WriteOnly));
         deck.write("not looked at by the stand-in host");
+    }
+
+    void cleanup()
+    {
+        if (m_lo != m_usualLo)
+            useLibreOffice(m_usualLo);
+        qputenv("VORPANE_SOFFICE", QFile::encodeName(m_soffice));
     }
 
     void timeLimitKillsTheRun()
@@ -272,6 +325,133 @@ private slots:
         QVERIFY(again->openPresentation(m_deck, &info));
         QVERIFY(again->playShow(m_deck, 540, 720, 2, false));
         destroyKarvex(&again);
+    }
+
+    void fileVersions_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("builtAgain");
+        QTest::newRow("unchanged") << "none" << false;
+        QTest::newRow("read") << "read" << false;
+        QTest::newRow("rewritten") << "rewrite" << true;
+        QTest::newRow("rewritten in place, size and time kept") << "in place" << true;
+        QTest::newRow("replaced by a copy keeping size and time") << "copy" << true;
+    }
+    void fileVersions()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, builtAgain);
+        useNewCache();
+        answeringHost(3, 3);
+        const QString deck = m_dir.filePath(QStringLiteral("versions.pptx"));
+        const QByteArray other = "the second version";
+        QVERIFY(writeFile(deck, "the first version!"));
+        ZoRenderEntry entry;
+        QVERIFY(openEntry(deck, &entry));
+        const int runs = ZoRenderCache::hostRuns();
+        letTheFileClockTick();
+        if (change == QLatin1String("read")) {
+            QFile f(deck);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QVERIFY(!f.readAll().isEmpty());
+        } else if (change == QLatin1String("rewrite")) {
+            QVERIFY(writeFile(deck, other + " and more"));
+        } else if (change == QLatin1String("in place")) {
+            QVERIFY(ZoMediaFixtures::overwriteKeepingTimes(deck, other));
+        } else if (change == QLatin1String("copy")) {
+            const QByteArray path = QFile::encodeName(deck);
+            const QByteArray copy = path + ".new";
+            struct stat old = {};
+            QVERIFY(::stat(path.constData(), &old) == 0);
+            QVERIFY(writeFile(QFile::decodeName(copy), other));
+            const struct timespec times[2] = {old.st_atim, old.st_mtim};
+            QVERIFY(::utimensat(AT_FDCWD, copy.constData(), times, 0) == 0);
+            QVERIFY(::rename(copy.constData(), path.constData()) == 0);
+        }
+        if (change == QLatin1String("in place") || change == QLatin1String("copy"))
+            QCOMPARE(QFileInfo(deck).size(), qint64(other.size()));
+        QVERIFY(openEntry(deck, &entry));
+        QCOMPARE(ZoRenderCache::hostRuns() - runs, builtAgain ? 1 : 0);
+    }
+
+    void entryOfAnotherLibreOfficeIsBuiltAgain()
+    {
+        useNewCache();
+        answeringHost(3, 3);
+        ZoRenderEntry entry;
+        QVERIFY(openEntry(m_deck, &entry));
+        const int runs = ZoRenderCache::hostRuns();
+        useLibreOffice(QStringLiteral("24.2.7.2"));
+        answeringHost(3, 3);
+        QVERIFY(openEntry(m_deck, &entry));
+        QCOMPARE(ZoRenderCache::hostRuns(), runs + 1);
+        QCOMPARE(entry.lo, QStringLiteral("24.2.7.2"));
+        QVERIFY(openEntry(m_deck, &entry));
+        QCOMPARE(ZoRenderCache::hostRuns(), runs + 1);
+    }
+
+    void failedVersionProbeIsAskedAgain()
+    {
+        useNewCache();
+        answeringHost(3, 3);
+        // The script stays as it is, so nothing of the installation changes.
+        const QString ready = m_dir.filePath(QStringLiteral("soffice-ready"));
+        const QString flaky = m_dir.filePath(QStringLiteral("flaky/soffice"));
+        QDir().mkpath(QFileInfo(flaky).path());
+        QVERIFY(writeScript(flaky, QStringLiteral("[ -e '%1' ] || exit 1\necho 'LibreOffice %2 40(Build:2)'")
+                                       .arg(ready, m_lo).toUtf8()));
+        qputenv("VORPANE_SOFFICE", QFile::encodeName(flaky));
+        ZoKarvexInterface *k = createKarvex();
+        SlideShowInfo info = freshInfo();
+        QVERIFY(!k->isAutomationUsable());
+        QVERIFY(!k->openPresentation(m_deck, &info));
+        QVERIFY(writeFile(ready, QByteArray()));
+        QVERIFY(k->isAutomationUsable());
+        QVERIFY(k->openPresentation(m_deck, &info));
+        QCOMPARE(info.slideCount, 3);
+        destroyKarvex(&k);
+    }
+
+    // A task's folder keeps its frames from one conversion to the next.
+    void framesFollowTheirEntry_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("drawnAgain");
+        QTest::newRow("unchanged") << "none" << false;
+        QTest::newRow("deck rewritten, size and time kept") << "deck" << true;
+        QTest::newRow("entry built again") << "entry" << true;
+    }
+    void framesFollowTheirEntry()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, drawnAgain);
+        useNewCache();
+        answeringHost(3, 3, QByteArray(), Red);
+        const QString deck = m_dir.filePath(QStringLiteral("framed.pptx"));
+        QVERIFY(writeFile(deck, "the first version!"));
+        QTemporaryDir frames;
+        const QSize size(320, 240);
+        QString error;
+        ZoRenderEntry entry;
+        QVERIFY(openEntry(deck, &entry));
+        QVERIFY2(ZoShowFiles::makeFrames(entry, frames.path(), size, {}, nullptr, &error), qPrintable(error));
+        QVERIFY(markedWith(frames.filePath(QStringLiteral("1.png")), Red));
+        const QString firstFrame = ZoPlatform::fileStamp(frames.filePath(QStringLiteral("1.png")));
+
+        answeringHost(3, 3, QByteArray(), Green);
+        letTheFileClockTick();
+        if (change == QLatin1String("deck"))
+            QVERIFY(ZoMediaFixtures::overwriteKeepingTimes(deck, "the second version"));
+        else if (change == QLatin1String("entry"))
+            QVERIFY(QFile::remove(entry.pdf()));
+        QVERIFY(openEntry(deck, &entry));
+        QList<int> progress;
+        QVERIFY2(ZoShowFiles::makeFrames(entry, frames.path(), size, [&](int n) { progress << n; }, nullptr, &error),
+                 qPrintable(error));
+        QCOMPARE(progress, (QList<int>{1, 2, 3}));
+        for (int i = 1; i <= 3; ++i)
+            QVERIFY(markedWith(frames.filePath(QStringLiteral("%1.png").arg(i)), drawnAgain ? Green : Red));
+        QCOMPARE(ZoPlatform::fileStamp(frames.filePath(QStringLiteral("1.png"))) != firstFrame, drawnAgain);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "zotestenv.h"
+#include "zomediafixtures.h"
 #include "zonamedblock.h"
 #include "zoplatform.h"
 #include "zoprocessgroup.h"
@@ -27,6 +28,7 @@ private slots:
     void namedBlockFieldsRefuseOverlongValues();
     void registryValues();
     void bytesAvailableOfMissingSubfolder();
+    void fileStampTellsVersionsApart();
 };
 
 void TestPlatform::quotedSurvivesSplitCommand_data()
@@ -182,6 +184,33 @@ void TestPlatform::bytesAvailableOfMissingSubfolder()
     QVERIFY(here > 0);
     QVERIFY(ZoPlatform::bytesAvailable(dir.filePath(QStringLiteral("not/yet/made"))) > 0);
     QCOMPARE(ZoPlatform::bytesAvailable(QString()), qint64(-1));
+}
+
+void TestPlatform::fileStampTellsVersionsApart()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("deck.pptx"));
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("first version");
+    }
+    const QString first = ZoPlatform::fileStamp(path);
+    QVERIFY(!first.isEmpty());
+    const QDateTime modified = QFileInfo(path).lastModified();
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("first version"));
+    }
+    QCOMPARE(ZoPlatform::fileStamp(path), first);
+    // Change times move in clock ticks of a few milliseconds.
+    QTest::qSleep(25);
+    QVERIFY(ZoMediaFixtures::overwriteKeepingTimes(path, "other version"));
+    QCOMPARE(QFileInfo(path).size(), qint64(13));
+    QCOMPARE(QFileInfo(path).lastModified(), modified);
+    QVERIFY(ZoPlatform::fileStamp(path) != first);
+    QCOMPARE(ZoPlatform::fileStamp(dir.filePath(QStringLiteral("missing.pptx"))), QString());
 }
 
 ZO_TEST_MAIN_CORE(TestPlatform)

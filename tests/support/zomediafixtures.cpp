@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace ZoMediaFixtures {
 
@@ -139,6 +141,20 @@ double meanVolume(const QString &file, double from, double length)
     const QString err = QString::fromUtf8(p.readAllStandardError());
     const int at = err.indexOf(QStringLiteral("mean_volume: "));
     return at < 0 ? -1000 : err.mid(at + 13).section(QLatin1Char(' '), 0, 0).toDouble();
+}
+
+bool overwriteKeepingTimes(const QString &path, const QByteArray &bytes)
+{
+    struct stat before = {};
+    if (::stat(QFile::encodeName(path).constData(), &before) != 0)
+        return false;
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadWrite) || !f.resize(0) || f.write(bytes) != bytes.size())
+            return false;
+    }
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
 }
 
 } // namespace ZoMediaFixtures

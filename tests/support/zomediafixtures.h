@@ -29,5 +29,9 @@ QList<double> startsWithoutKeyframe(const QList<double> &keyframes, const QList<
 QVector<int> pictureChanges(const QString &file);
 // The mean volume in dB of a stretch of the file's audio (-1000 when none).
 double meanVolume(const QString &file, double from, double length);
+// Writes the bytes over the file where it is (the same inode) and puts its
+// access and modification times back to the nanosecond, as cp -p, rsync -t
+// and unzip leave a changed file.
+bool overwriteKeepingTimes(const QString &path, const QByteArray &bytes);
 
 } // namespace ZoMediaFixtures

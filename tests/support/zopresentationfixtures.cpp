@@ -212,20 +212,47 @@ QString patched(const QString &pptx, const QString &variant, const Patch &patch)
 
 } // namespace
 
-bool writeZip(const QString &path, const QVector<QPair<QString, QByteArray>> &members)
+namespace {
+
+// method: Z_DEFLATED, or 0 to store the members as they are.
+bool writeMembers(QuaZip &zip, const QVector<QPair<QString, QByteArray>> &members, int method)
 {
-    QuaZip zip(path);
     if (!zip.open(QuaZip::mdCreate))
         return false;
     for (const auto &m : members) {
         QuaZipFile f(&zip);
-        if (!f.open(QIODevice::WriteOnly, QuaZipNewInfo(m.first)) || f.write(m.second) != m.second.size())
+        if (!f.open(QIODevice::WriteOnly, QuaZipNewInfo(m.first), nullptr, 0, method)
+            || f.write(m.second) != m.second.size())
             return false;
         f.close();
     }
     zip.close();
     return zip.getZipError() == 0;
 }
+
+} // namespace
+
+bool writeZip(const QString &path, const QVector<QPair<QString, QByteArray>> &members)
+{
+    QuaZip zip(path);
+    return writeMembers(zip, members, Z_DEFLATED);
+}
+
+QByteArray storedPackage(const QString &package, const QString &memberName, const QByteArray &from, const QByteArray &to)
+{
+    QVector<QPair<QString, QByteArray>> members;
+    if (!readZip(package, &members))
+        return QByteArray();
+    QByteArray &text = member(members, memberName);
+    if (!text.contains(from))
+        return QByteArray();
+    text.replace(from, to);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    QuaZip zip(&buffer);
+    return writeMembers(zip, members, 0) ? bytes : QByteArray();
+}
+
 
 QString soundFile()
 {

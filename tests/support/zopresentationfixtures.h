@@ -52,6 +52,10 @@ QString convert(const QByteArray &flat, const QString &format);
 
 // A zip package of the members, in order.
 bool writeZip(const QString &path, const QVector<QPair<QString, QByteArray>> &members);
+// The package again with every member stored, not compressed, and the text
+// from replaced by to in one member: a replacement of the same length keeps
+// the file's size to the byte. Empty when the member lacks the text.
+QByteArray storedPackage(const QString &package, const QString &member, const QByteArray &from, const QByteArray &to);
 
 QString soundFile();               // a short WAV
 QString videoFile();               // a one-second MP4 (ffmpeg); empty without ffmpeg

@@ -1,4 +1,5 @@
 #include "tasklistfixture.h"
+#include "zomediafixtures.h"
 #include "zotestenv.h"
 #include "zopref.h"
 #include "vorpaneflags.h"
@@ -28,6 +29,8 @@ private slots:
     void workFolderRemoval_data();
     void workFolderRemoval();
     void slidePictures();
+    void picturesOfAnEditedDeck_data();
+    void picturesOfAnEditedDeck();
 
 private:
     ZomTaskItem *addTask(const QString &url = QStringLiteral("/decks/q3 review.pptx"));
@@ -308,6 +311,42 @@ void TestTaskItem::slidePictures()
     QCOMPARE(info.size(), 1);
     QCOMPARE(m_model->data(m_model->index(0, m_model->columnOfKey(QStringLiteral("slider_count"))), Qt::DisplayRole),
              QVariant(QStringLiteral("3")));
+}
+
+void TestTaskItem::picturesOfAnEditedDeck_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("picturesUsable");
+    QTest::newRow("unchanged") << "none" << true;
+    QTest::newRow("rewritten, size and time kept") << "in place" << false;
+    QTest::newRow("removed") << "remove" << true;
+}
+
+void TestTaskItem::picturesOfAnEditedDeck()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, picturesUsable);
+    const bool pptUsable = g_pptUsable;
+    g_pptUsable = true;
+    QTemporaryDir dir;
+    const QString deck = dir.filePath(QStringLiteral("edited.pptx"));
+    {
+        QFile f(deck);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("first version");
+    }
+    ZomTaskItem *item = addTask(deck);
+    QFile(item->imageFolder() + QStringLiteral("1.bmp")).open(QIODevice::WriteOnly);
+    item->setSlidesExported();
+    QVERIFY(item->canQuickConvert());
+    // Change times move in clock ticks of a few milliseconds.
+    QTest::qSleep(25);
+    if (change == QLatin1String("in place"))
+        QVERIFY(ZoMediaFixtures::overwriteKeepingTimes(deck, "other version"));
+    else if (change == QLatin1String("remove"))
+        QVERIFY(QFile::remove(deck));
+    QCOMPARE(item->canQuickConvert(), picturesUsable);
+    g_pptUsable = pptUsable;
 }
 
 ZO_TEST_MAIN(TestTaskItem)

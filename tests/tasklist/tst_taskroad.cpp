@@ -3,13 +3,17 @@
 #include "zopref.h"
 #include "zopresentationfixtures.h"
 #include "zoprofilemanager.h"
+#include "zokarvexinterface.h"
 #include "zoscriptedanswers.h"
 #include "zotestenv.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QImage>
+#include <QSaveFile>
 #include <QSignalSpy>
 
+#include <cstring>
 #include <unistd.h>
 
 namespace Fx = ZoPresentationFixtures;
@@ -90,6 +94,42 @@ QStringList partFiles(const QString &folder)
     return found;
 }
 
+// Slide 2 of a deck version drawn afresh at 320 x 240, from a copy of its own.
+QImage freshPicture(const QByteArray &version, const QString &folder)
+{
+    QDir().mkpath(folder);
+    const QString deck = folder + QStringLiteral("/deck.pptx");
+    QFile f(deck);
+    if (!f.open(QIODevice::WriteOnly) || f.write(version) != version.size())
+        return QImage();
+    f.close();
+    ZoKarvexInterface *karvex = createKarvex();
+    SlideShowInfo info;
+    std::memset(&info, 0, sizeof info);
+    const bool drawn = karvex->openPresentation(deck, &info)
+        && karvex->exportSlides(deck, folder, QStringLiteral("bmp"), 320, 240);
+    destroyKarvex(&karvex);
+    return drawn ? QImage(folder + QStringLiteral("/2.bmp")).convertToFormat(QImage::Format_RGB888) : QImage();
+}
+
+// The mean difference of two pictures over the pixels where the pictures of
+// two versions differ clearly (the edited text); -1 when there are too few.
+double differenceWhereVersionsDiffer(const QImage &a, const QImage &b, const QImage &version1, const QImage &version2)
+{
+    qint64 sum = 0, pixels = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = version1.pixel(x, y), q = version2.pixel(x, y);
+            if (qMax(qMax(qAbs(qRed(p) - qRed(q)), qAbs(qGreen(p) - qGreen(q))), qAbs(qBlue(p) - qBlue(q))) < 96)
+                continue;
+            const QRgb u = a.pixel(x, y), v = b.pixel(x, y);
+            sum += qAbs(qRed(u) - qRed(v)) + qAbs(qGreen(u) - qGreen(v)) + qAbs(qBlue(u) - qBlue(v));
+            ++pixels;
+        }
+    }
+    return pixels < 40 ? -1 : double(sum) / (3 * pixels);
+}
+
 } // namespace
 
 class TestTaskRoad : public QObject
@@ -106,8 +146,10 @@ private slots:
     void failedConversionsDoNotStopTheRun();
     void stopLeavesNoHalfMadeFile_data();
     void stopLeavesNoHalfMadeFile();
+    void editedDeckIsConvertedAsItIsNow();
 
 private:
+    QString convertOnlyTask(bool quick);
     QString copyDeck(const QString &deck, const QString &name);
     void addAndImport(const QStringList &files);
     ZomTaskItem *task(int row) const { return m_model->getItem(m_model->index(row, 0)); }
@@ -437,6 +479,104 @@ void TestTaskRoad::stopLeavesNoHalfMadeFile()
     QCOMPARE(item->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskAbort));
     QCOMPARE(entries(out), before);
     QVERIFY2(partFiles(work).isEmpty(), qPrintable(partFiles(work).join(QLatin1Char(' '))));
+}
+
+QString TestTaskRoad::convertOnlyTask(bool quick)
+{
+    ZomTaskItem *item = task(0);
+    m_model->setData(m_model->index(0, 0), int(Qt::Checked), Qt::CheckStateRole);
+    item->setStatusData(Zom::TaskWaiting, ZomTaskItem::StateRole);
+    QSignalSpy finished(m_model, &ZomTaskItemModel::tpFinished);
+    if (quick)
+        m_model->startQuick(false);
+    else
+        m_model->start(false);
+    if (!finished.wait(240000) || item->statusData(ZomTaskItem::StateRole).toInt() != Zom::TaskDone)
+        return QString();
+    m_model->on_AllItemsFinished();
+    return item->outputFilePath();
+}
+
+void TestTaskRoad::editedDeckIsConvertedAsItIsNow()
+{
+    // Only slide 2's text changes from one version to the next. The members
+    // are stored, not compressed, so each version has the same size.
+    QVector<Fx::Slide> slides(2);
+    slides[0].marker = QColor(200, 40, 40);
+    slides[0].text = QStringLiteral("Slide 1");
+    slides[0].duration = QStringLiteral("PT1S");
+    slides[1].text = QStringLiteral("DRAFT TEXT");
+    slides[1].duration = QStringLiteral("PT1S");
+    const QString base = Fx::convert(Fx::flatXml(slides, QString()), QStringLiteral("pptx"));
+    QVERIFY(!base.isEmpty());
+    const QList<QByteArray> texts{"DRAFT TEXT", "FINAL COPY", "THIRD TAKE", "MOVED WORD"};
+    QList<QByteArray> versions;
+    QList<QImage> pictures;
+    for (const QByteArray &text : texts) {
+        versions << Fx::storedPackage(base, QStringLiteral("ppt/slides/slide2.xml"), texts.first(), text);
+        QVERIFY(!versions.last().isEmpty());
+        QCOMPARE(versions.last().size(), versions.first().size());
+        pictures << freshPicture(versions.last(), m_dir.filePath(QStringLiteral("fresh/") + QString::fromLatin1(text)));
+        QCOMPARE(pictures.last().size(), QSize(320, 240));
+    }
+
+    const QString deck = m_dir.filePath(QStringLiteral("edited.pptx"));
+    auto save = [&](const QByteArray &bytes) {
+        QSaveFile f(deck);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
+    };
+    // Slide 2 of the video, against every version's fresh picture.
+    auto showsVersion = [&](const QString &video, int shown) {
+        if (video.isEmpty())
+            return QStringLiteral("no video");
+        const double seconds = streamSeconds(stream(probe(video), QStringLiteral("video")));
+        const QString still = video + QStringLiteral(".slide2.png");
+        if (!ffmpeg({QStringLiteral("-ss"), QString::number(seconds * 0.75), QStringLiteral("-i"), video,
+                     QStringLiteral("-frames:v"), QStringLiteral("1"), still}))
+            return QStringLiteral("no still of %1").arg(video);
+        const QImage frame = QImage(still).convertToFormat(QImage::Format_RGB888);
+        if (frame.size() != QSize(320, 240))
+            return QStringLiteral("a still of %1 x %2").arg(frame.width()).arg(frame.height());
+        for (int other = 0; other < pictures.size(); ++other) {
+            if (other == shown)
+                continue;
+            const QImage &a = pictures.at(shown), &b = pictures.at(other);
+            const double toShown = differenceWhereVersionsDiffer(frame, a, a, b);
+            const double toOther = differenceWhereVersionsDiffer(frame, b, a, b);
+            if (toShown < 0 || toOther < 0 || toShown * 3 > toOther)
+                return QStringLiteral("slide 2 of %1 is %2 from \"%3\", %4 from \"%5\"")
+                    .arg(video).arg(toShown).arg(QString::fromLatin1(texts.at(shown))).arg(toOther)
+                    .arg(QString::fromLatin1(texts.at(other)));
+        }
+        return QString();
+    };
+
+    QVERIFY(save(versions.at(0)));
+    addAndImport({deck});
+    QCOMPARE(m_model->rowCount(), 1);
+    QCOMPARE(task(0)->slideImages().size(), 2);
+    QString shown = showsVersion(convertOnlyTask(false), 0);
+    QVERIFY2(shown.isEmpty(), qPrintable(shown));
+
+    // An editor's save: a new file with the time of the save.
+    QVERIFY(save(versions.at(1)));
+    shown = showsVersion(convertOnlyTask(false), 1);
+    QVERIFY2(shown.isEmpty(), qPrintable(shown));
+
+    // A copy over it that keeps its size and modification time.
+    const QDateTime modified = QFileInfo(deck).lastModified();
+    QVERIFY(overwriteKeepingTimes(deck, versions.at(2)));
+    QCOMPARE(QFileInfo(deck).lastModified(), modified);
+    shown = showsVersion(convertOnlyTask(false), 2);
+    QVERIFY2(shown.isEmpty(), qPrintable(shown));
+
+    // A quick conversion encodes the task's own pictures (the first one draws
+    // them again at the video's size); those of an edited deck are drawn again.
+    shown = showsVersion(convertOnlyTask(true), 2);
+    QVERIFY2(shown.isEmpty(), qPrintable(shown));
+    QVERIFY(overwriteKeepingTimes(deck, versions.at(3)));
+    shown = showsVersion(convertOnlyTask(true), 3);
+    QVERIFY2(shown.isEmpty(), qPrintable(shown));
 }
 
 ZO_TEST_MAIN_BIN(TestTaskRoad)
