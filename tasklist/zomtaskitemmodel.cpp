@@ -367,7 +367,6 @@ bool ZomTaskItemModel::removeRows(int position, int count, const QModelIndex &pa
                 writeLog("%s", "");
             }
             m_runEntries.remove(item);
-            m_activeEntries.remove(item);
         }
         beginRemoveRows(parent, position, position + count - 1);
         const bool done = parentItem->removeChildren(position, count, true);

@@ -2,16 +2,18 @@
 
 #include "zomcolumninfo.h"
 #include "zomtaskitem.h"
+#include "zoclock.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractProxyModel>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QIcon>
 #include <QMap>
 #include <QPointer>
 #include <QProcess>
 #include <QStringList>
+
+#include <functional>
 
 class PPTSummaryThread;
 class ZoBalanceThread;
@@ -92,11 +94,11 @@ public:
     void startNext(const QModelIndex &parent = QModelIndex());
     void startNextQuick(const QModelIndex &parent = QModelIndex());
     double overallProgress();
-    double activeProgress() const;
     QString tpProgressText();
-    // The time left after elapsed hundredths for the part done since the
-    // base; "--:--:--" without a positive rate.
-    static QString timeLeftText(qint64 elapsed, double done);
+    // The time left for the rest of the run (1 - progress) at the rate of the
+    // part done since the base in elapsed hundredths; "--:--:--" without a
+    // positive rate.
+    static QString timeLeftText(qint64 elapsed, double progress, double base);
     void changeConvertBtnStatus(int status);
     int convertButtonState() const { return m_convertButtonState; }
     void setRunStateReady() { m_runStatus = 1; }
@@ -108,6 +110,8 @@ public:
     QStringList runList() const { return m_runList; }
     int doneCount() const { return m_doneCount; }
     int failedCount() const { return m_failedCount; }
+    // The millisecond clock that times a run; tests drive their own.
+    void setRunClock(std::function<qint64()> clock) { m_runClock = std::move(clock); }
 
     // Import
     int importState() const { return m_importState; }
@@ -208,8 +212,8 @@ private:
     int m_convertButtonState = 0;
     QStringList m_runList;
     QMap<ZomTaskItem *, RunEntry> m_runEntries;
-    QMap<ZomTaskItem *, RunEntry> m_activeEntries;
-    QElapsedTimer m_runTimer;
+    std::function<qint64()> m_runClock = &ZoClock::monotonicMs;
+    qint64 m_runStartMs = -1;
     double m_progressBase = 0;
     int m_startedCount = 0;
     int m_runningCount = 0;

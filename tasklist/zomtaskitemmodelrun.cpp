@@ -154,8 +154,8 @@ void ZomTaskItemModel::changeConvertBtnStatus(int status)
 void ZomTaskItemModel::clearRunProgress()
 {
     m_runEntries.clear();
-    m_activeEntries.clear();
     m_runPhase = 0;
+    m_startedCount = 0;
     m_balanceThread->setSampleState(0);
 }
 
@@ -197,6 +197,7 @@ void ZomTaskItemModel::on_ConvertsampleFinished(int exitCode, QProcess::ExitStat
     if (exitCode != 0)
         m_runStatus = 1;
     m_runPhase = 0;
+    m_startedCount = 0;
     m_balanceThread->setSampleState(2);
 }
 
@@ -205,7 +206,7 @@ void ZomTaskItemModel::on_tpStarted(ZomTaskItem *)
     m_runStatus = 2;
     if (m_startedCount <= 0) {
         m_doneCount = m_failedCount = 0;
-        m_runTimer.restart();
+        m_runStartMs = m_runClock();
         m_progressBase = 0;
         emit tpStarted();
     }
@@ -219,8 +220,9 @@ void ZomTaskItemModel::on_tpFinished(ZomTaskItem *ti)
         ++m_doneCount;
     } else {
         ++m_failedCount;
-        m_runTimer.restart();
-        m_progressBase += activeProgress();
+        // The estimate starts again from what the run has done by now.
+        m_runStartMs = m_runClock();
+        m_progressBase = overallProgress();
     }
     if (m_runPhase == 4)
         --m_startedCount;
@@ -245,6 +247,8 @@ void ZomTaskItemModel::on_tpResumed()
 
 void ZomTaskItemModel::on_tpStop()
 {
+    // Nothing starts the next task after a stop: the next start begins a run.
+    m_startedCount = 0;
     m_runStatus = 1;
     m_runEntries.clear();
     emit tpInfoChanged(overallProgress());
@@ -262,7 +266,6 @@ void ZomTaskItemModel::on_tpInfoChanged(ZomTaskItem *ti)
         return;
     const double percent = ti->progressFraction() * 100;
     m_runEntries[ti].percent = percent;
-    m_activeEntries[ti].percent = percent;
     emit tpInfoChanged(overallProgress());
     emit dataChanged(QModelIndex(), QModelIndex());
 }
@@ -270,13 +273,10 @@ void ZomTaskItemModel::on_tpInfoChanged(ZomTaskItem *ti)
 void ZomTaskItemModel::on_statusChanged(ZomTaskItem *ti, Zom::TaskFile newState, Zom::TaskFile)
 {
     if (newState == Zom::TaskWaiting) {
-        for (auto *entries : {&m_runEntries, &m_activeEntries}) {
-            RunEntry &e = (*entries)[ti];
-            e.percent = 0;
-            e.duration = ti->itemData()->clippedDuration();
-        }
+        RunEntry &e = m_runEntries[ti];
+        e.percent = 0;
+        e.duration = ti->itemData()->clippedDuration();
     } else if (newState == Zom::TaskIdle) {
-        m_activeEntries.remove(ti);
         // A task that leaves the run counts as finished with it.
         if (m_runEntries.contains(ti))
             m_runEntries[ti].percent = 100;
@@ -400,22 +400,12 @@ double ZomTaskItemModel::overallProgress()
     return value;
 }
 
-double ZomTaskItemModel::activeProgress() const
+QString ZomTaskItemModel::timeLeftText(qint64 elapsed, double progress, double base)
 {
-    const int checked = checkedCount();
-    if (checked == 0)
-        return 0;
-    double sum = 0;
-    for (const RunEntry &e : m_activeEntries)
-        sum += e.percent;
-    return sum / (checked * 100.0);
-}
-
-QString ZomTaskItemModel::timeLeftText(qint64 elapsed, double done)
-{
+    const double done = progress - base;
     if (!(done > 0) || elapsed < 0)
         return QStringLiteral("--:--:--");
-    return formatTimeText(qint64(elapsed / done - elapsed), true);
+    return formatTimeText(qint64(elapsed * (1.0 - progress) / done), true);
 }
 
 QString ZomTaskItemModel::tpProgressText()
@@ -436,8 +426,8 @@ QString ZomTaskItemModel::tpProgressText()
         if (g < 0.01) {
             text = tr("Start Converting");
         } else if (g > 0.01) {
-            const qint64 elapsed = m_runTimer.isValid() ? m_runTimer.elapsed() / 10 : 0;
-            const QString left = timeLeftText(elapsed, g - m_progressBase);
+            const qint64 elapsed = m_runStartMs >= 0 ? (m_runClock() - m_runStartMs) / 10 : 0;
+            const QString left = timeLeftText(elapsed, g, m_progressBase);
             text = QStringLiteral("<b>")
                 + tr("Completed %1%, Time Left:%2%3|Current Item:")
                       .arg(QString::number(g * 100, 'f', 1), left, QStringLiteral("</b>"))

@@ -2,6 +2,7 @@
 #include "zoconvertlogparser.h"
 #include "zoenginefakes.h"
 #include "zopref.h"
+#include "zomtaskitemview.h"
 #include "zoscriptedanswers.h"
 #include "zotestenv.h"
 
@@ -31,7 +32,36 @@ QByteArray payload(const QList<QPair<QString, qint32>> &records)
     return bytes;
 }
 
+// One moment of a run on the test's clock: what the user or the running job
+// does then.
+enum class RunAct { Start, Progress, Done, Fail, Stop };
+struct RunStep
+{
+    qint64 ms;
+    RunAct act;
+    double progress;
+};
+using RunSteps = QList<RunStep>;
+
+// "hh:mm:ss" in seconds; -1 for anything else.
+int clockSeconds(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char(':'));
+    if (parts.size() != 3)
+        return -1;
+    int seconds = 0;
+    for (const QString &p : parts) {
+        bool ok = false;
+        seconds = seconds * 60 + p.toInt(&ok);
+        if (!ok)
+            return -1;
+    }
+    return seconds;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(RunSteps)
 
 class TestTaskModel : public QObject
 {
@@ -48,6 +78,8 @@ private slots:
     void progressTexts();
     void timeLeft_data();
     void timeLeft();
+    void timeLeftFollowsTheRun_data();
+    void timeLeftFollowsTheRun();
     void logFolding_data();
     void logFolding();
     void lastLogLineOfJobIsWritten();
@@ -298,21 +330,118 @@ void TestTaskModel::progressTexts()
 void TestTaskModel::timeLeft_data()
 {
     QTest::addColumn<qint64>("elapsed");
-    QTest::addColumn<double>("done");
+    QTest::addColumn<double>("progress");
+    QTest::addColumn<double>("base");
     QTest::addColumn<QString>("text");
-    QTest::newRow("45.7 % after 120 s") << qint64(12000) << 0.4567 << "00:02:22";
-    QTest::newRow("half after a minute") << qint64(6000) << 0.5 << "00:01:00";
-    QTest::newRow("finished") << qint64(6000) << 1.0 << "00:00:00";
-    QTest::newRow("nothing since the base") << qint64(6000) << 0.0 << "--:--:--";
-    QTest::newRow("behind the base") << qint64(6000) << -0.2 << "--:--:--";
+    QTest::newRow("45.7 % after 120 s") << qint64(12000) << 0.4567 << 0.0 << "00:02:22";
+    QTest::newRow("half after a minute") << qint64(6000) << 0.5 << 0.0 << "00:01:00";
+    QTest::newRow("finished") << qint64(6000) << 1.0 << 0.0 << "00:00:00";
+    QTest::newRow("a quarter since the base at a half") << qint64(6000) << 0.75 << 0.5 << "00:01:00";
+    QTest::newRow("nothing since the base") << qint64(6000) << 0.3 << 0.3 << "--:--:--";
+    QTest::newRow("behind the base") << qint64(6000) << 0.3 << 0.5 << "--:--:--";
 }
 
 void TestTaskModel::timeLeft()
 {
     QFETCH(qint64, elapsed);
-    QFETCH(double, done);
+    QFETCH(double, progress);
+    QFETCH(double, base);
     QFETCH(QString, text);
-    QCOMPARE(ZomTaskItemModel::timeLeftText(elapsed, done), text);
+    QCOMPARE(ZomTaskItemModel::timeLeftText(elapsed, progress, base), text);
+}
+
+void TestTaskModel::timeLeftFollowsTheRun_data()
+{
+    // Three checked tasks; every job holds at 20 % until the step says.
+    // The time left is what the run's share done since the clock was last
+    // reset (the run's start, a failure) takes for the share still to do;
+    // a failed task counts as finished.
+    QTest::addColumn<RunSteps>("steps");
+    QTest::addColumn<QString>("completed");
+    QTest::addColumn<double>("secondsLeft");
+    using A = RunAct;
+    QTest::newRow("done, pending") << RunSteps{{0, A::Start, 0}, {60000, A::Done, 0}, {90000, A::Progress, 0.5}}
+                                   << "50.0" << 90.0;
+    // From 100 s: 2/3 done; at 160.1 s: 2.25/3, so 0.25/3 in 60.1 s for 0.75/3.
+    QTest::newRow("done, failed at 20 %, pending")
+        << RunSteps{{0, A::Start, 0}, {60000, A::Done, 0}, {100000, A::Fail, 0.2}, {160100, A::Progress, 0.25}}
+        << "75.0" << 180.3;
+    QTest::newRow("done, failed at 90 %, pending")
+        << RunSteps{{0, A::Start, 0}, {60000, A::Done, 0}, {100000, A::Fail, 0.9}, {160100, A::Progress, 0.25}}
+        << "75.0" << 180.3;
+    // From 40 s: 1/3 done; at 112.3 s: 2.25/3, so 1.25/3 in 72.3 s for 0.75/3.
+    QTest::newRow("failed at 50 %, done, pending")
+        << RunSteps{{0, A::Start, 0}, {40000, A::Fail, 0.5}, {100000, A::Done, 0}, {112300, A::Progress, 0.25}}
+        << "75.0" << 43.4;
+    // The new run has two tasks left and starts its own clock: 0.15 in 30.2 s
+    // for 0.85; the hour in between is no part of it.
+    QTest::newRow("stopped, then a new run")
+        << RunSteps{{0, A::Start, 0}, {60000, A::Done, 0}, {90000, A::Stop, 0}, {3690000, A::Start, 0},
+                    {3720200, A::Progress, 0.3}}
+        << "15.0" << 171.1;
+}
+
+void TestTaskModel::timeLeftFollowsTheRun()
+{
+    QFETCH(RunSteps, steps);
+    QFETCH(QString, completed);
+    QFETCH(double, secondsLeft);
+    addDecks(3);
+    ZomTaskItemView view(nullptr, false);
+    view.setModel(m_model);
+    qint64 now = 0;
+    m_model->setRunClock([&now] { return now; });
+    m_engine->scripts = QStringList{"hold", "hold", "hold", "hold"};
+    const auto working = [this]() -> ZomTaskItem * {
+        for (int r = 0; r < m_model->rowCount(); ++r) {
+            ZomTaskItem *item = m_model->getItem(m_model->index(r, 0));
+            if (item->statusData(ZomTaskItem::StateRole).toInt() == Zom::TaskWorking)
+                return item;
+        }
+        return nullptr;
+    };
+    // The running job has played its script up to its hold.
+    const auto held = [&] {
+        ZomTaskItem *item = working();
+        return item && item->progressFraction() == 0.2 && !item->statusText().isEmpty();
+    };
+    for (const RunStep &step : qAsConst(steps)) {
+        if (step.act != RunAct::Start)
+            QTRY_VERIFY(held());
+        now = step.ms;
+        ZoFakeConverter *job = m_engine->converters.isEmpty() ? nullptr : m_engine->converters.last().data();
+        switch (step.act) {
+        case RunAct::Start:
+            prepareRun();
+            m_model->start(false);
+            break;
+        case RunAct::Progress:
+            emit job->convertProgress(step.progress);
+            break;
+        case RunAct::Done:
+            emit job->convertProgress(1.0);
+            emit job->convertFinished(0, QProcess::NormalExit);
+            break;
+        case RunAct::Fail:
+            emit job->convertProgress(step.progress);
+            emit job->convertFinished(1, QProcess::NormalExit);
+            break;
+        case RunAct::Stop:
+            // What the window's Stop does.
+            m_model->changeConvertBtnStatus(3);
+            m_model->setRunPhase(0);
+            view.stopTp();
+            break;
+        }
+    }
+    const QRegularExpression shown(QStringLiteral("^<b>Completed (\\d+\\.\\d)%, Time Left:([^<]*)</b>"));
+    const QRegularExpressionMatch match = shown.match(m_model->tpProgressText());
+    QVERIFY2(match.hasMatch(), qPrintable(m_model->tpProgressText()));
+    QCOMPARE(match.captured(1), completed);
+    const int left = clockSeconds(match.captured(2));
+    QVERIFY2(left >= 0 && qAbs(left - secondsLeft) <= 1.0,
+             qPrintable(QStringLiteral("%1 left, %2 s expected").arg(match.captured(2)).arg(secondsLeft)));
+    working()->stop();
 }
 
 void TestTaskModel::logFolding_data()
