@@ -643,10 +643,7 @@ void ZoPPTConveter::on_sampleError(int code)
     if (m_state == Stopped)
         return;
     // The show never started, so no end of it follows: the job ends here.
-    const QString reason = QFile::exists(m_presentationPath)
-        ? QStringLiteral("The slide show of %1 could not be started: the presentation cannot be opened.\n")
-        : QStringLiteral("The slide show of %1 could not be started: the presentation is not there.\n");
-    emit logAdvise(reason.arg(m_presentationPath).toUtf8(), true);
+    emit logAdvise((ZoSampleThread::startFailure(m_presentationPath) + QLatin1Char('\n')).toUtf8(), true);
     fail(101, 2);
 }
 

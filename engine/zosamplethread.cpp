@@ -123,6 +123,14 @@ double ZoSampleThread::recordedSeconds() const
     return m_recordControl ? m_recordControl->recordedSeconds() : 0;
 }
 
+QString ZoSampleThread::startFailure(const QString &presentationPath)
+{
+    const QString text = QFile::exists(presentationPath)
+        ? tr("The slide show of %1 could not be started: the presentation cannot be opened.")
+        : tr("The slide show of %1 could not be started: the presentation is not there.");
+    return text.arg(presentationPath);
+}
+
 bool ZoSampleThread::requestStop()
 {
     m_stopRequested = true;

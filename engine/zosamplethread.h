@@ -46,6 +46,8 @@ public:
 
     void adjustSampleSize(int slideWidth, int slideHeight);
     static void slideChangedCallback(SlideChangeNote *note);
+    // Why a show of the presentation could not start, as the user reads it.
+    static QString startFailure(const QString &presentationPath);
 
 public slots:
     void slotPPTPlay();

@@ -7,6 +7,7 @@
 #include "zomtaskitemmodel.h"
 #include "zopptconveter.h"
 #include "zopref.h"
+#include "zomessagebox.h"
 #include "zomsgrehearse.h"
 #include "zorecordwidget.h"
 #include "zosamplethread.h"
@@ -427,7 +428,8 @@ bool ZomTaskItem::startRecord()
     connect(sampleThread, &ZoSampleThread::SampleFinished, this, &ZomTaskItem::on_RehearseThreadFinish);
     connect(model, &ZomTaskItemModel::SummaryThreadFinished, sampleThread,
             &ZoSampleThread::slotSummaryThreadFinished);
-    connect(this, &ZomTaskItem::Rehearsefinished, model, &ZomTaskItemModel::on_RehearseThreadFinish);
+    connect(this, &ZomTaskItem::Rehearsefinished, model, &ZomTaskItemModel::on_RehearseThreadFinish,
+            Qt::UniqueConnection);
     sampleThread->setPaths(m_url, workFolder());
     recordAudioFile = workFolder() + Vorpaneunits::GetUniqueString() + QStringLiteral(".wav");
     sampleThread->setAudioFile(recordAudioFile);
@@ -524,6 +526,11 @@ void ZomTaskItem::on_RehearseThreadFinish(int code)
             emit Rehearsefinished(103);
         }
     }
+    endRecording();
+}
+
+void ZomTaskItem::endRecording()
+{
     if (model)
         disconnect(this, &ZomTaskItem::Rehearsefinished, model, &ZomTaskItemModel::on_RehearseThreadFinish);
     recordChoiceMade = false;
@@ -532,6 +539,21 @@ void ZomTaskItem::on_RehearseThreadFinish(int code)
     if (recordPanel)
         recordPanel->deleteLater();
     recordPanel = nullptr;
+}
+
+// The task goes back to Idle and the model ends the run, as for any job
+// whose show could not start; the user learns why.
+void ZomTaskItem::endUnstartedRecording()
+{
+    const QString reason = ZoSampleThread::startFailure(m_url);
+    parseConvertLog(reason.toUtf8() + '\n');
+    flushLog();
+    removeWorkFolder(false);
+    endRecording();
+    setState(Zom::TaskIdle);
+    emit tpFinished(this);
+    emit PPTConvertFinished(101, QProcess::NormalExit);
+    ZoMessageBox::alert(reason, ZoPref::product_name(), model ? model->parentWidget() : nullptr);
 }
 
 void ZomTaskItem::on_RehearseThreadEnd()

@@ -213,6 +213,8 @@ private:
     void flushLog();
     void emitLogEvents(const QList<ZoConvertLogParser::Event> &events);
     void connectRecordPanel();
+    void endRecording();
+    void endUnstartedRecording();
 
     QString uniqueId;
     bool recordedTask = false;

@@ -5,6 +5,7 @@
 #include "zolog.h"
 #include "zomtaskitemmodel.h"
 #include "zopptconveter.h"
+#include "zosamplethread.h"
 #include "zotexts.h"
 #include "vorpaneunits.h"
 
@@ -319,9 +320,13 @@ void ZomTaskItem::updateRunningStatus()
 
 void ZomTaskItem::on_SampleError(int code)
 {
-    // The converter ends the job itself (convertFinished with the code).
-    if (code == 101)
-        RestorePPTSetting();
+    if (code != 101)
+        return;
+    RestorePPTSetting();
+    // A converter ends its job itself (convertFinished with the code); a
+    // recording's show that never started sends no end at all.
+    if (sampleThread && sender() == sampleThread)
+        endUnstartedRecording();
 }
 
 void ZomTaskItem::on_PPTConvertFinished(int exitCode, QProcess::ExitStatus exitStatus)

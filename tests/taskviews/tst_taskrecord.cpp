@@ -1,6 +1,7 @@
 #include "tasklistfixture.h"
 #include "zokarvexinterface.h"
 #include "zomediafixtures.h"
+#include "zomessagebox.h"
 #include "zomtaskitem.h"
 #include "zomtaskitemmodel.h"
 #include "zomtaskitemview.h"
@@ -23,7 +24,8 @@ namespace Mx = ZoMediaFixtures;
 // A presentation recorded from its task on a real display: imported into the
 // task list, recorded through the list's record command and the record panel
 // (three slides, synthetic capture), and converted by the task into a video
-// whose narration starts where the recording placed it.
+// whose narration starts where the recording placed it. A deck moved away
+// after its import cannot be shown: that recording ends, and so does the run.
 class TestTaskRecord : public QObject
 {
     Q_OBJECT
@@ -31,6 +33,7 @@ class TestTaskRecord : public QObject
 private slots:
     void initTestCase();
     void recordFromTask();
+    void showThatCannotStartEnds();
 
 private:
     QTemporaryDir m_dir;
@@ -59,6 +62,35 @@ double wavSeconds(const QString &path)
     return Mx::streamSeconds(Mx::stream(Mx::probe(path), QStringLiteral("audio")));
 }
 
+// The task list on screen, importing as it imports every new presentation.
+struct TaskList
+{
+    TaskList()
+    {
+        addTaskListColumns(&model);
+        view.setModel(&model);
+        view.initColumns();
+        view.resize(700, 200);
+        view.show();
+    }
+
+    // The presentation's task once its slides are read; null when they never are.
+    ZomTaskItem *import(const QString &deck)
+    {
+        const int row = model.rowCount();
+        model.addFileItems({deck});
+        ZomTaskItem *task = model.getItem(model.index(row, 0));
+        const auto imported = [task] {
+            return task->data(QStringLiteral("slider_count")).toInt() == 3
+                && task->statusData(ZomTaskItem::StateRole).toInt() == Zom::TaskIdle;
+        };
+        return QTest::qWaitFor(imported, 120000) ? task : nullptr;
+    }
+
+    ZomTaskItemModel model;
+    ZomTaskItemView view{nullptr, false};
+};
+
 } // namespace
 
 void TestTaskRecord::initTestCase()
@@ -80,20 +112,11 @@ void TestTaskRecord::initTestCase()
 
 void TestTaskRecord::recordFromTask()
 {
-    ZomTaskItemModel model;
-    addTaskListColumns(&model);
-    ZomTaskItemView view(nullptr, false);
-    view.setModel(&model);
-    view.initColumns();
-    view.resize(700, 200);
-    view.show();
-
-    // Imported as the list imports every new presentation.
-    model.addFileItems({m_deck});
-    ZomTaskItem *task = model.getItem(model.index(0, 0));
-    QTRY_VERIFY_WITH_TIMEOUT(task->data(QStringLiteral("slider_count")).toInt() == 3
-                                 && task->statusData(ZomTaskItem::StateRole).toInt() == Zom::TaskIdle,
-                             120000);
+    TaskList list;
+    ZomTaskItemModel &model = list.model;
+    ZomTaskItemView &view = list.view;
+    ZomTaskItem *task = list.import(m_deck);
+    QVERIFY(task);
     task->itemData()->profileData.values = {
         {"s", "320x240"}, {"r", "25"},        {"zoom", "0"},      {"aspect", "Auto"},   {"ar", "44100"},
         {"ac", "2"},      {"/h264", "41"},    {"b/", "800k"},     {"ab", "128k"},       {"acodec", "aac"},
@@ -190,6 +213,70 @@ void TestTaskRecord::recordFromTask()
     QCOMPARE(task->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskIdle));
     QCOMPARE(ZoPref::value(QStringLiteral("afterdone_bool")).toInt(), 0);
     QCOMPARE(QDir(images).entryList({QStringLiteral("*.bmp")}, QDir::Files), pictures);
+}
+
+void TestTaskRecord::showThatCannotStartEnds()
+{
+    const QString deck = m_dir.filePath(QStringLiteral("moving.pptx"));
+    QVERIFY(QFile::copy(m_deck, deck));
+    TaskList list;
+    ZomTaskItemModel &model = list.model;
+    ZomTaskItemView &view = list.view;
+    ZomTaskItem *task = list.import(deck);
+    QVERIFY(task);
+    const QString away = m_dir.filePath(QStringLiteral("elsewhere.pptx"));
+    QVERIFY(QFile::rename(deck, away));
+
+    const QString reason =
+        QStringLiteral("The slide show of %1 could not be started: the presentation is not there.").arg(deck);
+    ZoScriptedAnswers answers;
+    answers.expectButton(QStringLiteral("alert"), QMessageBox::Ok, reason, ZoPref::product_name());
+    QSignalSpy jobEnds(task, &ZomTaskItem::PPTConvertFinished);
+    view.selectionModel()->select(model.index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    view.rehearse();
+    QTRY_COMPARE_WITH_TIMEOUT(answers.pending(), 0, 60000);
+    QVERIFY2(answers.failures().isEmpty(), qPrintable(answers.failures().join('\n')));
+    // The run is over: the window's commands come back and imports go on.
+    QCOMPARE(model.runPhase(), 0);
+    QCOMPARE(model.runStatus(), 1);
+    QCOMPARE(jobEnds.count(), 1);
+    QCOMPARE(jobEnds.first().at(0).toInt(), 101);
+    QCOMPARE(task->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskIdle));
+    QVERIFY2(task->itemData()->logLines.join(QString()).contains(reason),
+             qPrintable(task->itemData()->logLines.join(QString())));
+    QTRY_VERIFY(!ZomTaskItem::isRecordingRunning());
+    const auto panels = [] {
+        int n = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            n += qobject_cast<ZoRecordWidget *>(w) ? 1 : 0;
+        return n;
+    };
+    QTRY_COMPARE(panels(), 0);
+    {
+        // The message as the user meets it.
+        ZoMessageBox box(ZoMessageBox::Alert, reason, ZoPref::product_name(), QMessageBox::Ok, &view, QMessageBox::Ok);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QVERIFY(box.grab().save(ZoTestEnv::artifactPath(QStringLiteral("gui/recording-cannot-start.png"))));
+    }
+    QVERIFY(list.import(m_deck));
+
+    // Back in place, the next recording of the task ends once: stopped
+    // before anything was recorded, as given up.
+    QVERIFY(QFile::rename(away, deck));
+    QSignalSpy given(task, &ZomTaskItem::PPTConvertErrorProcess);
+    view.rehearse();
+    QTRY_VERIFY_WITH_TIMEOUT(topLevel<QWidget>("ZoShowWindow"), 120000);
+    ZoRecordWidget *panel = nullptr;
+    QTRY_VERIFY(panel = topLevel<ZoRecordWidget>("recordWnd"));
+    QTest::qWait(500);
+    QTest::mouseClick(panel->findChild<QToolButton *>(QStringLiteral("recordStopBtn")), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!ZomTaskItem::isRecordingRunning(), 20000);
+    QTRY_COMPARE(model.runPhase(), 0);
+    QTest::qWait(200);
+    QCOMPARE(given.count(), 1);
+    QCOMPARE(given.first().at(0).toInt(), 102);
+    QVERIFY2(answers.failures().isEmpty(), qPrintable(answers.failures().join('\n')));
 }
 
 ZO_TEST_MAIN_BIN(TestTaskRecord)
