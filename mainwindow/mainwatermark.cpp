@@ -9,17 +9,6 @@
 
 #include <QFileInfo>
 
-namespace {
-
-// Tasks that no run holds: applying a watermark may send them back to Idle.
-bool isAtRest(int state)
-{
-    return state == Zom::TaskIdle || state == Zom::TaskDone || state == Zom::TaskFailed
-        || state == Zom::TaskAbort;
-}
-
-} // namespace
-
 WatermarkSettingDlg *MainWindow::watermarkDialogOf(ZomTaskItem *item)
 {
     for (auto it = m_watermarkDialogs.begin(); it != m_watermarkDialogs.end();) {
@@ -82,20 +71,13 @@ void MainWindow::applyWaterMarkToItemData(ZoEffectModel *model, int applyTo)
             }
             if (dialog && !active)
                 dialog->replaceData(item->slideImages(), workingCopy(model, nullptr));
-            if (isAtRest(item->statusData(ZomTaskItem::StateRole).toInt())) {
-                // Copies the watermark, marks the task and sends it back to Idle.
-                item->setModelWaterMark(model);
-            } else {
-                // A task that a run holds keeps its state: it must not be started twice.
-                *item->effectModel() = *model;
-                item->effectModel()->referenceWidth = model->renderWidth;
-                item->effectModel()->referenceHeight = model->renderHeight;
-            }
+            // Tasks of a run keep their state; a waiting one converts with the watermark.
+            item->setModelWaterMark(model);
         }
     } else if (applyTo == 1) {
         if (selectedRows().size() != 1)
             return;
-        *selectedItem(0)->effectModel() = *model;
+        selectedItem(0)->copyWatermark(model);
     } else {
         ZO_LOG_POS("MainWindow::applyWaterMarkToItemData");
         writeLog("%s", "");

@@ -393,8 +393,21 @@ void ZomTaskItem::setModelWaterMark(ZoEffectModel *edited)
     m_effectModel->referenceWidth = edited->renderWidth;
     m_effectModel->referenceHeight = edited->renderHeight;
     watermarkApplied = true;
-    setState(Zom::TaskIdle);
     m_lastJobSucceeded = false;
+    const int state = statusData(StateRole).toInt();
+    if (ZomTaskStatus::isBusyState(state)) {
+        appendLogLine(tr("The new watermark is used from the next conversion; this conversion goes on as it "
+                         "started."));
+    } else if (state != Zom::TaskWaiting && state != Zom::TaskInfo) {
+        // A waiting task stays in its run and gets the watermark when the run starts it.
+        setState(Zom::TaskIdle);
+    }
+}
+
+void ZomTaskItem::copyWatermark(const ZoEffectModel *edited)
+{
+    *m_effectModel = *edited;
+    watermarkApplied = true;
 }
 
 // ---- presentation recording -------------------------------------------------

@@ -121,6 +121,9 @@ public:
     bool hasChild(const ZomTaskItem *item) const { return childItems.contains(const_cast<ZomTaskItem *>(item)); }
 
     void uncheck();
+    // The edited watermark for this task alone: its reference size, state
+    // and converted flag stay.
+    void copyWatermark(const ZoEffectModel *edited);
 
     // Jobs
     void startPPTConvert();
@@ -211,6 +214,8 @@ private:
     void convertExportedSlides();
     void releaseConverter();
     void flushLog();
+    void appendLogLine(const QString &line);
+    void takeJobWatermark();
     void emitLogEvents(const QList<ZoConvertLogParser::Event> &events);
     void connectRecordPanel();
     void endRecording();
@@ -223,6 +228,7 @@ private:
     RecordAudioFormat recordAudioFormat;
     BackgroundSoundSettings recordBackgroundSound;
     ZoEffectModel *m_effectModel = nullptr;
+    QPointer<ZoEffectModel> m_jobWatermark;     // the running job's copy, owned by its converter
     QPointer<QWidget> m_watermarkDialog;
     bool watermarkApplied = false;
     bool jobStoppable = false;

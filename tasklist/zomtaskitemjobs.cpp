@@ -1,6 +1,7 @@
 #include "zomtaskitem.h"
 
 #include "pptsummarythread.h"
+#include "zoeffectmodel.h"
 #include "zoenginefactory.h"
 #include "zolog.h"
 #include "zomtaskitemmodel.h"
@@ -78,6 +79,7 @@ void ZomTaskItem::startPPTConvert()
     prepareTarget();
     converter = ZoEngineFactory::current()->createConverter(&taskData->profileData, workFolder(), recordedSeconds,
                                                             showDuration);
+    takeJobWatermark();
     connectJob(true);
     ModifyPPTSetting();
     const ProfileUserItem &user = taskData->profileData.userItem;
@@ -97,8 +99,8 @@ void ZomTaskItem::startPPTConvert()
         converter->setSampleTask(m_url, jobTarget, m_sampleSettings);
         converter->setSampleSize(m_slideWidth, m_slideHeight);
     }
-    if (watermarkApplied)
-        converter->setWatermarkModel(m_effectModel);
+    if (m_jobWatermark)
+        converter->setWatermarkModel(m_jobWatermark);
     converter->start();
     setState(Zom::TaskWorking);
     m_lastJobSucceeded = false;
@@ -112,6 +114,7 @@ void ZomTaskItem::startQuickConvert()
     emit tpStarted(this);
     taskData->status.progress = 0;
     converter = ZoEngineFactory::current()->createConverter(&taskData->profileData, workFolder(), 0, 0);
+    takeJobWatermark();
     jobStoppable = true;
     connectJob(false);
     if (canQuickConvert()) {
@@ -137,8 +140,8 @@ void ZomTaskItem::startQuickConvert()
 void ZomTaskItem::convertExportedSlides()
 {
     converter->setSlideImages(m_slideImages, m_slideWidth, m_slideHeight, jobTarget);
-    if (watermarkApplied)
-        converter->setWatermarkModel(m_effectModel);
+    if (m_jobWatermark)
+        converter->setWatermarkModel(m_jobWatermark);
     converter->convertSlideImages();
     outputFile = converter->outputFile();
 }
@@ -220,6 +223,17 @@ void ZomTaskItem::stop()
 void ZomTaskItem::finishWith(int code)
 {
     on_PPTConvertFinished(code, QProcess::NormalExit);
+}
+
+// The job works on a copy: a watermark applied while it runs waits for the
+// next job instead of changing this one halfway.
+void ZomTaskItem::takeJobWatermark()
+{
+    m_jobWatermark = nullptr;
+    if (!watermarkApplied)
+        return;
+    m_jobWatermark = new ZoEffectModel(converter);
+    *m_jobWatermark = *m_effectModel;
 }
 
 void ZomTaskItem::releaseConverter()
@@ -362,9 +376,7 @@ void ZomTaskItem::on_PPTConvertFinished(int exitCode, QProcess::ExitStatus exitS
     releaseConverter();
     flushLog();
     if (exitCode != 0 && exitStatus == QProcess::NormalExit && (exitCode < 102 || exitCode > 104)) {
-        const QString line = tr("The conversion ended with code %1.").arg(exitCode);
-        taskData->logLines.append(line + QStringLiteral("<br>\n"));
-        emit logTextReady(line + QStringLiteral("<br>\n"), this);
+        appendLogLine(tr("The conversion ended with code %1.").arg(exitCode));
     }
     emit PPTConvertErrorProcess(exitCode);
     emit tpFinished(this);
@@ -388,6 +400,13 @@ void ZomTaskItem::parseConvertLog(const QByteArray &chunk)
 void ZomTaskItem::flushLog()
 {
     emitLogEvents(logParser.flush(taskData->logLines));
+}
+
+void ZomTaskItem::appendLogLine(const QString &line)
+{
+    const QString entry = line + QStringLiteral("<br>\n");
+    taskData->logLines.append(entry);
+    emit logTextReady(entry, this);
 }
 
 void ZomTaskItem::emitLogEvents(const QList<ZoConvertLogParser::Event> &events)

@@ -3,14 +3,19 @@
 #include "vorpaneflags.h"
 #include "watermarksettingdlg.h"
 #include "zoeffectmodel.h"
+#include "zoenginefakes.h"
 #include "zomtaskitem.h"
+#include "zomtaskitemdata.h"
 #include "zomtaskitemmodel.h"
 #include "zomtaskitemview.h"
+#include "zopref.h"
 #include "zotestenv.h"
 
 #include <QElapsedTimer>
 #include <QItemSelectionModel>
 #include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTranslator>
 #include <QtTest>
 
@@ -43,6 +48,8 @@ private slots:
     void init();
     void openForTask();
     void applyToAllKeepsRunningTasks();
+    void appliedWatermarkReachesTheRun_data();
+    void appliedWatermarkReachesTheRun();
     void applyToSelectedNeedsOneRow();
     void closingClosesEveryDialog();
 
@@ -51,6 +58,8 @@ private:
     void select(const QList<int> &rows);
     WatermarkSettingDlg *open(int row);
     static void addTextWatermark(ZoEffectModel *model, const QString &text);
+    // The texts of a model's watermarks joined by "+"; empty for none.
+    static QString texts(const ZoEffectModel *model);
 
     std::unique_ptr<MainWindow> m_window;
 };
@@ -166,6 +175,96 @@ void TestMainWindowWatermark::applyToAllKeepsRunningTasks()
     ZoEffectModel empty;
     QMetaObject::invokeMethod(m_window.get(), "applyWaterMarkToItemData", Q_ARG(ZoEffectModel *, &empty), Q_ARG(int, 0));
     QCOMPARE(model->getItem(model->index(0, 0))->effectModel()->childCount(QStringLiteral("Watermark")), 1);
+}
+
+QString TestMainWindowWatermark::texts(const ZoEffectModel *model)
+{
+    QStringList all;
+    for (int i = 0; model && i < model->childCount(QStringLiteral("Watermark")); ++i)
+        all << model->value(QStringLiteral("wm_textcontent"), QStringLiteral("Watermark"), i).toString();
+    return all.join(QLatin1Char('+'));
+}
+
+void TestMainWindowWatermark::appliedWatermarkReachesTheRun_data()
+{
+    // Three tasks in a run: the first converts, the others wait. A watermark
+    // comes from the dialog of one of them, applied to all or with its own
+    // Apply button; the first may have had a watermark when it started.
+    QTest::addColumn<bool>("toAll");
+    QTest::addColumn<int>("dialogRow");
+    QTest::addColumn<bool>("earlier");
+    QTest::addColumn<QStringList>("jobs");
+    QTest::newRow("to all, first bare") << true << 1 << false << QStringList{"", "draft", "draft"};
+    QTest::newRow("to all, first with its own") << true << 1 << true << QStringList{"old", "draft", "draft"};
+    QTest::newRow("to all from the converting task") << true << 0 << true
+                                                     << QStringList{"old", "old+draft", "old+draft"};
+    QTest::newRow("Apply of a waiting task") << false << 2 << false << QStringList{"", "", "draft"};
+    QTest::newRow("Apply of the converting task") << false << 0 << true << QStringList{"old", "", ""};
+}
+
+void TestMainWindowWatermark::appliedWatermarkReachesTheRun()
+{
+    QFETCH(bool, toAll);
+    QFETCH(int, dialogRow);
+    QFETCH(bool, earlier);
+    QFETCH(QStringList, jobs);
+    QTemporaryDir dir;
+    ZoPref::setValue(QStringLiteral("comboBoxDestOutput_history"), dir.path());
+    ZoPref::setValue(QStringLiteral("comboBoxTempFolder_history"), dir.path() + QStringLiteral("/temp"));
+    ZoFakeEngine engine;
+    engine.scripts = QStringList{"hold", "hold", "hold"};
+    ZomTaskItemModel *model = taskModel(m_window.get());
+    QStringList decks;
+    for (const char *name : {"Quarterly figures.pptx", "Team meeting.pptx", "Product launch.pptx"}) {
+        QFile deck(dir.filePath(QLatin1String(name)));
+        QVERIFY(deck.open(QIODevice::WriteOnly) && deck.write("deck") == 4);
+        decks << deck.fileName();
+    }
+    model->addFileItems(decks, QModelIndex(), QStringLiteral("transcode"), QVariant(), QString(), false);
+    QTRY_COMPARE(model->importState(), 2);
+    QCOMPARE(model->rowCount(), 3);
+    if (earlier) {
+        ZoEffectModel old;
+        addTextWatermark(&old, QStringLiteral("old"));
+        taskAt(m_window.get(), 0)->setModelWaterMark(&old);
+    }
+    WatermarkSettingDlg *dialog = open(dialogRow);
+    QVERIFY(dialog);
+    for (int row = 0; row < 3; ++row)
+        taskAt(m_window.get(), row)->setStatusData(Zom::TaskWaiting, ZomTaskItem::StateRole);
+    model->start(false);
+    QCOMPARE(taskState(m_window.get(), 0), int(Zom::TaskWorking));
+
+    addTextWatermark(dialog->model(), QStringLiteral("draft"));
+    if (toAll) {
+        QMetaObject::invokeMethod(dialog, "applyAll");
+        dialog->model()->applyToItems(QStringLiteral("Watermark"), -1, 0);
+    } else {
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("buttonApply")), Qt::LeftButton);
+    }
+    // Nobody leaves the run and nothing starts twice.
+    QCOMPARE(taskState(m_window.get(), 0), int(Zom::TaskWorking));
+    QCOMPARE(taskState(m_window.get(), 1), int(Zom::TaskWaiting));
+    QCOMPARE(taskState(m_window.get(), 2), int(Zom::TaskWaiting));
+    QCOMPARE(engine.converters.size(), 1);
+    // The converting task says that its conversion goes on as it started.
+    const bool firstGotOne = toAll || dialogRow == 0;
+    QCOMPARE(taskAt(m_window.get(), 0)->itemData()->logLines.join(QString()).contains(QLatin1String("next conversion")),
+             firstGotOne);
+
+    QStringList handed;
+    for (int job = 0; job < 3; ++job) {
+        QTRY_COMPARE(engine.converters.size(), job + 1);
+        ZoFakeConverter *converter = engine.converters.at(job);
+        QVERIFY(converter);
+        handed << texts(converter->watermark);
+        emit converter->convertFinished(0, QProcess::NormalExit);
+        QCOMPARE(taskState(m_window.get(), job), int(Zom::TaskDone));
+    }
+    QCOMPARE(handed, jobs);
+    // What the first task was given stays for its next conversion.
+    if (firstGotOne)
+        QCOMPARE(texts(taskAt(m_window.get(), 0)->effectModel()), texts(dialog->model()));
 }
 
 void TestMainWindowWatermark::applyToSelectedNeedsOneRow()

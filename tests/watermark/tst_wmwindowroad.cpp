@@ -7,14 +7,18 @@
 #include "zoeffectmodel.h"
 #include "zofiledialogs.h"
 #include "zomtaskitem.h"
+#include "zomtaskitemdata.h"
 #include "zomtaskitemmodel.h"
 #include "zomtaskitemview.h"
 #include "zopptcombobox.h"
 #include "zopref.h"
 #include "zopresentationfixtures.h"
 #include "zotestenv.h"
+#include "zowatermarksettingwidget.h"
 
+#include <QAction>
 #include <QDir>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -70,11 +74,13 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void watermarkFromTheWindow();
+    void applyToAllDuringRun();
 
 private:
     ZomTaskItem *task(int row) const { return taskAt(m_window.get(), row); }
     int state(int row) const { return taskState(m_window.get(), row); }
     void click(const char *name);
+    void addDecks(const QStringList &paths);
     // The picture and the text where the editor put them, scaled into the slide.
     void checkPlacement(const QImage &frame, const QRect &picture, const QRect &text, QRect *pictureBox);
 
@@ -121,6 +127,21 @@ void TestWmWindowRoad::click(const char *name)
     QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(4, b->height() / 2));
 }
 
+void TestWmWindowRoad::addDecks(const QStringList &paths)
+{
+    ZoFileDialogs::setScript([paths](const ZoFileDialogRequest &request) {
+        ZoFileDialogAnswer answer;
+        if (request.kind == QLatin1String("openFiles"))
+            answer.paths = paths;
+        return answer;
+    });
+    click("addBtn");
+    ZoFileDialogs::setScript({});
+    QTRY_COMPARE_WITH_TIMEOUT(taskModel(m_window.get())->rowCount(), paths.size(), 10000);
+    for (int row = 0; row < paths.size(); ++row)
+        QTRY_VERIFY_WITH_TIMEOUT(task(row)->isSlidesExported(), 240000);
+}
+
 void TestWmWindowRoad::checkPlacement(const QImage &frame, const QRect &picture, const QRect &text, QRect *pictureBox)
 {
     const QRect slide = slideArea(frame);
@@ -150,16 +171,7 @@ void TestWmWindowRoad::watermarkFromTheWindow()
 {
     const QString deck = Fx::timedDeck({2, 2}, {}, QStringLiteral("pptx"));
     QVERIFY(!deck.isEmpty());
-    ZoFileDialogs::setScript([deck](const ZoFileDialogRequest &request) {
-        ZoFileDialogAnswer answer;
-        if (request.kind == QLatin1String("openFiles"))
-            answer.paths << deck;
-        return answer;
-    });
-    click("addBtn");
-    ZoFileDialogs::setScript({});
-    QTRY_COMPARE_WITH_TIMEOUT(taskModel(m_window.get())->rowCount(), 1, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(task(0)->isSlidesExported(), 240000);
+    addDecks({deck});
     currentView(m_window.get())->selectAll();
 
     // The editor of the selected task, opened by the window's button.
@@ -212,6 +224,79 @@ void TestWmWindowRoad::watermarkFromTheWindow()
     QRect quickBox;
     checkPlacement(quick, picture, text, &quickBox);
     QVERIFY(qAbs(quickBox.left() - convertedBox.left()) <= 2 && qAbs(quickBox.top() - convertedBox.top()) <= 2);
+}
+
+void TestWmWindowRoad::applyToAllDuringRun()
+{
+    action(m_window.get(), "actionClear")->trigger();
+    QCOMPARE(taskModel(m_window.get())->rowCount(), 0);
+    const QString deck = Fx::timedDeck({2, 2}, {}, QStringLiteral("pptx"));
+    QVERIFY(!deck.isEmpty());
+    QStringList decks;
+    for (const char *title : {"Quarterly figures", "Team meeting", "Product launch"}) {
+        decks << m_dir.filePath(QLatin1String(title) + QStringLiteral(".pptx"));
+        QVERIFY(QFile::copy(deck, decks.last()));
+    }
+    addDecks(decks);
+
+    // The watermark is made in the editor of the second task, which stays open.
+    ZomTaskItemView *view = currentView(m_window.get());
+    view->selectionModel()->select(view->model()->index(1, 0),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    click("waterMarkBtn");
+    WatermarkSettingDlg *dlg = nullptr;
+    QTRY_VERIFY((dlg = m_window->findChild<WatermarkSettingDlg *>()) && dlg->isVisible());
+    dlg->resize(980, 620);
+    QVERIFY(QTest::qWaitForWindowExposed(dlg));
+    const QString logo = WmTest::writePicture(m_dir.path(), QStringLiteral("logo.png"), QSize(120, 80),
+                                              WmTest::PictureColour);
+    const WmTest::Placement placed = WmTest::placeTwoWatermarks(dlg, logo);
+
+    // Applied to all while the first task converts and the others wait.
+    action(m_window.get(), "actionCheck_All")->trigger();
+    click("startBtn");
+    QTRY_COMPARE(state(0), int(Zom::TaskWorking));
+    QCOMPARE(state(1), int(Zom::TaskWaiting));
+    QCOMPARE(state(2), int(Zom::TaskWaiting));
+    QAction *applyAll = nullptr;
+    for (QAction *a : dlg->panel()->findChildren<QAction *>()) {
+        if (a->text() == QLatin1String("Apply to All Items"))
+            applyAll = a;
+    }
+    QVERIFY(applyAll && applyAll->isEnabled());
+    m_asked.clear();
+    applyAll->trigger();
+    QCOMPARE(m_asked.size(), 1);
+    QCOMPARE(state(0), int(Zom::TaskWorking));
+    QCOMPARE(state(1), int(Zom::TaskWaiting));
+    QCOMPARE(state(2), int(Zom::TaskWaiting));
+    QTest::mouseClick(dlg->findChild<QPushButton *>(QStringLiteral("buttonOK")), Qt::LeftButton);
+    QTRY_VERIFY(!m_window->findChild<WatermarkSettingDlg *>());
+    QCOMPARE(state(1), int(Zom::TaskWaiting));
+    QVERIFY(task(0)->itemData()->logLines.join(QString()).contains(QLatin1String("next conversion")));
+
+    for (int row = 0; row < 3; ++row)
+        QTRY_COMPARE_WITH_TIMEOUT(state(row), int(Zom::TaskDone), 300000);
+    ZoEffectModel *model = task(1)->effectModel();
+    QCOMPARE(model->childCount(WM), 2);
+    const QRect picture(placed.picture, placed.pictureSize);
+    const QRect text(placed.text, QSize(model->value(QStringLiteral("wm_imagewidth"), WM, 1).toInt(),
+                                        model->value(QStringLiteral("wm_imageheight"), WM, 1).toInt()));
+    for (int row = 0; row < 3; ++row) {
+        const QImage frame = WmTest::frameAt(task(row)->outputFilePath(), 1.0,
+                                             m_dir.path() + QStringLiteral("/run%1.png").arg(row));
+        QVERIFY2(!frame.isNull(), qPrintable(task(row)->outputFilePath()));
+        frame.save(WmTest::artifactsDir() + QStringLiteral("/watermark-run-task%1.png").arg(row + 1));
+        if (row == 0) {
+            // Its conversion had started without a watermark and kept going so.
+            QVERIFY(WmTest::colourBox(frame, WmTest::PictureColour).isEmpty());
+            continue;
+        }
+        QRect box;
+        checkPlacement(frame, picture, text, &box);
+        if (QTest::currentTestFailed())
+            return;
+    }
 }
 
 ZO_TEST_MAIN_BIN(TestWmWindowRoad)
