@@ -177,12 +177,31 @@ void ZomWatermarkAssistant::setCurrentItem(int index)
 {
     if (index == m_current)
         return;
-    m_current = index;
-    if (model())
-        model()->setCurrentSubItem(kWatermark, index);
+    // The edit ends on its own watermark, before another one becomes current.
     if (m_editor->isVisible())
         endTextEdit();
+    m_current = index;
+    m_currentData = model() && index != -1 ? model()->item(kWatermark, index) : nullptr;
+    if (model())
+        model()->setCurrentSubItem(kWatermark, index);
     repaintView();
+}
+
+void ZomWatermarkAssistant::followCurrentItem()
+{
+    if (m_current == -1 || !model())
+        return;
+    const int n = model()->childCount(kWatermark);
+    for (int i = 0; i < n; ++i) {
+        if (model()->item(kWatermark, i) == m_currentData) {
+            m_current = i;
+            return;
+        }
+    }
+    // Deleted: nothing of it is left to write into.
+    closeEditor();
+    m_current = -1;
+    m_currentData = nullptr;
 }
 
 int ZomWatermarkAssistant::frameDx(int xOffset) const
@@ -270,6 +289,7 @@ void ZomWatermarkAssistant::keyPressEvent(QKeyEvent *event)
         return;
     model()->deleteItem(kWatermark, m_current);
     m_current = -1;
+    m_currentData = nullptr;
     if (model()->childCount(kWatermark) == 0)
         setDrawArea(QRect(), QSize(0, 0));
 }
@@ -306,11 +326,16 @@ void ZomWatermarkAssistant::startTextEdit(int index)
 
 void ZomWatermarkAssistant::endTextEdit()
 {
+    closeEditor();
+    if (model() && m_current != -1)
+        model()->setValue(QStringLiteral("wm_ingnore"), false, kWatermark, m_current);
+}
+
+void ZomWatermarkAssistant::closeEditor()
+{
     // Hiding the editor takes its focus, which reports editingFinished again.
     disconnect(m_editor, nullptr, this, nullptr);
     m_editor->hide();
-    if (model())
-        model()->setValue(QStringLiteral("wm_ingnore"), false, kWatermark, m_current);
 }
 
 void ZomWatermarkAssistant::textEditFinished()
@@ -385,6 +410,8 @@ void ZomWatermarkAssistant::onEffectDataChanged(const QString &type, const QStri
     // The rectangles first, so the editor is placed on the new geometry.
     if (geometryKeys.contains(key))
         rebuildItemRects();
+    if (key == QLatin1String("item_add") || key == QLatin1String("item_delete") || key == QLatin1String("item_move"))
+        followCurrentItem();
     if (pos != m_current || pos == -1)
         return;
     if (key == QLatin1String("wm_fontname") || key == QLatin1String("wm_fontcolor")
@@ -405,7 +432,11 @@ void ZomWatermarkAssistant::onEffectDataChanged(const QString &type, const QStri
 
 void ZomWatermarkAssistant::slotWatermarkItemChanged(QString type, int pos)
 {
-    if (type == kWatermark && pos != m_current)
+    if (type != kWatermark)
+        return;
+    // The list may report a row of a change not yet seen here.
+    followCurrentItem();
+    if (pos != m_current)
         setCurrentItem(pos);
 }
 
@@ -417,6 +448,8 @@ void ZomWatermarkAssistant::slotModelChanged(ZoEffectModel *oldModel, ZoEffectMo
     if (newModel)
         connect(newModel, &ZoEffectModel::currentSubItemChanged, this,
                 &ZomWatermarkAssistant::slotWatermarkItemChanged);
+    // The index stays; it now names a watermark of the new model.
+    m_currentData = newModel && m_current != -1 ? newModel->item(kWatermark, m_current) : nullptr;
     rebuildItemRects();
     repaintView();
 }

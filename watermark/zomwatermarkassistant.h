@@ -6,6 +6,7 @@
 #include <QVector>
 
 class QLineEdit;
+class ZoEffectItemData;
 
 // Selects, moves, resizes, deletes and edits in place the watermarks drawn on
 // the preview; every change goes into the model as frame coordinates.
@@ -51,12 +52,16 @@ private:
     int itemAt(const QPoint &viewPos, bool grow) const;
     void startTextEdit(int index);
     void endTextEdit();
+    void closeEditor();
+    void followCurrentItem();
     int frameDx(int xOffset) const;
     int frameDy(int yOffset) const;
     int value(const char *key, int index) const;
     void repaintView();
 
     int m_current = -1;
+    // The current watermark itself: rows may come and go under it.
+    const ZoEffectItemData *m_currentData = nullptr;
     QVector<QRect> m_itemRects;
     bool m_framed = true;
     QColor m_activeItemColor;

@@ -100,6 +100,8 @@ private slots:
     void resizeWritesOtherSideFirst();
     void deleteKey();
     void doubleClickEditsText();
+    void editFollowsItsWatermark_data();
+    void editFollowsItsWatermark();
     void editorGeometry();
     void pictureRects_data();
     void pictureRects();
@@ -354,6 +356,76 @@ void TestWmAssistant::doubleClickEditsText()
     // Once finished the editor no longer writes into the model.
     editor->setText("late");
     QCOMPARE(b.model.value("wm_textcontent", WM, 0).toString(), QStringLiteral("Hello!"));
+}
+
+void TestWmAssistant::editFollowsItsWatermark_data()
+{
+    // B (row 1 of A, B, C) is being edited when the rows change under it.
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("second");
+    QTest::addColumn<int>("editedRow");
+    QTest::newRow("added in front") << "add" << 0 << 0 << 2;
+    QTest::newRow("added at the end") << "add" << -1 << 0 << 1;
+    QTest::newRow("row before deleted") << "delete" << 0 << 0 << 0;
+    QTest::newRow("row after deleted") << "delete" << 2 << 0 << 1;
+    QTest::newRow("edited one deleted") << "delete" << 1 << 0 << -1;
+    QTest::newRow("moved up") << "move" << 0 << 1 << 0;
+    QTest::newRow("moved down") << "move" << 2 << 1 << 2;
+    QTest::newRow("another moved in front") << "move" << 0 << 2 << 2;
+    QTest::newRow("refused move") << "move" << 1 << 1 << 1;
+}
+
+void TestWmAssistant::editFollowsItsWatermark()
+{
+    QFETCH(QString, change);
+    QFETCH(int, first);
+    QFETCH(int, second);
+    QFETCH(int, editedRow);
+    Bench b(QSize(800, 600), QRect(0, 0, 800, 600));
+    QStringList expected{"A", "B", "C"};
+    for (int i = 0; i < expected.size(); ++i) {
+        QVariantMap params = text(100, 100 + 100 * i, 80, 30);
+        params.insert("wm_textcontent", expected.at(i));
+        b.add(params);
+    }
+    b.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&b.view));
+    b.mouse(QEvent::MouseButtonDblClick, QPoint(120, 210), Qt::LeftButton, Qt::LeftButton);
+    QLineEdit *editor = b.assistant.editor();
+    QVERIFY(editor->isVisible());
+    QTest::keyClicks(editor, "1");
+
+    if (change == QLatin1String("add")) {
+        QVariantMap params = text(500, 500, 80, 30);
+        params.insert("wm_textcontent", "N");
+        b.model.addItem(WM, params, first);
+        expected.insert(first == -1 ? expected.size() : first, "N");
+    } else if (change == QLatin1String("delete")) {
+        b.model.deleteItem(WM, first);
+        expected.removeAt(first);
+    } else {
+        b.model.moveItem(WM, first, second);
+        expected.move(second, first);
+    }
+    QCOMPARE(b.assistant.currentItem(), editedRow);
+    QCOMPARE(editor->isVisible(), editedRow != -1);
+    for (int i = 0; i < b.model.childCount(WM); ++i)
+        QCOMPARE(b.model.value("wm_ingnore", WM, i).toBool(), i == editedRow);
+
+    // Typing goes on into the edited watermark only, and the end of the edit
+    // gives it back to the renderer.
+    QTest::keyClicks(editor, "2");
+    QTest::keyClick(editor, Qt::Key_Return);
+    if (editedRow != -1)
+        expected[editedRow] = "B12";
+    QStringList texts;
+    for (int i = 0; i < b.model.childCount(WM); ++i) {
+        texts << b.model.value("wm_textcontent", WM, i).toString();
+        QVERIFY2(!b.model.value("wm_ingnore", WM, i).toBool(), qPrintable(texts.last()));
+    }
+    QCOMPARE(texts, expected);
+    QVERIFY(!b.model.value("wm_ingnore", WM, -1).toBool());
 }
 
 void TestWmAssistant::editorGeometry()

@@ -46,11 +46,23 @@ private slots:
     void retranslateRebuildsTitle();
     void modelWithAnOwnerGoingFirst();
     void bothWatermarksOnScreen();
+    void inPlaceEditWhileListChanges();
 
 private:
     QPushButton *button(WatermarkSettingDlg &dlg, const char *name) const
     {
         return dlg.findChild<QPushButton *>(name);
+    }
+    // The dialog on the slides with a new model, shown at a size that fits
+    // both sides; the text watermark "Draft" in 36 pt added with the panel.
+    void showWithDraft(WatermarkSettingDlg &dlg)
+    {
+        dlg.setData(m_slides, new ZoEffectModel);
+        dlg.resize(900, 560);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        WmTest::addTextWatermark(&dlg, "Draft");
+        dlg.panel()->findChild<QSpinBox *>("sizeSpinBox")->setValue(36);
     }
 
     QTemporaryDir m_dir;
@@ -246,15 +258,10 @@ void TestWmDialog::bothWatermarksOnScreen()
 {
     const QString logo = WmTest::writePicture(m_dir.path(), "logo.png", QSize(160, 100), QColor(230, 40, 40));
     WatermarkSettingDlg dlg(nullptr, "quarterly review");
-    auto *model = new ZoEffectModel;
-    dlg.setData(m_slides, model);
-    dlg.resize(900, 560);
-    dlg.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    QTest::mouseClick(dlg.findChild<QToolButton *>("addTextWmBtn"), Qt::LeftButton);
-    QTest::keyClicks(dlg.panel()->findChild<QLineEdit *>("waterLineEdit"), "Draft");
-    QTest::keyClick(dlg.panel()->findChild<QLineEdit *>("waterLineEdit"), Qt::Key_Return);
-    dlg.panel()->findChild<QSpinBox *>("sizeSpinBox")->setValue(36);
+    showWithDraft(dlg);
+    if (QTest::currentTestFailed())
+        return;
+    ZoEffectModel *model = dlg.model();
     ZoFileDialogs::setScript([&](const ZoFileDialogRequest &) {
         ZoFileDialogAnswer a;
         a.paths << logo;
@@ -294,6 +301,51 @@ void TestWmDialog::bothWatermarksOnScreen()
     QTest::mouseClick(dlg.findChild<QToolButton *>("compareShowBtn"), Qt::LeftButton);
     QTest::qWait(1);
     WmTest::saveScreenshot(&dlg, "watermark-dialog-compare");
+}
+
+void TestWmDialog::inPlaceEditWhileListChanges()
+{
+    WatermarkSettingDlg dlg(nullptr, "deck");
+    showWithDraft(dlg);
+    if (QTest::currentTestFailed())
+        return;
+    ZoEffectModel *model = dlg.model();
+    ImagePresenter *view = dlg.player()->editView();
+    view->grab();
+    const QPoint corner(model->value("wm_hposition", WM, 0).toInt(), model->value("wm_vposition", WM, 0).toInt());
+    const QPoint onDraft = ZomEffectEditAssistant::mapFromFrame(QSize(720, 540), view->pictureRect(),
+                                                                corner + QPoint(4, 4));
+    ZomWatermarkAssistant *assistant = dlg.player()->assistant();
+    QLineEdit *editor = assistant->editor();
+
+    // A new text watermark comes in front of the one edited in place: the
+    // edit ends on it, the new row is current in the list and on the preview.
+    QTest::mouseDClick(view, Qt::LeftButton, {}, onDraft);
+    QVERIFY(editor->isVisible());
+    QTest::keyClicks(editor, " copy");
+    WmTest::addTextWatermark(&dlg, "New");
+    QCOMPARE(model->childCount(WM), 2);
+    QCOMPARE(model->value("wm_textcontent", WM, 0).toString(), QStringLiteral("New"));
+    QCOMPARE(model->value("wm_textcontent", WM, 1).toString(), QStringLiteral("Draft copy"));
+    QVERIFY(!editor->isVisible());
+    QVERIFY(!model->value("wm_ingnore", WM, 0).toBool());
+    QVERIFY(!model->value("wm_ingnore", WM, 1).toBool());
+    QCOMPARE(assistant->currentItem(), 0);
+    QCOMPARE(dlg.panel()->listWidget()->currentRow(), 0);
+
+    // Deleted while edited: the edit ends and what is typed after reaches no
+    // other watermark.
+    QTest::mouseDClick(view, Qt::LeftButton, {}, onDraft);
+    QCOMPARE(assistant->currentItem(), 1);
+    QVERIFY(editor->isVisible());
+    QVERIFY(model->value("wm_ingnore", WM, 1).toBool());
+    QTest::mouseClick(dlg.findChild<QToolButton *>("delWmBtn"), Qt::LeftButton);
+    QCOMPARE(model->childCount(WM), 1);
+    QVERIFY(!editor->isVisible());
+    QTest::keyClicks(editor, "lost");
+    QCOMPARE(model->value("wm_textcontent", WM, 0).toString(), QStringLiteral("New"));
+    QVERIFY(!model->value("wm_ingnore", WM, 0).toBool());
+    QCOMPARE(assistant->currentItem(), dlg.panel()->listWidget()->currentRow());
 }
 
 ZO_TEST_MAIN_BIN(TestWmDialog)

@@ -6,6 +6,7 @@
 #include "watermarksettingdlg.h"
 #include "zoeffectmodel.h"
 #include "zofiledialogs.h"
+#include "zolistitemwidget.h"
 #include "zomediafixtures.h"
 #include "zomwatermarkassistant.h"
 #include "zotestenv.h"
@@ -137,17 +138,18 @@ QPoint position(ZoEffectModel *model, int pos)
 
 } // namespace
 
-Placement placeTwoWatermarks(WatermarkSettingDlg *dlg, const QString &logo)
+void addTextWatermark(WatermarkSettingDlg *dlg, const QString &text)
 {
-    Placement placed;
-    ZoEffectModel *model = dlg->model();
-    ImagePresenter *view = dlg->player()->editView();
-    const QSize frame = dlg->player()->frameSize();
-
     QTest::mouseClick(dlg->findChild<QToolButton *>(QStringLiteral("addTextWmBtn")), Qt::LeftButton);
-    auto *rowEditor = dlg->panel()->findChild<QLineEdit *>(QStringLiteral("waterLineEdit"));
-    QTest::keyClicks(rowEditor, QStringLiteral("VORPANE"));
+    // The new row is current and editing; every text row has an editor of that name.
+    ZoEffectListWidget *list = dlg->panel()->listWidget();
+    auto *rowEditor = list->itemWidget(list->currentItem())->findChild<QLineEdit *>(QStringLiteral("waterLineEdit"));
+    QTest::keyClicks(rowEditor, text);
     QTest::keyClick(rowEditor, Qt::Key_Return);
+}
+
+void styleMarkerText(WatermarkSettingDlg *dlg)
+{
     dlg->panel()->findChild<QSpinBox *>(QStringLiteral("sizeSpinBox"))->setValue(40);
     auto *style = dlg->panel()->findChild<QComboBox *>(QStringLiteral("styleComboBox"));
     style->setCurrentIndex(2);
@@ -155,6 +157,17 @@ Placement placeTwoWatermarks(WatermarkSettingDlg *dlg, const QString &logo)
     auto *colours = dlg->panel()->findChild<QtColorComboBox *>(QStringLiteral("colorComboBox"));
     colours->setCurrentColor(TextColour);
     emit colours->QComboBox::activated(colours->currentIndex());
+}
+
+Placement placeTwoWatermarks(WatermarkSettingDlg *dlg, const QString &logo)
+{
+    Placement placed;
+    ZoEffectModel *model = dlg->model();
+    ImagePresenter *view = dlg->player()->editView();
+    const QSize frame = dlg->player()->frameSize();
+
+    addTextWatermark(dlg, QStringLiteral("VORPANE"));
+    styleMarkerText(dlg);
     const QPoint textStart = position(model, 0);
 
     ZoFileDialogs::setScript([&](const ZoFileDialogRequest &) {

@@ -38,6 +38,10 @@ struct Placement
 };
 extern const QColor PictureColour;
 extern const QColor TextColour;
+// Adds a text watermark with the panel's button and types its text into the new row.
+void addTextWatermark(WatermarkSettingDlg *dlg, const QString &text);
+// The current text watermark in bold 40 pt, in TextColour.
+void styleMarkerText(WatermarkSettingDlg *dlg);
 // In an open dialog whose model has no watermark yet: adds a bold magenta
 // text "VORPANE" and the picture at logo, then drags the picture up and to
 // the right and the text down with the mouse on the preview.
