@@ -20,10 +20,7 @@
 #include <QPdfWriter>
 #include <QtTest>
 
-#include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -359,14 +356,7 @@ private slots:
         } else if (change == QLatin1String("in place")) {
             QVERIFY(ZoMediaFixtures::overwriteKeepingTimes(deck, other));
         } else if (change == QLatin1String("copy")) {
-            const QByteArray path = QFile::encodeName(deck);
-            const QByteArray copy = path + ".new";
-            struct stat old = {};
-            QVERIFY(::stat(path.constData(), &old) == 0);
-            QVERIFY(writeFile(QFile::decodeName(copy), other));
-            const struct timespec times[2] = {old.st_atim, old.st_mtim};
-            QVERIFY(::utimensat(AT_FDCWD, copy.constData(), times, 0) == 0);
-            QVERIFY(::rename(copy.constData(), path.constData()) == 0);
+            QVERIFY(ZoMediaFixtures::replaceKeepingTimes(deck, other));
         }
         if (change == QLatin1String("in place") || change == QLatin1String("copy"))
             QCOMPARE(QFileInfo(deck).size(), qint64(other.size()));

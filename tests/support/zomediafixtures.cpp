@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -143,18 +144,36 @@ double meanVolume(const QString &file, double from, double length)
     return at < 0 ? -1000 : err.mid(at + 13).section(QLatin1Char(' '), 0, 0).toDouble();
 }
 
-bool overwriteKeepingTimes(const QString &path, const QByteArray &bytes)
+namespace {
+
+// Writes the bytes to the file named `written`, then gives it the access and
+// modification times `path` had before.
+bool writeKeepingTimes(const QString &path, const QString &written, const QByteArray &bytes)
 {
     struct stat before = {};
     if (::stat(QFile::encodeName(path).constData(), &before) != 0)
         return false;
     {
-        QFile f(path);
+        QFile f(written);
         if (!f.open(QIODevice::ReadWrite) || !f.resize(0) || f.write(bytes) != bytes.size())
             return false;
     }
     const struct timespec times[2] = {before.st_atim, before.st_mtim};
-    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+    return ::utimensat(AT_FDCWD, QFile::encodeName(written).constData(), times, 0) == 0;
+}
+
+} // namespace
+
+bool overwriteKeepingTimes(const QString &path, const QByteArray &bytes)
+{
+    return writeKeepingTimes(path, path, bytes);
+}
+
+bool replaceKeepingTimes(const QString &path, const QByteArray &bytes)
+{
+    const QString copy = path + QStringLiteral(".new");
+    return writeKeepingTimes(path, copy, bytes)
+        && ::rename(QFile::encodeName(copy).constData(), QFile::encodeName(path).constData()) == 0;
 }
 
 } // namespace ZoMediaFixtures

@@ -33,5 +33,8 @@ double meanVolume(const QString &file, double from, double length);
 // access and modification times back to the nanosecond, as cp -p, rsync -t
 // and unzip leave a changed file.
 bool overwriteKeepingTimes(const QString &path, const QByteArray &bytes);
+// The same through a new file renamed over it (a new inode), as a copy
+// program that writes beside the target leaves it.
+bool replaceKeepingTimes(const QString &path, const QByteArray &bytes);
 
 } // namespace ZoMediaFixtures
