@@ -159,7 +159,9 @@ void TestMainWindowRunEnd::afterDoneFollowsTheRun()
     QVERIFY(model->runPhase() != 0);
 
     // The application's own loop: an exit ends it with 0. Once the run is
-    // over, whatever it posted has its turn before the loop is left.
+    // over, whatever it posted has its turn before the loop is left; a later
+    // exit code would overwrite the window's own exit when both come in one
+    // pass of the loop, so the watch leaves a closed window's loop alone.
     QObject turn;
     bool stopped = false, settled = false;
     QTimer watch;
@@ -170,7 +172,13 @@ void TestMainWindowRunEnd::afterDoneFollowsTheRun()
         }
         if (!settled && model->runPhase() == 0 && (!stop || stopped)) {
             settled = true;
-            QMetaObject::invokeMethod(&turn, [] { QCoreApplication::exit(kStillRunning); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &turn,
+                [w] {
+                    if (w->widgetFrame()->isVisible())
+                        QCoreApplication::exit(kStillRunning);
+                },
+                Qt::QueuedConnection);
         }
     });
     watch.start(10);

@@ -206,7 +206,11 @@ void TestApplication::exitActionClosesTheMainFrame()
     answers.expectButton(QStringLiteral("ZoPowerState"), QMessageBox::Ok);
     QTimer::singleShot(0, &turn, [&] {
         ZoPowerState(0, &window).exec();
-        QTimer::singleShot(0, &turn, [] { QCoreApplication::exit(kStillRunning); });
+        // Only a window that stayed: a later code would overwrite the exit's.
+        QTimer::singleShot(0, &turn, [&window] {
+            if (window.widgetFrame()->isVisible())
+                QCoreApplication::exit(kStillRunning);
+        });
     });
     // The quit must be the exit action's, not the closed last window's.
     QGuiApplication::setQuitOnLastWindowClosed(false);
