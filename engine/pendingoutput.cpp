@@ -1,21 +1,113 @@
 #include "pendingoutput.h"
 
 #include "vorpaneunits.h"
+#include "zoprocessgroup.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+enum class Move { Done, Taken, Failed };
+
+bool writerAlive(qint64 pid, quint64 startTime)
+{
+    if (pid <= 0 || pid != pid_t(pid))
+        return false;
+    if (::kill(pid_t(pid), 0) != 0 && errno != EPERM)
+        return false;
+    const quint64 now = ZoProcessGroup::startTime(pid_t(pid));
+    // Unreadable: it may be ours, so it stays.
+    return now == 0 || now == startTime;
+}
+
+const QRegularExpression &leftoverName()
+{
+    static const QRegularExpression name(QStringLiteral("^\\..*\\.part-(\\d+)-(\\d+)-\\d+(\\.[^.]*)?$"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    return name;
+}
+
+QString ownTag()
+{
+    static std::atomic<int> count{0};
+    static const qint64 pid = ::getpid();
+    static const quint64 started = ZoProcessGroup::startTime(pid_t(pid));
+    return QStringLiteral(".part-%1-%2-%3").arg(pid).arg(started).arg(count++);
+}
+
+int nameLimit(const QString &folder)
+{
+    const long limit = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
+    return limit > 0 ? int(qMin(limit, 4096L)) : 255;
+}
+
+// base shortened, by whole characters, until "." + base + rest fits.
+QString fitted(QString base, const QString &rest, int limit)
+{
+    const int fixed = 1 + rest.toUtf8().size();
+    while (!base.isEmpty() && fixed + base.toUtf8().size() > limit) {
+        base.chop(1);
+        if (!base.isEmpty() && QChar(base.back()).isHighSurrogate())
+            base.chop(1);
+    }
+    return QLatin1Char('.') + base + rest;
+}
+
+// A rename that never replaces a file, whatever the file system offers.
+Move moveWithoutReplacing(const QString &from, const QString &to)
+{
+    const QByteArray source = QFile::encodeName(from), target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return Move::Done;
+    if (errno == EEXIST)
+        return Move::Taken;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return Move::Failed;
+    // Without the no-replace rename: a hard link cannot replace a file either.
+    if (::link(source.constData(), target.constData()) == 0) {
+        ::unlink(source.constData());
+        return Move::Done;
+    }
+    if (errno == EEXIST)
+        return Move::Taken;
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK)
+        return Move::Failed;
+    // Without links either (a shared network folder): the name is first made
+    // ours by an empty file, which the plain rename then replaces.
+    const int claim = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (claim < 0)
+        return errno == EEXIST ? Move::Taken : Move::Failed;
+    ::close(claim);
+    if (::rename(source.constData(), target.constData()) == 0)
+        return Move::Done;
+    ::unlink(target.constData());
+    return Move::Failed;
+}
+
+} // namespace
 
 QString PendingOutput::begin(const QString &finalPath)
 {
     discard();
     m_final = QDir::fromNativeSeparators(finalPath);
     const QFileInfo target(m_final);
+    const QString folder = target.absolutePath();
+    removeLeftovers(folder);
     const QString suffix = target.suffix();
-    QString name = QLatin1Char('.') + target.completeBaseName() + QStringLiteral(".part");
+    QString rest = ownTag();
     if (!suffix.isEmpty())
-        name += QLatin1Char('.') + suffix;
-    m_partial = Vorpaneunits::MakeUniqueFileName(target.dir().filePath(name));
+        rest += QLatin1Char('.') + suffix;
+    m_partial = QDir(folder).filePath(fitted(target.completeBaseName(), rest, nameLimit(folder)));
     return QDir::toNativeSeparators(m_partial);
 }
 
@@ -24,14 +116,14 @@ QString PendingOutput::commit()
     if (m_partial.isEmpty())
         return QString();
     for (;;) {
-        // A rename never replaces a file, so a name taken since the look is
-        // refused and the next free one is tried.
         const QString target = Vorpaneunits::MakeUniqueFileName(m_final);
-        if (QFile::rename(m_partial, target)) {
+        switch (moveWithoutReplacing(m_partial, target)) {
+        case Move::Done:
             m_partial.clear();
             return QDir::toNativeSeparators(target);
-        }
-        if (!QFileInfo::exists(target) || !QFileInfo::exists(m_partial)) {
+        case Move::Taken:
+            continue;
+        case Move::Failed:
             discard();
             return QString();
         }
@@ -43,4 +135,14 @@ void PendingOutput::discard()
     if (!m_partial.isEmpty())
         QFile::remove(m_partial);
     m_partial.clear();
+}
+
+void PendingOutput::removeLeftovers(const QString &folder)
+{
+    QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        const QRegularExpressionMatch match = leftoverName().match(name);
+        if (match.hasMatch() && !writerAlive(match.captured(1).toLongLong(), match.captured(2).toULongLong()))
+            dir.remove(name);
+    }
 }

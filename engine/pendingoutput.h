@@ -5,6 +5,10 @@
 // A video is written under a hidden name beside the one it is meant to have,
 // and takes a free name only once it is whole: the output folder never shows
 // a half-made video that looks like a result, nor loses a file to it.
+//
+// The hidden name carries the writing process (its id and start time), so a
+// later run into the folder can remove what a killed program left behind
+// while the files of a program still at work stay.
 class PendingOutput
 {
 public:
@@ -13,14 +17,18 @@ public:
     PendingOutput &operator=(const PendingOutput &) = delete;
 
     // The path to write; its extension is the final one, so the encoder
-    // still picks its container from it.
+    // still picks its container from it, and its name fits wherever the final
+    // name fits. Removes the leftovers of gone writers in that folder first.
     QString begin(const QString &finalPath);
     // The written file under the planned name or, when that is taken by now,
-    // the first free numbered one; empty when it cannot be named (it is then
-    // removed).
+    // the first free numbered one; never over another file. Empty when it
+    // cannot be named (it is then removed).
     QString commit();
     // Removes what was written.
     void discard();
+
+    // Removes the hidden files of runs whose process is gone; nothing else.
+    static void removeLeftovers(const QString &folder);
 
 private:
     QString m_final;

@@ -20,6 +20,8 @@
 #include <QTextStream>
 #include <QThread>
 
+#include <cstdio>
+
 namespace {
 
 const char *const kGpuProperty = "item_gpu";
@@ -941,6 +943,9 @@ void ZoPPTConveter::convertSlideImages()
     args << QStringLiteral("-y");
     m_outputPath = makeOutputFile();
     args << ZoPlatform::quoted(m_partialOutput.begin(m_outputPath));
+    // A run killed after stamping left the unstamped pictures in image_bak:
+    // they go back first, so the watermark is drawn once.
+    restoreSlidePictures();
     Vorpaneunits::CopyBmpFiles(QStringLiteral("%1/image").arg(m_workFolder),
                                QStringLiteral("%1/image_bak").arg(m_workFolder), false);
     stampWatermark();
@@ -974,10 +979,18 @@ void ZoPPTConveter::stampWatermark()
     m_watermark = nullptr;
 }
 
+// Each picture replaces its stamped copy in one rename: a kill at any moment
+// leaves every picture either back in image or still in image_bak.
 void ZoPPTConveter::restoreSlidePictures()
 {
-    Vorpaneunits::CopyBmpFiles(QStringLiteral("%1/image_bak").arg(m_workFolder),
-                               QStringLiteral("%1/image").arg(m_workFolder), true);
+    const QDir backup(QStringLiteral("%1/image_bak").arg(m_workFolder));
+    const QDir pictures(QStringLiteral("%1/image").arg(m_workFolder));
+    for (const QString &name : backup.entryList({QStringLiteral("*.bmp")}, QDir::Files)) {
+        if (::rename(QFile::encodeName(backup.filePath(name)).constData(),
+                     QFile::encodeName(pictures.filePath(name)).constData())
+            != 0)
+            writeLog("slide picture %s not restored", qPrintable(name));
+    }
 }
 
 void ZoPPTConveter::makeThumbnail(bool fromSlideList)

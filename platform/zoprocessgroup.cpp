@@ -94,6 +94,12 @@ char processState(pid_t pid)
     return fields.isEmpty() ? 0 : fields.at(0);
 }
 
+quint64 startTime(pid_t pid)
+{
+    // Field 22 of the stat line; the fields kept start with field 3.
+    return statFields(pid).split(' ').value(22 - 3).toULongLong();
+}
+
 QList<pid_t> childrenOf(pid_t pid)
 {
     QList<pid_t> result;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QtGlobal>
 #include <QString>
 
 #include <sys/types.h>
@@ -23,6 +24,9 @@ bool kill(pid_t groupLeader);      // SIGKILL to the group
 QList<pid_t> findByName(const QString &exeName);
 // The single-letter state of a process ('R', 'S', 'T', 'Z'...), 0 when gone.
 char processState(pid_t pid);
+// When a process started, in clock ticks after boot; with its pid it names
+// one process for good. 0 when gone or unreadable.
+quint64 startTime(pid_t pid);
 // Direct children of a process.
 QList<pid_t> childrenOf(pid_t pid);
 

@@ -1,10 +1,13 @@
 #include "zotestenv.h"
+#include "effectdescription.h"
 #include "resultfilewriter.h"
+#include "zoeffectmodel.h"
 #include "zomediafixtures.h"
 #include "zoprocessgroup.h"
 #include "zopptconveter.h"
 #include "zopref.h"
 
+#include <QApplication>
 #include <QDataStream>
 #include <QDir>
 #include <QImage>
@@ -103,6 +106,71 @@ QStringList entries(const QString &folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// A half see-through red logo, which shows when it is drawn twice.
+void addLogo(ZoEffectModel &model, const QString &logo, QSize slide)
+{
+    model.addItem(QStringLiteral("Watermark"),
+                  {{"wm_istextwatermark", false}, {"wm_imageurl", logo}, {"wm_hposition", 200}, {"wm_vposition", 160},
+                   {"wm_imagewidth", 240}, {"wm_imageheight", 160}, {"wm_imageoriw", 240}, {"wm_imageorih", 160},
+                   {"wm_transparency", 50}});
+    model.referenceWidth = slide.width();
+    model.referenceHeight = slide.height();
+}
+
+const QSize kSlide(640, 480);
+const QPoint kInsideLogo(320, 240);
+
+// The job a separate process runs (and a test kills): "merge" or "onestep"
+// of slides of the given seconds, from the work folder to the output folder,
+// as "talk.mp4". Returns the job's end code.
+int runJob(const QStringList &args)
+{
+    const QString kind = args.value(0), work = args.value(1);
+    const double seconds = args.value(3).toDouble();
+    ZoPref::setValue(QStringLiteral("comboBoxDestOutput_history"), args.value(2));
+    ZoEffectModel::setDescriptions(watermarkEffectDescriptions());
+    ZomProfileData profile;
+    std::unique_ptr<ZoPPTConveter> converter;
+    ZoEffectModel model;
+    if (kind == QLatin1String("merge")) {
+        profile.values = mp4Profile(QStringLiteral("320x240"));
+        converter = mergingJob(profile, work, {seconds, seconds}, QStringLiteral("talk.mp4"));
+    } else {
+        profile.userItem.usePPTTime = false;
+        profile.userItem.duration = int(seconds);
+        profile.values = {{"s", "640x480"}, {"zoom", "0"}, {"aspect", "Auto"}, {"/h264", "41"}, {"r", "25"},
+                          {"b/", "2000k"}, {"f", "mp4"}, {"pix_fmt", "yuv420p"}, {"/ext_name", "mp4"}};
+        addLogo(model, work + QStringLiteral("logo.png"), kSlide);
+        converter = std::make_unique<ZoPPTConveter>(&profile, work, 0, 0);
+    }
+    int code = -100;
+    QObject::connect(converter.get(), &ZoPPTConveter::convertFinished, qApp, [&code](int end) {
+        code = end;
+        qApp->quit();
+    });
+    if (kind == QLatin1String("merge")) {
+        converter->start();
+    } else {
+        const QStringList slides{work + QStringLiteral("image/1.bmp"), work + QStringLiteral("image/2.bmp")};
+        converter->setSlideImages(slides, kSlide.width(), kSlide.height(), QStringLiteral("talk.mp4"));
+        converter->setWatermarkModel(&model);
+        converter->convertSlideImages();
+    }
+    qApp->exec();
+    return code;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+int channelDiff(QRgb a, QRgb b)
+{
+    return qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b));
+}
+
 } // namespace
 
 class TestConverterRun : public QObject
@@ -116,6 +184,8 @@ private slots:
     void failedMergeLeavesNoFile_data();
     void failedMergeLeavesNoFile();
     void nameTakenDuringTheMergeIsKept();
+    void killedJobLeavesOnlyTheVideo_data();
+    void killedJobLeavesOnlyTheVideo();
 
 private:
     QTemporaryDir m_dir;
@@ -126,6 +196,7 @@ void TestConverterRun::initTestCase()
     for (const char *program : {"tranzo", "sonmerge", "zominfo"})
         QVERIFY2(QFile::exists(ZoPref::appDir() + QLatin1Char('/') + QLatin1String(program)), program);
     ZoPref::setValue(QStringLiteral("comboBoxDestOutput_history"), m_dir.path() + QStringLiteral("/out"));
+    ZoEffectModel::setDescriptions(watermarkEffectDescriptions());
 }
 
 void TestConverterRun::recordedTaskWithClipsAndMusic()
@@ -325,5 +396,100 @@ void TestConverterRun::nameTakenDuringTheMergeIsKept()
     QCOMPARE(made, (QStringList{QStringLiteral("taken.mp4"), QStringLiteral("taken_0.mp4")}));
 }
 
-ZO_TEST_MAIN_BIN(TestConverterRun)
+void TestConverterRun::killedJobLeavesOnlyTheVideo_data()
+{
+    QTest::addColumn<QString>("kind");
+
+    QTest::newRow("the merge") << "merge";
+    QTest::newRow("the one-step encode with a watermark") << "onestep";
+}
+
+// A program killed (out of memory, a power cut) in the middle of writing the
+// video, then the same task converted again by a new one.
+void TestConverterRun::killedJobLeavesOnlyTheVideo()
+{
+    QFETCH(QString, kind);
+    const QString root = m_dir.path() + QStringLiteral("/killed ") + kind;
+    const QString work = root + QStringLiteral("/work/"), out = root + QStringLiteral("/out");
+    QVERIFY(QDir().mkpath(work + QStringLiteral("image")) && QDir().mkpath(out));
+    const QColor slideColour(30, 60, 150);
+    QImage slide(kSlide, QImage::Format_RGB888);
+    slide.fill(slideColour);
+    QByteArray unstamped;
+    if (kind == QLatin1String("onestep")) {
+        for (const QString &n : {QStringLiteral("1"), QStringLiteral("2")})
+            QVERIFY(slide.save(work + QStringLiteral("image/%1.bmp").arg(n)));
+        unstamped = fileBytes(work + QStringLiteral("image/1.bmp"));
+        QImage logo(240, 160, QImage::Format_ARGB32);
+        logo.fill(Qt::red);
+        QVERIFY(logo.save(work + QStringLiteral("logo.png")));
+    }
+    // Each program its own settings, so the test's stay as they are.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
+    const auto job = [&](double seconds) {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessEnvironment(environment);
+        process->setProcessChannelMode(QProcess::ForwardedChannels);
+        process->start(QCoreApplication::applicationFilePath(),
+                       {QStringLiteral("--job"), kind, work, out, QString::number(seconds)});
+        return process;
+    };
+
+    const auto killed = job(100);
+    QVERIFY(killed->waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(!entries(out).isEmpty() || killed->state() == QProcess::NotRunning, 120000);
+    QVERIFY2(killed->state() == QProcess::Running, "the job ended first");
+    killed->kill();
+    QVERIFY(killed->waitForFinished());
+    const QStringList left = entries(out);
+    QCOMPARE(left.size(), 1);
+    QVERIFY2(left.first().startsWith(QLatin1Char('.')), qPrintable(left.first()));
+    if (kind == QLatin1String("onestep"))
+        QVERIFY(fileBytes(work + QStringLiteral("image/1.bmp")) != unstamped);
+
+    const auto again = job(1);
+    QVERIFY(again->waitForFinished(120000));
+    QCOMPARE(again->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(again->exitCode(), 0);
+    QCOMPARE(entries(out), QStringList{QStringLiteral("talk.mp4")});
+    const QString video = out + QStringLiteral("/talk.mp4");
+    QCOMPARE(stream(probe(video), QStringLiteral("video")).value(QStringLiteral("codec_name")).toString(),
+             QStringLiteral("h264"));
+    if (kind != QLatin1String("onestep"))
+        return;
+    // The logo drawn once, as a fresh slide stamped once shows it, not twice.
+    ZoEffectModel model;
+    addLogo(model, work + QStringLiteral("logo.png"), kSlide);
+    const QString once = root + QStringLiteral("/once.bmp"), twice = root + QStringLiteral("/twice.bmp");
+    QVERIFY(slide.save(once) && slide.save(twice));
+    model.needRescale = true;
+    QVERIFY(model.stampImageFile(once, once));
+    QVERIFY(model.stampImageFile(twice, twice) && model.stampImageFile(twice, twice));
+    const QRgb onceColour = QImage(once).pixel(kInsideLogo), twiceColour = QImage(twice).pixel(kInsideLogo);
+    QVERIFY(channelDiff(onceColour, twiceColour) > 60);
+    const QString still = root + QStringLiteral("/frame.png");
+    QVERIFY(ffmpeg({QStringLiteral("-ss"), QStringLiteral("0.5"), QStringLiteral("-i"), video,
+                    QStringLiteral("-frames:v"), QStringLiteral("1"), still}));
+    const QRgb drawn = QImage(still).pixel(kInsideLogo);
+    const QString seen = QStringLiteral("drawn %1, once %2, twice %3")
+                             .arg(QColor(drawn).name(), QColor(onceColour).name(), QColor(twiceColour).name());
+    QVERIFY2(channelDiff(drawn, onceColour) < 45 && channelDiff(drawn, onceColour) < channelDiff(drawn, twiceColour),
+             qPrintable(seen));
+    QCOMPARE(fileBytes(work + QStringLiteral("image/1.bmp")), unstamped);
+}
+
+int main(int argc, char *argv[])
+{
+    if (argc > 1 && qstrcmp(argv[1], "--job") == 0) {
+        QApplication app(argc, argv);
+        return runJob(app.arguments().mid(2));
+    }
+    ZoTestEnv zoTestEnv(ZoTestEnv::BuildAppDir);
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestConverterRun tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
 #include "tst_converterrun.moc"
