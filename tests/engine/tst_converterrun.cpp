@@ -184,6 +184,7 @@ private slots:
     void failedMergeLeavesNoFile_data();
     void failedMergeLeavesNoFile();
     void nameTakenDuringTheMergeIsKept();
+    void longTitleIsMerged();
     void killedJobLeavesOnlyTheVideo_data();
     void killedJobLeavesOnlyTheVideo();
 
@@ -394,6 +395,25 @@ void TestConverterRun::nameTakenDuringTheMergeIsKept()
     QCOMPARE(stream(info, QStringLiteral("audio")).value(QStringLiteral("codec_name")).toString(), QStringLiteral("aac"));
     const QStringList made = entries(out).filter(QStringLiteral("taken"));
     QCOMPARE(made, (QStringList{QStringLiteral("taken.mp4"), QStringLiteral("taken_0.mp4")}));
+}
+
+// A title that fits as a file name (250 bytes) is written under its hidden
+// name by the encoder too, and does not fail at the end of the job.
+void TestConverterRun::longTitleIsMerged()
+{
+    const QString out = m_dir.path() + QStringLiteral("/out");
+    const QString name = QString(82, QChar(0x6F14)) + QStringLiteral(".mp4");
+    QCOMPARE(name.toUtf8().size(), 250);
+    ZomProfileData profile;
+    profile.values = mp4Profile(QStringLiteral("320x240"));
+    const auto job = mergingJob(profile, m_dir.path() + QStringLiteral("/long title/"), {1, 1}, name);
+    QSignalSpy finished(job.get(), &ZoPPTConveter::convertFinished);
+    job->start();
+    QVERIFY(finished.wait(60000));
+    QCOMPARE(finished.at(0).at(0).toInt(), 0);
+    QCOMPARE(job->outputFile(), out + QLatin1Char('/') + name);
+    QCOMPARE(stream(probe(job->outputFile()), QStringLiteral("audio")).value(QStringLiteral("codec_name")).toString(),
+             QStringLiteral("aac"));
 }
 
 void TestConverterRun::killedJobLeavesOnlyTheVideo_data()
