@@ -705,13 +705,15 @@ void TestTaskModel::quickConvertFromPictures()
     QSignalSpy counter(item, &ZomTaskItem::CiaItemConvertProfile);
     prepareRun();
     m_model->startQuick(false);
-    // The job is handed the imported pictures at once, while it still lives.
     QCOMPARE(m_engine->converters.size(), 1);
     ZoFakeConverter *converter = m_engine->converters.at(0);
     QVERIFY(converter);
+    // The job's signals come from later turns of the event loop: the spy sees
+    // a show the job plays at any time of its life.
+    QSignalSpy showStarted(converter, &ZoPPTConveter::ConvertsampleThreadStart);
+    // The job is handed the imported pictures at once, while it still lives.
     QVERIFY(converter->oneStep);
     QCOMPARE(converter->slides.size(), 3);
-    QSignalSpy showStarted(converter, &ZoPPTConveter::ConvertsampleThreadStart);
     QTRY_COMPARE(item->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskDone));
     QCOMPARE(showStarted.size(), 0);
     QCOMPARE(counter.size(), 0);
