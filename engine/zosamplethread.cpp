@@ -10,6 +10,7 @@
 #include "zoregistry.h"
 #include "zoslideblocks.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <cmath>
@@ -129,6 +130,14 @@ QString ZoSampleThread::startFailure(const QString &presentationPath)
         ? tr("The slide show of %1 could not be started: the presentation cannot be opened.")
         : tr("The slide show of %1 could not be started: the presentation is not there.");
     return text.arg(presentationPath);
+}
+
+QString ZoSampleThread::endFailure(const QString &presentationPath, const QString &recordFolder, int code)
+{
+    if (code == ZoSlideBlocks::ErrorFiles)
+        return tr("The recording of %1 ended with an error: its files could not be written to %2.")
+            .arg(presentationPath, QDir::toNativeSeparators(recordFolder));
+    return tr("The recording of %1 ended with error %2.").arg(presentationPath).arg(code);
 }
 
 bool ZoSampleThread::requestStop()
@@ -495,6 +504,15 @@ void ZoSampleThread::run()
         }
     }
     destroyKarvex(&m_karvex);
+    // A recording stopped by its owner is ended, and its files written, only
+    // as the player goes: that end can fail too.
+    if (m_recordMode && !m_notStarted && m_resultCode == 0 && m_hasBlock) {
+        const int code = m_showBlock.field<qint32>(offsetof(SlideShowBlock, error));
+        if (code != 0) {
+            m_resultCode = code;
+            emit SampleError(code);
+        }
+    }
     m_running = false;
     emit SampleFinished(m_notStarted ? 102 : int(m_resultCode));
 }

@@ -48,6 +48,8 @@ public:
     static void slideChangedCallback(SlideChangeNote *note);
     // Why a show of the presentation could not start, as the user reads it.
     static QString startFailure(const QString &presentationPath);
+    // Why a recording's show ended with the player's error code, as the user reads it.
+    static QString endFailure(const QString &presentationPath, const QString &recordFolder, int code);
 
 public slots:
     void slotPPTPlay();

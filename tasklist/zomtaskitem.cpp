@@ -503,6 +503,7 @@ void ZomTaskItem::on_RehearseResult(bool keep)
 
 void ZomTaskItem::on_RehearseThreadFinish(int code)
 {
+    QString failure;
     if (code != 0) {
         removeWorkFolder(false);
         if (code == 102) {
@@ -510,6 +511,8 @@ void ZomTaskItem::on_RehearseThreadFinish(int code)
             emit Rehearsefinished(102);
         } else if (code == 103) {
             emit Rehearsefinished(103);
+        } else if (code != 101) {
+            failure = endFailedShow(code);
         }
     } else {
         if (sampleThread) {
@@ -540,6 +543,21 @@ void ZomTaskItem::on_RehearseThreadFinish(int code)
         }
     }
     endRecording();
+    if (!failure.isEmpty())
+        ZoMessageBox::alert(failure, ZoPref::product_name(), model ? model->parentWidget() : nullptr);
+}
+
+// The show broke off with an error: the task ends its job as a given-up one,
+// which brings the window back and ends the run, with the reason in its log
+// and no after-done action.
+QString ZomTaskItem::endFailedShow(int code)
+{
+    const QString reason = ZoSampleThread::endFailure(m_url, workFolder(), code);
+    parseConvertLog(reason.toUtf8() + '\n');
+    flushLog();
+    ZoPref::setValue(QStringLiteral("afterdone_bool"), 0);
+    emit Rehearsefinished(code);
+    return reason;
 }
 
 void ZomTaskItem::endRecording()

@@ -220,6 +220,7 @@ private:
     void connectRecordPanel();
     void endRecording();
     void endUnstartedRecording();
+    QString endFailedShow(int code);
 
     QString uniqueId;
     bool recordedTask = false;

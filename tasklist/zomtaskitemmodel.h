@@ -214,6 +214,7 @@ private:
     QMap<ZomTaskItem *, RunEntry> m_runEntries;
     std::function<qint64()> m_runClock = &ZoClock::monotonicMs;
     qint64 m_runStartMs = -1;
+    qint64 m_pauseStartMs = -1;
     double m_progressBase = 0;
     int m_startedCount = 0;
     int m_runningCount = 0;

@@ -234,13 +234,20 @@ void ZomTaskItemModel::on_tpPaused()
 {
     --m_runningCount;
     ++m_pausedCount;
+    if (m_runStatus != 3)
+        m_pauseStartMs = m_runClock();
     m_runStatus = 3;
 }
 
 void ZomTaskItemModel::on_tpResumed()
 {
-    if (m_runStatus == 3)
+    if (m_runStatus == 3) {
         m_runStatus = 2;
+        // The time left is reckoned from working time: the pause is no part of it.
+        if (m_runStartMs >= 0 && m_pauseStartMs >= 0)
+            m_runStartMs += m_runClock() - m_pauseStartMs;
+        m_pauseStartMs = -1;
+    }
     ++m_runningCount;
     --m_pausedCount;
 }

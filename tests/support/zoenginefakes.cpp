@@ -51,7 +51,7 @@ void ZoFakeConverter::convertSlideImages()
 {
     oneStep = true;
     m_output = m_workFolder + target;
-    start();
+    QTimer::singleShot(kStepMs, this, [this] { runFrom(0); });
 }
 
 QList<std::function<void()>> ZoFakeConverter::steps()
@@ -59,7 +59,7 @@ QList<std::function<void()>> ZoFakeConverter::steps()
     const auto progress = [this](double x) { return [this, x] { emit convertProgress(x); }; };
     const auto log = [this](const char *text) { return [this, text] { emit logAdvise(QByteArray(text), true); }; };
     QList<std::function<void()>> s;
-    if (!oneStep) {
+    if (m_playsShow) {
         s << [this] { emit ConvertsampleThreadStart(); };
         if (script == QLatin1String("nostart")) {
             s << [this] {
@@ -98,7 +98,7 @@ void ZoFakeConverter::runFrom(int step)
 {
     if (m_stopped || m_paused)
         return;
-    if (!oneStep && step == 1 && !m_gateOpen) {
+    if (m_playsShow && step == 1 && !m_gateOpen) {
         m_next = step;
         m_waitingAtGate = true;
         return;
@@ -116,6 +116,7 @@ void ZoFakeConverter::runFrom(int step)
 void ZoFakeConverter::start()
 {
     ++starts;
+    m_playsShow = true;
     QTimer::singleShot(kStepMs, this, [this] { runFrom(0); });
 }
 

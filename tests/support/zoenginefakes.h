@@ -14,8 +14,9 @@
 
 // A conversion job that plays a scripted run instead of the engine's: each
 // step is one signal of the real converter, a few milliseconds apart. Like
-// the real show, it waits after its start until the task model reports the
-// import thread idle (SummaryThreadFinished).
+// the real converter, start() plays the show first, which waits until the
+// task model reports the import thread idle (SummaryThreadFinished);
+// convertSlideImages() plays the script without the show.
 //   "ok"       show start, progress to 1, duration, log lines, end 0
 //   "fail"     show start, progress 0.4, the encoder's error twice, end 1
 //   "nostart"  the show cannot start: SampleError(101), its reason, end 101
@@ -66,6 +67,7 @@ private:
     bool m_stopped = false;
     bool m_gateOpen = false;
     bool m_waitingAtGate = false;
+    bool m_playsShow = false;
 };
 
 // An import that writes small slide pictures made with QImage. A source

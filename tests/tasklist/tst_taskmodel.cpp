@@ -34,7 +34,7 @@ QByteArray payload(const QList<QPair<QString, qint32>> &records)
 
 // One moment of a run on the test's clock: what the user or the running job
 // does then.
-enum class RunAct { Start, Progress, Done, Fail, Stop };
+enum class RunAct { Start, Progress, Done, Fail, Stop, Pause, Resume };
 struct RunStep
 {
     qint64 ms;
@@ -379,6 +379,11 @@ void TestTaskModel::timeLeftFollowsTheRun_data()
         << RunSteps{{0, A::Start, 0}, {60000, A::Done, 0}, {90000, A::Stop, 0}, {3690000, A::Start, 0},
                     {3720200, A::Progress, 0.3}}
         << "15.0" << 171.1;
+    // 50 % after 10 min, an hour's pause: the 10 min still due, not 70.
+    QTest::newRow("paused for an hour")
+        << RunSteps{{0, A::Start, 0}, {300000, A::Done, 0}, {600000, A::Progress, 0.5}, {600000, A::Pause, 0},
+                    {4200000, A::Resume, 0}, {4200000, A::Progress, 0.503}}
+        << "50.1" << 597.6;
 }
 
 void TestTaskModel::timeLeftFollowsTheRun()
@@ -403,10 +408,10 @@ void TestTaskModel::timeLeftFollowsTheRun()
     // The running job has played its script up to its hold.
     const auto held = [&] {
         ZomTaskItem *item = working();
-        return item && item->progressFraction() == 0.2 && !item->statusText().isEmpty();
+        return item && item->progressFraction() >= 0.2 && !item->statusText().isEmpty();
     };
     for (const RunStep &step : qAsConst(steps)) {
-        if (step.act != RunAct::Start)
+        if (step.act != RunAct::Start && step.act != RunAct::Resume)
             QTRY_VERIFY(held());
         now = step.ms;
         ZoFakeConverter *job = m_engine->converters.isEmpty() ? nullptr : m_engine->converters.last().data();
@@ -431,6 +436,12 @@ void TestTaskModel::timeLeftFollowsTheRun()
             m_model->changeConvertBtnStatus(3);
             m_model->setRunPhase(0);
             view.stopTp();
+            break;
+        case RunAct::Pause:
+            view.pauseTp();
+            break;
+        case RunAct::Resume:
+            view.startTp(true);
             break;
         }
     }
@@ -705,13 +716,15 @@ void TestTaskModel::quickConvertFromPictures()
     QSignalSpy counter(item, &ZomTaskItem::CiaItemConvertProfile);
     prepareRun();
     m_model->startQuick(false);
-    // The job is handed the imported pictures at once, while it still lives.
     QCOMPARE(m_engine->converters.size(), 1);
     ZoFakeConverter *converter = m_engine->converters.at(0);
     QVERIFY(converter);
+    // The job's signals come from later turns of the event loop: the spy sees
+    // a show the job plays at any time of its life.
+    QSignalSpy showStarted(converter, &ZoPPTConveter::ConvertsampleThreadStart);
+    // The job is handed the imported pictures at once, while it still lives.
     QVERIFY(converter->oneStep);
     QCOMPARE(converter->slides.size(), 3);
-    QSignalSpy showStarted(converter, &ZoPPTConveter::ConvertsampleThreadStart);
     QTRY_COMPARE(item->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskDone));
     QCOMPARE(showStarted.size(), 0);
     QCOMPARE(counter.size(), 0);

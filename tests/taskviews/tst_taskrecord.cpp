@@ -8,8 +8,10 @@
 #include "zopref.h"
 #include "zopresentationfixtures.h"
 #include "zorecordwidget.h"
+#include "zoregistry.h"
 #include "zoscriptedanswers.h"
 #include "zoskinitemmodel.h"
+#include "zoslideblocks.h"
 #include "zotestenv.h"
 
 #include <QApplication>
@@ -25,7 +27,8 @@ namespace Mx = ZoMediaFixtures;
 // task list, recorded through the list's record command and the record panel
 // (three slides, synthetic capture), and converted by the task into a video
 // whose narration starts where the recording placed it. A deck moved away
-// after its import cannot be shown: that recording ends, and so does the run.
+// after its import cannot be shown, and a show whose files cannot be written
+// breaks off: such a recording ends, and so does the run.
 class TestTaskRecord : public QObject
 {
     Q_OBJECT
@@ -34,6 +37,8 @@ private slots:
     void initTestCase();
     void recordFromTask();
     void showThatCannotStartEnds();
+    void showThatBreaksOffEnds_data();
+    void showThatBreaksOffEnds();
 
 private:
     QTemporaryDir m_dir;
@@ -90,6 +95,14 @@ struct TaskList
     ZomTaskItemModel model;
     ZomTaskItemView view{nullptr, false};
 };
+
+int recordPanels()
+{
+    int n = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        n += qobject_cast<ZoRecordWidget *>(w) ? 1 : 0;
+    return n;
+}
 
 } // namespace
 
@@ -245,13 +258,7 @@ void TestTaskRecord::showThatCannotStartEnds()
     QVERIFY2(task->itemData()->logLines.join(QString()).contains(reason),
              qPrintable(task->itemData()->logLines.join(QString())));
     QTRY_VERIFY(!ZomTaskItem::isRecordingRunning());
-    const auto panels = [] {
-        int n = 0;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            n += qobject_cast<ZoRecordWidget *>(w) ? 1 : 0;
-        return n;
-    };
-    QTRY_COMPARE(panels(), 0);
+    QTRY_COMPARE(recordPanels(), 0);
     {
         // The message as the user meets it.
         ZoMessageBox box(ZoMessageBox::Alert, reason, ZoPref::product_name(), QMessageBox::Ok, &view, QMessageBox::Ok);
@@ -277,6 +284,88 @@ void TestTaskRecord::showThatCannotStartEnds()
     QCOMPARE(given.count(), 1);
     QCOMPARE(given.first().at(0).toInt(), 102);
     QVERIFY2(answers.failures().isEmpty(), qPrintable(answers.failures().join('\n')));
+}
+
+void TestTaskRecord::showThatBreaksOffEnds_data()
+{
+    QTest::addColumn<bool>("stopOnPanel");
+    QTest::newRow("past the last slide") << false;
+    QTest::newRow("stopped on the panel at slide 2") << true;
+}
+
+void TestTaskRecord::showThatBreaksOffEnds()
+{
+    QFETCH(bool, stopOnPanel);
+    TaskList list;
+    ZomTaskItemModel &model = list.model;
+    ZomTaskItemView &view = list.view;
+    // The list stands for the window that the show hides.
+    connect(&model, &ZomTaskItemModel::RehearseStartHideWindow, &view, &QWidget::hide);
+    connect(&model, &ZomTaskItemModel::RehearseEndShowWindow, &view, &QWidget::show);
+    ZomTaskItem *task = list.import(m_deck);
+    QVERIFY(task);
+    const QString gfx = QStringLiteral("HKCU\\Software\\Microsoft\\Office\\14.0\\Gfx");
+    QVERIFY(ZoRegistry::createKey(gfx));
+    QVERIFY(ZoRegistry::writeDword(gfx, QStringLiteral("DisableHardware"), 0));
+    ZoPref::setValue(QStringLiteral("afterdone_bool"), 1);
+
+    ZoScriptedAnswers answers;
+    QSignalSpy runEnds(&model, &ZomTaskItemModel::tpFinished);
+    QSignalSpy jobEnds(task, &ZomTaskItem::PPTConvertErrorProcess);
+    view.selectionModel()->select(model.index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    view.rehearse();
+    QTRY_VERIFY_WITH_TIMEOUT(topLevel<QWidget>("ZoShowWindow"), 120000);
+    QWidget *show = topLevel<QWidget>("ZoShowWindow");
+    ZoRecordWidget *panel = nullptr;
+    QTRY_VERIFY(panel = topLevel<ZoRecordWidget>("recordWnd"));
+    QTRY_VERIFY(!view.isVisible());
+    QTest::qWait(500);
+    QTest::mouseClick(panel->findChild<QToolButton *>(QStringLiteral("recordPlayBtn")), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(ZoRecordWidget::panelState(), int(ZoRecordWidget::Recording), 5000);
+
+    // The show's files cannot be written: a folder stands where its result file goes.
+    const QString work = task->workFolder();
+    QVERIFY(QDir().mkpath(work + QStringLiteral("1.dat")));
+    const QString reason =
+        QStringLiteral("The recording of %1 ended with an error: its files could not be written to %2.")
+            .arg(m_deck, QDir::toNativeSeparators(work));
+    if (stopOnPanel)
+        answers.expectButton(QStringLiteral("ZomDialogMsg"), QMessageBox::Save, kQuestion, ZoPref::product_name());
+    answers.expectButton(QStringLiteral("alert"), QMessageBox::Ok, reason, ZoPref::product_name());
+    for (int slide = 1; slide <= (stopOnPanel ? 1 : 3); ++slide) {
+        QTest::qWait(800);
+        QTest::keyClick(show, Qt::Key_Right);
+    }
+    if (stopOnPanel) {
+        QTest::qWait(800);
+        QTest::mouseClick(panel->findChild<QToolButton *>(QStringLiteral("recordStopBtn")), Qt::LeftButton);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(answers.pending(), 0, 30000);
+    QVERIFY2(answers.failures().isEmpty(), qPrintable(answers.failures().join('\n')));
+
+    // The window is back, the run is over and the task is as before it.
+    QVERIFY(view.isVisible());
+    QTRY_VERIFY(!ZomTaskItem::isRecordingRunning());
+    QCOMPARE(recordPanels(), 0);
+    QCOMPARE(model.runPhase(), 0);
+    QCOMPARE(runEnds.count(), 1);
+    QCOMPARE(jobEnds.count(), 1);
+    QCOMPARE(jobEnds.first().at(0).toInt(), int(ZoSlideBlocks::ErrorFiles));
+    QCOMPARE(task->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskIdle));
+    QVERIFY(!task->isRecordedTask());
+    QVERIFY2(task->itemData()->logLines.join(QString()).contains(reason),
+             qPrintable(task->itemData()->logLines.join(QString())));
+    quint32 hardware = 1;
+    QVERIFY(ZoRegistry::readDword(gfx, QStringLiteral("DisableHardware"), &hardware));
+    QCOMPARE(hardware, 0u);
+    QCOMPARE(ZoPref::value(QStringLiteral("afterdone_bool")).toInt(), 0);
+    QVERIFY(!QFileInfo::exists(work + QStringLiteral("1.dat")));
+    QVERIFY(!QDir(task->imageFolder()).isEmpty());
+    // The message as the user meets it.
+    ZoMessageBox box(ZoMessageBox::Alert, reason, ZoPref::product_name(), QMessageBox::Ok, &view, QMessageBox::Ok);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QVERIFY(box.grab().save(ZoTestEnv::artifactPath(QStringLiteral("gui/recording-broke-off.png"))));
 }
 
 ZO_TEST_MAIN_BIN(TestTaskRecord)

@@ -28,7 +28,7 @@ void TestTaskRecording::recordingEnds_data()
     QTest::addColumn<int>("panelAnswer");   // -1 none, 0 not convert, 1 convert
     QTest::addColumn<int>("slide");         // of 10
     QTest::addColumn<int>("question");      // the answer, NoButton: not asked
-    QTest::addColumn<int>("emitted");       // -1: nothing
+    QTest::addColumn<int>("emitted");
     QTest::addColumn<bool>("afterDoneOff");
     QTest::addColumn<bool>("folderEmptied");
     const int none = QMessageBox::NoButton;
@@ -42,8 +42,6 @@ void TestTaskRecording::recordingEnds_data()
     QTest::newRow("ran to the end") << 0 << -1 << 10 << none << 0 << false << false;
     QTest::newRow("show aborted") << 102 << -1 << 3 << none << 102 << true << true;
     QTest::newRow("declined") << 103 << 0 << 3 << none << 103 << false << true;
-    // The thread reports the show's error, then ends with its code.
-    QTest::newRow("show broke off with an error") << 1 << -1 << 3 << none << -1 << false << true;
 }
 
 void TestTaskRecording::recordingEnds()
@@ -78,15 +76,12 @@ void TestTaskRecording::recordingEnds()
     if (panelAnswer >= 0)
         task->on_RehearseResult(panelAnswer == 1);
     QCOMPARE(declined.count(), panelAnswer == 0 ? 1 : 0);
-    if (code != 0 && code != 102 && code != 103)
-        task->on_SampleError(code);
     task->on_RehearseThreadFinish(code);
 
     QCOMPARE(answers.pending(), 0);
     QVERIFY2(answers.failures().isEmpty(), qPrintable(answers.failures().join('\n')));
-    QCOMPARE(finished.count(), emitted < 0 ? 0 : 1);
-    if (emitted >= 0)
-        QCOMPARE(finished.first().at(0).toInt(), emitted);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.first().at(0).toInt(), emitted);
     QCOMPARE(ZoPref::value(QStringLiteral("afterdone_bool")).toBool(), !afterDoneOff);
     QCOMPARE(QFile::exists(work + QStringLiteral("take.wav")), !folderEmptied);
     QVERIFY(QFile::exists(picture));   // the exported slide pictures always stay
