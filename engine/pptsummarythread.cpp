@@ -193,8 +193,10 @@ void PPTSummaryThread::run()
             emit importFailed(entry.key, ZoRenderCache::lastHostError());
             emit removeItem(entry.key);
         } else if (g_pptUsable) {
+            emit deckRead(entry.key, ZoRenderCache::lastReadStamp());
             emit GetItemSummaryFinished(entry.source, entry.folder, width, height, info.slideCount, info.hasOwnTimings);
         } else if (m_hasSizeBlock) {
+            emit deckRead(entry.key, ZoRenderCache::lastReadStamp());
             emit GetItemSummaryFinished(entry.source, entry.folder,
                                         m_sizeBlock.field<qint32>(offsetof(SlideSizeBlock, width)),
                                         m_sizeBlock.field<qint32>(offsetof(SlideSizeBlock, height)),

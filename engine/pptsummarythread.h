@@ -35,6 +35,9 @@ public slots:
 
 signals:
     void GetItemSummaryFinished(QString srcFile, QString outPath, int w, int h, int nCount, bool bPPTbuildInTime);
+    // Sent before GetItemSummaryFinished: the ZoPlatform::fileStamp of the
+    // deck version the pictures were drawn from, taken before it was read.
+    void deckRead(QString taskKey, QString deckStamp);
     void removeItem(QString);
     // Sent before removeItem: why the import failed, as the renderer's
     // error word ("hidden": every slide is hidden); empty when unknown.

@@ -1,5 +1,7 @@
 #include "zorendercache.h"
 
+#include "zocachetrim.h"
+#include "zofontset.h"
 #include "zolibreoffice.h"
 #include "zolog.h"
 #include "zoooxmltimings.h"
@@ -9,7 +11,6 @@
 #include <QCryptographicHash>
 
 #include <algorithm>
-#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -22,13 +23,13 @@
 #include <QSaveFile>
 
 #include <cmath>
+#include <memory>
 #include <mutex>
 #include <sys/time.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr qint64 DayMs = 24LL * 3600 * 1000;
 constexpr int DefaultTimeoutSeconds = 120;
 constexpr int BackstopSeconds = 5;
 
@@ -46,24 +47,6 @@ int timeoutSeconds()
     bool ok = false;
     const int t = qEnvironmentVariableIntValue("VORPANE_RENDER_TIMEOUT", &ok);
     return ok && t > 0 ? t : DefaultTimeoutSeconds;
-}
-
-qint64 ageMs(const QFileInfo &fi)
-{
-    return fi.lastModified().msecsTo(QDateTime::currentDateTime());
-}
-
-// Entries unused for a week and building folders older than a day.
-void cleanUp(const QString &entries)
-{
-    const QFileInfoList folders = QDir(entries).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QFileInfo &f : folders) {
-        const bool part = f.fileName().contains(QLatin1String(".part-"));
-        const QFileInfo info(f.absoluteFilePath() + QStringLiteral("/info.json"));
-        const bool stale = part ? ageMs(f) > DayMs : ageMs(info.exists() ? info : f) > 7 * DayMs;
-        if (stale)
-            QDir(f.absoluteFilePath()).removeRecursively();
-    }
 }
 
 QSize sizeOf(const QJsonValue &v)
@@ -115,6 +98,7 @@ bool loadEntry(const QString &folder, const QString &loVersion, ZoRenderEntry *e
 }
 
 thread_local QString t_lastHostError;
+thread_local QString t_lastReadStamp;
 
 bool runHost(const QString &document, const QString &part, const QString &loFolder,
              const std::atomic<bool> *cancel, QJsonObject *answer)
@@ -167,7 +151,7 @@ bool runHost(const QString &document, const QString &part, const QString &loFold
 }
 
 bool writeInfo(const QString &folder, const QJsonObject &answer, const QFileInfo &source,
-               const QVector<ZoOoxmlSlide> &sourceSlides)
+               const QVector<ZoOoxmlSlide> &sourceSlides, const QString &fonts)
 {
     QJsonObject info;
     for (const char *key : {"pages", "twips", "points", "lo", "ms"})
@@ -176,13 +160,14 @@ bool writeInfo(const QString &folder, const QJsonObject &answer, const QFileInfo
     info.insert(QStringLiteral("source"), source.absoluteFilePath());
     info.insert(QStringLiteral("size"), double(source.size()));
     info.insert(QStringLiteral("mtime"), double(source.lastModified().toMSecsSinceEpoch()));
+    info.insert(QStringLiteral("fonts"), fonts);
     QSaveFile f(folder + QStringLiteral("/info.json"));
     return f.open(QIODevice::WriteOnly) && f.write(QJsonDocument(info).toJson()) > 0 && f.commit();
 }
 
 // Builds a new entry in a folder of its own and puts it in place.
-bool build(const QFileInfo &source, const QString &entries, const QString &key, const ZoLibreOffice::Probe &lo,
-           const std::atomic<bool> *cancel, ZoRenderEntry *entry)
+bool build(const QFileInfo &source, const QString &entries, const QString &key, const QString &fonts,
+           const ZoLibreOffice::Probe &lo, const std::atomic<bool> *cancel, ZoRenderEntry *entry)
 {
     const QString part = QStringLiteral("%1/%2.part-%3-%4").arg(entries, key).arg(::getpid()).arg(++g_partCounter);
     const QString finalFolder = entries + QLatin1Char('/') + key;
@@ -225,7 +210,7 @@ bool build(const QFileInfo &source, const QString &entries, const QString &key, 
         refineTimings(entry, sourceSlides);
     }
     QFile::remove(copy);
-    ok = ok && writeInfo(part, answer, source, sourceSlides);
+    ok = ok && writeInfo(part, answer, source, sourceSlides, fonts);
     if (!ok) {
         if (!why.isEmpty())
             fail(why.toUtf8().constData());
@@ -243,6 +228,16 @@ bool build(const QFileInfo &source, const QString &entries, const QString &key, 
         return false;
     }
     return true;
+}
+
+QString keyOf(const QString &source, const QString &stamp, const QString &fonts)
+{
+    // Size and modification time alone miss a rewrite that keeps both, as
+    // copies with -p, rsync -t, unzip and FAT's 2-second clock make. Another
+    // font set lays the same deck out anew.
+    const QString text = QDir::cleanPath(QFileInfo(source).absoluteFilePath()) + QLatin1Char('\n') + stamp
+        + QLatin1Char('\n') + fonts;
+    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex());
 }
 
 } // namespace
@@ -283,11 +278,7 @@ QString cacheDir()
 
 QString entryKey(const QString &source)
 {
-    // Size and modification time alone miss a rewrite that keeps both, as
-    // copies with -p, rsync -t, unzip and FAT's 2-second clock make.
-    const QString text = QDir::cleanPath(QFileInfo(source).absoluteFilePath()) + QLatin1Char('\n')
-        + ZoPlatform::fileStamp(source);
-    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex());
+    return keyOf(source, ZoPlatform::fileStamp(source), ZoFontSet::fingerprint(ZoLibreOffice::probe().programFolder));
 }
 
 bool checkEntry(ZoRenderEntry *entry, QString *why)
@@ -309,6 +300,7 @@ bool checkEntry(ZoRenderEntry *entry, QString *why)
 
 bool open(const QString &source, const std::atomic<bool> *cancel, ZoRenderEntry *entry)
 {
+    t_lastReadStamp.clear();
     const QFileInfo fi(source);
     if (!fi.isFile() || !fi.isReadable()) {
         fail("presentation not found", source);
@@ -325,14 +317,17 @@ bool open(const QString &source, const std::atomic<bool> *cancel, ZoRenderEntry 
     }
     const QString entries = cacheDir() + QStringLiteral("/entries");
     static std::once_flag cleaned;
-    std::call_once(cleaned, [&] { cleanUp(entries); });
+    std::call_once(cleaned, [&] { ZoCacheTrim::trim(entries); });
     if (!QDir().mkpath(entries)) {
         fail("cannot create", entries);
         return false;
     }
     *entry = ZoRenderEntry();
     entry->source = QDir::cleanPath(fi.absoluteFilePath());
-    const QString key = entryKey(source);
+    // Taken before the deck is copied: a save after it makes the stamp differ.
+    const QString stamp = ZoPlatform::fileStamp(source);
+    const QString fonts = ZoFontSet::fingerprint(lo.programFolder);
+    const QString key = keyOf(source, stamp, fonts);
     const QString folder = entries + QLatin1Char('/') + key;
     // One opener per entry at a time, across threads and processes: a stale
     // entry is removed and built again by one of them, never under another.
@@ -357,12 +352,20 @@ bool open(const QString &source, const std::atomic<bool> *cancel, ZoRenderEntry 
             QDir(folder).removeRecursively();
         }
     }
+    bool built = false;
     if (!ok)
-        ok = build(fi, entries, key, lo, cancel, entry);
+        ok = built = build(fi, entries, key, fonts, lo, cancel, entry);
     if (ok && entry->package.shownSlides().isEmpty()) {
         fail("no shown slide", source);
         ok = false;
     }
+    if (ok) {
+        entry->use = std::make_shared<ZoCacheUse>(entry->folder);
+        t_lastReadStamp = stamp;
+    }
+    // A running program keeps the cache small too, after each entry it adds.
+    if (built)
+        ZoCacheTrim::trim(entries);
     return ok;
 }
 
@@ -374,6 +377,11 @@ int hostRuns()
 QString lastHostError()
 {
     return t_lastHostError;
+}
+
+QString lastReadStamp()
+{
+    return t_lastReadStamp;
 }
 
 } // namespace ZoRenderCache

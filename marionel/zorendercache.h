@@ -7,6 +7,9 @@
 #include <QString>
 
 #include <atomic>
+#include <memory>
+
+class ZoCacheUse;
 
 // One file version as the cache holds it: the PDF every picture is drawn
 // from, the saved package and what the LibreOffice run answered.
@@ -18,6 +21,7 @@ struct ZoRenderEntry
     QSize twips;
     QString lo;
     ZoDeckPackage package;
+    std::shared_ptr<const ZoCacheUse> use;   // keeps the folder while any copy lives
 
     QString pdf() const { return folder + QStringLiteral("/deck.pdf"); }
     QString packagePath() const { return folder + QStringLiteral("/deck.odp"); }
@@ -30,7 +34,8 @@ struct ZoRenderEntry
 namespace ZoRenderCache {
 
 QString cacheDir();           // VORPANE_RENDER_CACHE, else the user's cache
-// One file version: its path and ZoPlatform::fileStamp.
+// One file version as laid out with the fonts installed now: its path,
+// ZoPlatform::fileStamp and the font set's fingerprint.
 QString entryKey(const QString &source);
 // Opens a file version: from its entry when this LibreOffice made it, or
 // through one marionelhost run that builds the entry. The cancel flag kills
@@ -43,6 +48,10 @@ bool checkEntry(ZoRenderEntry *entry, QString *why);
 // ("load", "type", "save", ...; "hidden" when every slide of the deck is
 // hidden); empty after a run that succeeded.
 QString lastHostError();
+// The ZoPlatform::fileStamp of the deck version the last successful open on
+// the calling thread gave, taken before LibreOffice read it; empty after a
+// failed open.
+QString lastReadStamp();
 // marionelhost runs started by this process (tests count them).
 int hostRuns();
 

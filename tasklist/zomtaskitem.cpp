@@ -136,10 +136,10 @@ void ZomTaskItem::setSlideInfo(int width, int height, int count)
     emit taskItemInfoChanged();
 }
 
-void ZomTaskItem::setSlidesExported()
+void ZomTaskItem::setSlidesExported(const QString &deckStamp)
 {
     slidesExported = true;
-    m_deckOfSlideImages = ZoPlatform::fileStamp(m_url);
+    m_deckOfSlideImages = deckStamp;
     collectSlideImages();
 }
 

@@ -89,7 +89,8 @@ public:
     static QString workFolderMark();
 
     void setSlideInfo(int width, int height, int count);
-    void setSlidesExported();
+    // deckStamp: the ZoPlatform::fileStamp of the deck the pictures were drawn from.
+    void setSlidesExported(const QString &deckStamp);
     QStringList collectSlideImages();
     // A finished recording as the input of the next conversion.
     void setRecordedInput(const QStringList &segments, const QString &resultFile, const QString &audioFile,

@@ -161,6 +161,7 @@ void ZomTaskItem::on_SummaryThreadFinished()
     if (model) {
         connect(import, &PPTSummaryThread::GetItemSummaryFinished, model, &ZomTaskItemModel::on_itemGetSummaryFinished);
         connect(import, &PPTSummaryThread::importFailed, model, &ZomTaskItemModel::on_importFailed);
+        connect(import, &PPTSummaryThread::deckRead, model, &ZomTaskItemModel::on_deckRead);
         connect(import, &PPTSummaryThread::removeItem, model, &ZomTaskItemModel::on_removeItem);
         connect(import, &PPTSummaryThread::DragdropPermission, model, &ZomTaskItemModel::dragDropState);
     }

@@ -151,6 +151,7 @@ public slots:
     void on_RehearseThreadStart();
     void on_RehearseThreadFinish(int code);
     void on_importFailed(const QString &key, const QString &why);
+    void on_deckRead(const QString &key, const QString &deckStamp);
 
 protected slots:
     void on_ShowMainWindow();
@@ -230,5 +231,6 @@ private:
     ZoBalanceThread *m_balanceThread = nullptr;
     int m_importState = 0;
     int m_importRunsPending = 0;
-    QHash<QString, QString> m_importFailures;    // task key -> the import's error word     // started runs whose end is not reported yet
+    QHash<QString, QString> m_importFailures;    // task key -> the import's error word
+    QHash<QString, QString> m_readDecks;         // task key -> the stamp of the deck version its import read     // started runs whose end is not reported yet
 };

@@ -50,6 +50,7 @@ void ZomTaskItemModel::createImportThread()
     connect(m_importThread, &PPTSummaryThread::GetItemSummaryFinished, this,
             &ZomTaskItemModel::on_itemGetSummaryFinished);
     connect(m_importThread, &PPTSummaryThread::importFailed, this, &ZomTaskItemModel::on_importFailed);
+    connect(m_importThread, &PPTSummaryThread::deckRead, this, &ZomTaskItemModel::on_deckRead);
     connect(m_importThread, &PPTSummaryThread::removeItem, this, &ZomTaskItemModel::on_removeItem);
 }
 
@@ -112,7 +113,7 @@ void ZomTaskItemModel::on_itemGetSummaryFinished(const QString &, const QString 
         user.usePPTTime = bPPTbuildInTime;
         user.pptTimeAvailable = bPPTbuildInTime;
         item->itemData()->profileData.values.insert(QStringLiteral("_ppt_time"), bPPTbuildInTime);
-        item->setSlidesExported();
+        item->setSlidesExported(m_readDecks.take(item->key()));
         item->setSlideInfo(w, h, sliderCount);
         const int state = item->statusData(ZomTaskItem::StateRole).toInt();
         item->setStatusData(Zom::TaskIdle, ZomTaskItem::StateRole);
@@ -148,6 +149,11 @@ void ZomTaskItemModel::on_removeItem(const QString &key)
 void ZomTaskItemModel::on_importFailed(const QString &key, const QString &why)
 {
     m_importFailures.insert(key, why);
+}
+
+void ZomTaskItemModel::on_deckRead(const QString &key, const QString &deckStamp)
+{
+    m_readDecks.insert(key, deckStamp);
 }
 
 void ZomTaskItemModel::stopThreads()

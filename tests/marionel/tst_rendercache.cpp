@@ -1,7 +1,9 @@
 // The renderer's side of a run with stand-in host programs: time limit,
-// cancel, a wrong page count, stopping a show while frames are drawn, and
-// which file versions, LibreOffice builds and frames the cache holds apart.
+// cancel, a wrong page count, stopping a show while frames are drawn, which
+// file versions, LibreOffice builds, font sets and frames the cache holds
+// apart, and what it lets go to stay small.
 
+#include "zocachetrim.h"
 #include "zokarvexinterface.h"
 #include "zomediafixtures.h"
 #include "zonamedblock.h"
@@ -11,13 +13,13 @@
 #include "zopresentationfixtures.h"
 #include "zoshowfiles.h"
 #include "zoslideblocks.h"
+#include "zostandinhost.h"
 #include "zotestenv.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QtTest>
 
 #include <cstring>
@@ -26,44 +28,8 @@
 
 namespace {
 
-bool writeScript(const QString &path, const QByteArray &body)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write("#!/bin/sh\n" + body + "\n");
-    f.close();
-    return f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
 const QColor Red(200, 30, 30);
 const QColor Green(30, 160, 30);
-
-bool writePdf(const QString &path, int pages, const QColor &mark)
-{
-    QPdfWriter pdf(path);
-    pdf.setPageSize(QPageSize(QSizeF(720, 540), QPageSize::Point));
-    pdf.setResolution(72);
-    QPainter painter(&pdf);
-    for (int i = 0; i < pages; ++i) {
-        if (i > 0)
-            pdf.newPage();
-        painter.fillRect(QRect(20, 20, 300, 200), mark);
-        painter.fillRect(QRect(20 + 4 * i, 300, 40, 40), QColor(30, 30, 200));
-    }
-    return painter.end();
-}
-
-bool writePackage(const QString &path, int pages)
-{
-    QString content = QStringLiteral(
-        "<?xml version=\"1.0\"?><office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
-        " xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\"><office:body><office:presentation>");
-    for (int i = 0; i < pages; ++i)
-        content += QStringLiteral("<draw:page/>");
-    content += QStringLiteral("</office:presentation></office:body></office:document-content>");
-    return ZoPresentationFixtures::writeZip(path, {{QStringLiteral("content.xml"), content.toUtf8()}});
-}
 
 SlideShowInfo freshInfo()
 {
@@ -92,6 +58,19 @@ void letTheFileClockTick()
     QTest::qSleep(25);
 }
 
+QStringList entryFolders()
+{
+    return QDir(ZoRenderCache::cacheDir() + QStringLiteral("/entries")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+}
+
+// One of the fonts the system has, to be copied into the user's own folder.
+QString installedFont()
+{
+    QDirIterator it(QStringLiteral("/usr/share/fonts"), {QStringLiteral("*.ttf")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    return it.hasNext() ? it.next() : QString();
+}
+
 bool nothingLeft(const QString &cache)
 {
     const QStringList left = QDir(cache + QStringLiteral("/entries")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
@@ -114,23 +93,14 @@ private:
     void answeringHost(int pdfPages, int packagePages, const QByteArray &before = QByteArray(),
                        const QColor &mark = Red)
     {
-        QVERIFY(writePdf(m_prepared + QStringLiteral("/deck.pdf"), pdfPages, mark));
-        QVERIFY(writePackage(m_prepared + QStringLiteral("/deck.odp"), packagePages));
-        QVERIFY(writeScript(m_app + QStringLiteral("/marionelhost"),
-                            before + QStringLiteral("for a; do entry=\"$a\"; done\n"
-                                           "cp '%1/deck.pdf' '%1/deck.odp' \"$entry/\"\n"
-                                           "echo '{\"pages\":%2,\"twips\":[14400,10800],\"points\":[720,540],\"lo\":\"%3\",\"ms\":{}}'")
-                                .arg(m_prepared)
-                                .arg(packagePages)
-                                .arg(m_lo)
-                                .toUtf8()));
+        QVERIFY(ZoStandInHost::install(m_app, m_prepared, pdfPages, packagePages, m_lo, before, mark));
     }
 
     // The stand-in soffice and the host answer this LibreOffice version.
     void useLibreOffice(const QString &version)
     {
         m_lo = version;
-        QVERIFY(writeScript(m_soffice, QStringLiteral("echo 'LibreOffice %1 40(Build:2)'").arg(version).toUtf8()));
+        QVERIFY(ZoStandInHost::writeScript(m_soffice, QStringLiteral("echo 'LibreOffice %1 40(Build:2)'").arg(version).toUtf8()));
         qputenv("VORPANE_SOFFICE", QFile::encodeName(m_soffice));
     }
 
@@ -169,7 +139,7 @@ private slots:
     void timeLimitKillsTheRun()
     {
         useNewCache();
-        QVERIFY(writeScript(m_app + QStringLiteral("/marionelhost"), "sleep 60 & wait"));
+        QVERIFY(ZoStandInHost::writeScript(m_app + QStringLiteral("/marionelhost"), "sleep 60 & wait"));
         qputenv("VORPANE_RENDER_TIMEOUT", "1");
         ZoKarvexInterface *k = createKarvex();
         QElapsedTimer clock;
@@ -185,7 +155,7 @@ private slots:
     void closeCancelsTheRun()
     {
         useNewCache();
-        QVERIFY(writeScript(m_app + QStringLiteral("/marionelhost"), "sleep 60 & wait"));
+        QVERIFY(ZoStandInHost::writeScript(m_app + QStringLiteral("/marionelhost"), "sleep 60 & wait"));
         ZoKarvexInterface *k = createKarvex();
         bool opened = true;
         QElapsedTimer clock;
@@ -364,6 +334,111 @@ private slots:
         QCOMPARE(ZoRenderCache::hostRuns() - runs, builtAgain ? 1 : 0);
     }
 
+    // Installing the font a deck lacks must reach its slides.
+    void entryFollowsTheFonts_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("builtAgain");
+        QTest::newRow("fonts unchanged") << "none" << false;
+        QTest::newRow("font added to the user's folder") << "add" << true;
+        QTest::newRow("font taken away") << "remove" << true;
+    }
+    void entryFollowsTheFonts()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, builtAgain);
+        useNewCache();
+        answeringHost(3, 3);
+        const QString font = installedFont();
+        QVERIFY(!font.isEmpty());
+        const QString userFonts = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/fonts");
+        const QString copy = userFonts + QStringLiteral("/added.ttf");
+        QDir(userFonts).removeRecursively();
+        QVERIFY(QDir().mkpath(userFonts));
+        if (change == QLatin1String("remove"))
+            QVERIFY(QFile::copy(font, copy));
+        ZoRenderEntry entry;
+        QVERIFY(openEntry(m_deck, &entry));
+        const int runs = ZoRenderCache::hostRuns();
+        letTheFileClockTick();
+        if (change == QLatin1String("add"))
+            QVERIFY(QFile::copy(font, copy));
+        else if (change == QLatin1String("remove"))
+            QVERIFY(QFile::remove(copy));
+        QVERIFY(openEntry(m_deck, &entry));
+        QCOMPARE(ZoRenderCache::hostRuns() - runs, builtAgain ? 1 : 0);
+        QVERIFY(openEntry(m_deck, &entry));
+        QCOMPARE(ZoRenderCache::hostRuns() - runs, builtAgain ? 1 : 0);
+        QDir(userFonts).removeRecursively();
+    }
+
+    void olderVersionsMakeRoom_data()
+    {
+        QTest::addColumn<bool>("olderInUse");
+        QTest::newRow("older version released") << false;
+        QTest::newRow("older version still in use") << true;
+    }
+    void olderVersionsMakeRoom()
+    {
+        QFETCH(bool, olderInUse);
+        useNewCache();
+        answeringHost(3, 3);
+        const QString deck = m_dir.filePath(QStringLiteral("edited.pptx"));
+        QVERIFY(writeFile(deck, "the first version"));
+        ZoRenderEntry older;
+        QVERIFY(openEntry(deck, &older));
+        const QString olderFolder = QFileInfo(older.folder).fileName();
+        if (!olderInUse)
+            older = ZoRenderEntry();
+        letTheFileClockTick();
+        QVERIFY(writeFile(deck, "the second version"));
+        ZoRenderEntry newer;
+        QVERIFY(openEntry(deck, &newer));
+        QStringList expected{ZoRenderCache::entryKey(deck)};
+        if (olderInUse)
+            expected << olderFolder;
+        expected.sort();
+        QCOMPARE(entryFolders(), expected);
+    }
+
+    // Each row: the decks opened in turn (a "+" keeps that one in use to the
+    // end) and the entries left when two of them fit.
+    void cacheStaysUnderItsLimit_data()
+    {
+        QTest::addColumn<QStringList>("opens");
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("least recently used goes first") << QStringList{"a", "b", "c"} << QStringList{"b", "c"};
+        QTest::newRow("a use keeps an entry") << QStringList{"a", "b", "a", "c"} << QStringList{"a", "c"};
+        QTest::newRow("an entry in use stays") << QStringList{"+a", "b", "c"} << QStringList{"a", "c"};
+    }
+    void cacheStaysUnderItsLimit()
+    {
+        QFETCH(QStringList, opens);
+        QFETCH(QStringList, left);
+        useNewCache();
+        answeringHost(3, 3);
+        QVector<ZoRenderEntry> held;
+        for (const QString &open : opens) {
+            const QString name = open.right(1);
+            const QString deck = m_dir.filePath(name + QStringLiteral(".pptx"));
+            if (!QFileInfo::exists(deck))
+                QVERIFY(writeFile(deck, name.toUtf8()));
+            ZoRenderEntry entry;
+            QVERIFY(openEntry(deck, &entry));
+            if (open.startsWith(QLatin1Char('+')))
+                held << entry;
+            if (qEnvironmentVariableIsEmpty("VORPANE_RENDER_CACHE_LIMIT"))
+                qputenv("VORPANE_RENDER_CACHE_LIMIT", QByteArray::number(ZoCacheTrim::bytesUnder(entry.folder) * 5 / 2));
+            letTheFileClockTick();
+        }
+        qunsetenv("VORPANE_RENDER_CACHE_LIMIT");
+        QStringList expected;
+        for (const QString &name : left)
+            expected << ZoRenderCache::entryKey(m_dir.filePath(name + QStringLiteral(".pptx")));
+        expected.sort();
+        QCOMPARE(entryFolders(), expected);
+    }
+
     void entryOfAnotherLibreOfficeIsBuiltAgain()
     {
         useNewCache();
@@ -388,7 +463,7 @@ private slots:
         const QString ready = m_dir.filePath(QStringLiteral("soffice-ready"));
         const QString flaky = m_dir.filePath(QStringLiteral("flaky/soffice"));
         QDir().mkpath(QFileInfo(flaky).path());
-        QVERIFY(writeScript(flaky, QStringLiteral("[ -e '%1' ] || exit 1\necho 'LibreOffice %2 40(Build:2)'")
+        QVERIFY(ZoStandInHost::writeScript(flaky, QStringLiteral("[ -e '%1' ] || exit 1\necho 'LibreOffice %2 40(Build:2)'")
                                        .arg(ready, m_lo).toUtf8()));
         qputenv("VORPANE_SOFFICE", QFile::encodeName(flaky));
         ZoKarvexInterface *k = createKarvex();

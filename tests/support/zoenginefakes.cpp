@@ -1,5 +1,7 @@
 #include "zoenginefakes.h"
 
+#include "zoplatform.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -212,6 +214,7 @@ void ZoFakeImport::run()
             picture.fill(QColor::fromHsv(n * 40 % 360, 200, 200));
             picture.save(QDir(item.folder).filePath(QStringLiteral("%1.bmp").arg(n)), "BMP");
         }
+        emit deckRead(item.key, ZoPlatform::fileStamp(item.source));
         emit GetItemSummaryFinished(item.source, item.folder, item.size.width(), item.size.height(), count, true);
     }
     emit AllItemsFinished();

@@ -1,5 +1,7 @@
 #include "tasklistfixture.h"
 #include "zomediafixtures.h"
+#include "zoplatform.h"
+#include "zostandinhost.h"
 #include "zotestenv.h"
 #include "zopref.h"
 #include "vorpaneflags.h"
@@ -8,6 +10,16 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
+
+namespace {
+
+bool writeFirstVersion(const QString &deck)
+{
+    QFile f(deck);
+    return f.open(QIODevice::WriteOnly) && f.write("first version") > 0;
+}
+
+} // namespace
 
 class TestTaskItem : public QObject
 {
@@ -31,6 +43,7 @@ private slots:
     void slidePictures();
     void picturesOfAnEditedDeck_data();
     void picturesOfAnEditedDeck();
+    void picturesOfADeckSavedWhileImporting();
 
 private:
     ZomTaskItem *addTask(const QString &url = QStringLiteral("/decks/q3 review.pptx"));
@@ -303,7 +316,7 @@ void TestTaskItem::slidePictures()
     for (int n : {1, 2, 4})
         QFile(pictures + QStringLiteral("%1.bmp").arg(n)).open(QIODevice::WriteOnly);
     QVERIFY(!item->canQuickConvert() || !g_pptUsable);
-    item->setSlidesExported();
+    item->setSlidesExported(QString());
     QCOMPARE(item->slideImages(), (QStringList{pictures + "1.bmp", pictures + "2.bmp"}));
     QVERIFY(item->canQuickConvert());
     QSignalSpy info(item, &ZomTaskItem::taskItemInfoChanged);
@@ -330,14 +343,10 @@ void TestTaskItem::picturesOfAnEditedDeck()
     g_pptUsable = true;
     QTemporaryDir dir;
     const QString deck = dir.filePath(QStringLiteral("edited.pptx"));
-    {
-        QFile f(deck);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("first version");
-    }
+    QVERIFY(writeFirstVersion(deck));
     ZomTaskItem *item = addTask(deck);
     QFile(item->imageFolder() + QStringLiteral("1.bmp")).open(QIODevice::WriteOnly);
-    item->setSlidesExported();
+    item->setSlidesExported(ZoPlatform::fileStamp(deck));
     QVERIFY(item->canQuickConvert());
     // Change times move in clock ticks of a few milliseconds.
     QTest::qSleep(25);
@@ -346,6 +355,32 @@ void TestTaskItem::picturesOfAnEditedDeck()
     else if (change == QLatin1String("remove"))
         QVERIFY(QFile::remove(deck));
     QCOMPARE(item->canQuickConvert(), picturesUsable);
+    g_pptUsable = pptUsable;
+}
+
+// The user saves the deck after LibreOffice read it and before the import
+// ends: its pictures show the version before the save.
+void TestTaskItem::picturesOfADeckSavedWhileImporting()
+{
+    const bool pptUsable = g_pptUsable;
+    g_pptUsable = true;
+    QTemporaryDir dir;
+    const QString deck = dir.filePath(QStringLiteral("saved.pptx"));
+    QVERIFY(writeFirstVersion(deck));
+    const QString lo = QStringLiteral("7.4.7.2");
+    const QString soffice = dir.filePath(QStringLiteral("soffice"));
+    QVERIFY(ZoStandInHost::writeScript(soffice, QStringLiteral("echo 'LibreOffice %1 40(Build:2)'").arg(lo).toUtf8()));
+    qputenv("VORPANE_SOFFICE", QFile::encodeName(soffice));
+    qputenv("VORPANE_RENDER_CACHE", QFile::encodeName(dir.filePath(QStringLiteral("cache"))));
+    const QString prepared = dir.filePath(QStringLiteral("prepared"));
+    QVERIFY(QDir().mkpath(prepared));
+    QVERIFY(ZoStandInHost::install(qEnvironmentVariable("VORPANE_APP_DIR"), prepared, 2, 2, lo,
+                                   QStringLiteral("printf 'saved meanwhile' > '%1'\n").arg(deck).toUtf8()));
+    ZomTaskItem *item = addTask(deck);
+    m_model->slotGetItemsSummary();
+    QTRY_VERIFY_WITH_TIMEOUT(item->isSlidesExported(), 20000);
+    QCOMPARE(item->slideImages().size(), 2);
+    QVERIFY(!item->canQuickConvert());
     g_pptUsable = pptUsable;
 }
 

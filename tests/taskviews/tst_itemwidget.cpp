@@ -5,6 +5,7 @@
 #include "zomtaskitem.h"
 #include "zomtaskitemmodel.h"
 #include "zomtaskitemview.h"
+#include "zoplatform.h"
 #include "zoskinitemmodel.h"
 #include "zotestenv.h"
 
@@ -78,7 +79,7 @@ ZomTaskItem *TestItemWidget::addTask(int slides)
         picture.fill(QColor(20 * n, 255 - 20 * n, 100));
         picture.save(folder + QStringLiteral("%1.bmp").arg(n));
     }
-    task->setSlidesExported();
+    task->setSlidesExported(ZoPlatform::fileStamp(path));
     m_card = new ZoItemWidget(task);
     return task;
 }

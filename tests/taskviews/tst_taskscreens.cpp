@@ -5,6 +5,7 @@
 #include "zomtaskitemmodel.h"
 #include "zomtaskitemview.h"
 #include "zopptfileinfodlg.h"
+#include "zoplatform.h"
 #include "zoskinitemmodel.h"
 #include "zotestenv.h"
 
@@ -69,7 +70,7 @@ void TestTaskScreens::fillTasks()
             p.end();
             slide.save(folder + QStringLiteral("%1.bmp").arg(n));
         }
-        task->setSlidesExported();
+        task->setSlidesExported(ZoPlatform::fileStamp(task->url()));
         task->setSlideInfo(320, 240, 4);
         task->itemData()->setValue(QStringLiteral("duration"), QStringLiteral("00:00:%1.00").arg(20 + 8 * t));
         task->itemData()->profileData.url = QStringLiteral("MP4 Video");
