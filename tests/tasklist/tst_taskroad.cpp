@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QSaveFile>
 #include <QSignalSpy>
@@ -143,6 +144,7 @@ private slots:
     void ownAdvancesMakeTheVideo();
     void pauseResumeAndStop();
     void brokenPresentationsLeaveTheImport();
+    void passwordProtectedDeckIsRefusedWithItsReason();
     void failedConversionsDoNotStopTheRun();
     void stopLeavesNoHalfMadeFile_data();
     void stopLeavesNoHalfMadeFile();
@@ -400,6 +402,32 @@ void TestTaskRoad::brokenPresentationsLeaveTheImport()
     QCOMPARE(task(0)->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskIdle));
     // Only the good one reported a result.
     QCOMPARE(finished.size(), 1);
+}
+
+void TestTaskRoad::passwordProtectedDeckIsRefusedWithItsReason()
+{
+    const QString locked = Fx::passwordDeck();
+    if (locked.isEmpty())
+        QSKIP("python3-uno is missing: no password-protected fixture");
+    const QString deck = copyDeck(locked, QStringLiteral("locked.ppt"));
+    ZoScriptedAnswers answers;
+    answers.expectButton(QStringLiteral("box"), QMessageBox::Ok,
+                         QStringLiteral("Error occurred when importing\"%1\"!\nThe file cannot be converted, and will "
+                                        "be deleted from the list.\nPlease check the file format or content.")
+                             .arg(deck));
+    QFile log(QDir::tempPath() + QStringLiteral("/tst_taskroad.1.log"));
+    const qint64 logBefore = log.size();
+    QElapsedTimer clock;
+    clock.start();
+    m_model->addFileItems({deck});
+    QTRY_VERIFY_WITH_TIMEOUT(m_model->rowCount() == 0, 240000);
+    qInfo("the protected deck was refused after %lld ms", clock.elapsed());
+    QCOMPARE(answers.pending(), 0);
+    QVERIFY2(answers.failures().isEmpty(), qPrintable(answers.failures().join('\n')));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    log.seek(logBefore);
+    const QByteArray written = log.readAll();
+    QVERIFY2(written.contains("protected by a password"), written.right(2000).constData());
 }
 
 void TestTaskRoad::failedConversionsDoNotStopTheRun()
