@@ -142,6 +142,7 @@ private slots:
     void cleanup();
     void convertsTheList();
     void ownAdvancesMakeTheVideo();
+    void zeroAdvanceSlidesKeepAFrame();
     void pauseResumeAndStop();
     void brokenPresentationsLeaveTheImport();
     void passwordProtectedDeckIsRefusedWithItsReason();
@@ -320,6 +321,35 @@ void TestTaskRoad::ownAdvancesMakeTheVideo()
     QVERIFY2(changes.size() == starts.size(), qPrintable(seen.join(QStringLiteral(", "))));
     for (int i = 0; i < starts.size(); ++i)
         QVERIFY2(qAbs(changes.at(i) - starts.at(i) * fps) <= 1.0, qPrintable(seen.join(QStringLiteral(", "))));
+}
+
+void TestTaskRoad::zeroAdvanceSlidesKeepAFrame()
+{
+    // "After 00:00" on the second and third slide, the profile's lowest frame rate.
+    const QString advance = QStringLiteral("<p:transition advClick=\"0\" advTm=\"%1\"/>");
+    const QString deck = Fx::transitionsDeck({advance.arg(1000), advance.arg(0), advance.arg(0), advance.arg(1000)});
+    QVERIFY(!deck.isEmpty());
+    addAndImport({deck});
+    task(0)->itemData()->profileData.values.insert(QStringLiteral("r"), QStringLiteral("5"));
+    QVERIFY(task(0)->itemData()->profileData.userItem.usePPTTime);
+
+    QSignalSpy finished(m_model, &ZomTaskItemModel::tpFinished);
+    prepareRun();
+    m_model->start(false);
+    QVERIFY(finished.wait(600000));
+    QCOMPARE(task(0)->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskDone));
+    const QJsonObject video = stream(probe(task(0)->outputFilePath()), QStringLiteral("video"));
+    QCOMPARE(video.value(QStringLiteral("r_frame_rate")).toString(), QStringLiteral("5/1"));
+    const QVector<int> changes = pictureChanges(task(0)->outputFilePath());
+    QStringList seen;
+    for (int frame : changes)
+        seen << QString::number(frame);
+    QVERIFY2(changes.size() == 3, qPrintable(QStringLiteral("picture changes at frames ") + seen.join(QStringLiteral(", "))));
+    // One frame each for the two short slides; the last slide keeps its second.
+    QCOMPARE(changes.at(0), 5);
+    QCOMPARE(changes.at(2), changes.at(1) + 1);
+    QVERIFY2(qAbs(streamSeconds(video) - (changes.at(2) + 5) / 5.0) <= 0.2 + 1e-6,
+             qPrintable(QString::number(streamSeconds(video))));
 }
 
 void TestTaskRoad::pauseResumeAndStop()

@@ -154,11 +154,18 @@ void EncodeJob::prepareInputs()
 
     m_pictureSource = concatAt >= 0;
     if (m_pictureSource) {
+        m_segments.keepEveryPicture(ToolText::frameRate(pictureRate()));
+        for (EmbeddedVideo &v : m_videos) {
+            const double start = m_segments.movedTime(v.start);
+            if (v.duration >= 0)
+                v.duration = m_segments.movedTime(v.start + v.duration) - start;
+            v.start = start;
+        }
         m_tempDir.reset(new QTemporaryDir(
             QDir::tempPath() + QLatin1Char('/') + QCoreApplication::applicationName() + QStringLiteral("-XXXXXX")));
         const QString list = m_tempDir->path() + QStringLiteral("/segments.ffconcat");
         QFile f(list);
-        if (!m_tempDir->isValid() || !f.open(QIODevice::WriteOnly) || f.write(m_segments.concatText()) < 0)
+        if (!m_tempDir->isValid() || !f.open(QIODevice::WriteOnly) || f.write(m_segments.concatText(pictureRate())) < 0)
             throw ToolError(ToolExit::MissingInput, QStringLiteral("cannot write %1").arg(list));
         m_inputs[concatAt].path = list;
         if (m_opt.frames.isEmpty()) {
@@ -302,7 +309,7 @@ QString EncodeJob::findAmdRenderNode()
 
 QString EncodeJob::videoFilter(int videoSource, int overlayIndex, int firstVideoIndex) const
 {
-    const QString rate = m_opt.frameRate.isEmpty() ? QStringLiteral("30") : m_opt.frameRate;
+    const QString rate = pictureRate();
     QStringList graph;
     QString current = QStringLiteral("[%1:v]").arg(videoSource);
     if (!m_videos.isEmpty()) {
@@ -508,6 +515,11 @@ QStringList EncodeJob::buildArguments() const
         a << QStringLiteral("-vn");
     a << QStringLiteral("-y") << m_opt.output;
     return a;
+}
+
+QString EncodeJob::pictureRate() const
+{
+    return m_opt.frameRate.isEmpty() ? QStringLiteral("30") : m_opt.frameRate;
 }
 
 QStringList EncodeJob::stillPictureSettings() const
