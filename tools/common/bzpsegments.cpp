@@ -147,8 +147,7 @@ void BzpSegments::keepEveryPicture(double framesPerSecond)
     // with the times rounded to the frame grid: a picture keeps a frame when
     // its rounded start lies before the next one's.
     const auto frameAt = [framesPerSecond](double t) { return std::llround(t * framesPerSecond); };
-    qint64 lastFrame = -1;
-    int lastChange = -1;
+    qint64 lastFrame = -1;   // where the picture shown last begins
     QString shown;
     for (int i = 0; i < m_entries.size(); ++i) {
         const double original = m_entries.at(i).start;
@@ -156,10 +155,9 @@ void BzpSegments::keepEveryPicture(double framesPerSecond)
         if (m_entries.at(i).file == shown)
             continue;
         shown = m_entries.at(i).file;
-        if (lastChange >= 0 && frameAt(m_entries.at(i).start) <= lastFrame && !m_entries.at(i - 1).duration.isEmpty())
+        if (frameAt(m_entries.at(i).start) <= lastFrame && !m_entries.at(i - 1).duration.isEmpty())
             lengthen(i - 1, (lastFrame + 1) / framesPerSecond - m_entries.at(i).start, original);
         lastFrame = frameAt(m_entries.at(i).start);
-        lastChange = i;
     }
     // The last picture needs its frame before the end.
     const double end = m_total + (m_moves.isEmpty() ? 0.0 : m_moves.last().by);
