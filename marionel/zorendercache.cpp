@@ -1,6 +1,7 @@
 #include "zorendercache.h"
 
 #include "zocachetrim.h"
+#include "zodeckprotection.h"
 #include "zofontset.h"
 #include "zolibreoffice.h"
 #include "zolog.h"
@@ -99,6 +100,9 @@ bool loadEntry(const QString &folder, const QString &loVersion, ZoRenderEntry *e
 
 thread_local QString t_lastHostError;
 thread_local QString t_lastReadStamp;
+// The word marionelhost answers for an open password; the reason in the log.
+const QString PasswordError = QStringLiteral("password");
+const char *const ProtectedText = "presentation protected by a password";
 
 bool runHost(const QString &document, const QString &part, const QString &loFolder,
              const std::atomic<bool> *cancel, QJsonObject *answer)
@@ -142,6 +146,8 @@ bool runHost(const QString &document, const QString &part, const QString &loFold
         return true;
     }
     t_lastHostError = QString::fromUtf8(errorLine.mid(6)).section(QLatin1Char(' '), 0, 0);
+    if (t_lastHostError == PasswordError)
+        fail(ProtectedText, document);
     ZO_LOG_POS("ZoRenderCache::runHost");
     writeLog("marionelhost failed: exit %d, signal %d%s%s; %s", r.exitCode, r.signal,
              r.timedOut ? ", time limit" : "", r.cancelled ? ", cancelled" : "", errorLine.constData());
@@ -169,6 +175,12 @@ bool writeInfo(const QString &folder, const QJsonObject &answer, const QFileInfo
 bool build(const QFileInfo &source, const QString &entries, const QString &key, const QString &fonts,
            const ZoLibreOffice::Probe &lo, const std::atomic<bool> *cancel, ZoRenderEntry *entry)
 {
+    t_lastHostError.clear();
+    if (ZoDeckProtection::needsPassword(source.absoluteFilePath())) {
+        t_lastHostError = PasswordError;
+        fail(ProtectedText, source.absoluteFilePath());
+        return false;
+    }
     const QString part = QStringLiteral("%1/%2.part-%3-%4").arg(entries, key).arg(::getpid()).arg(++g_partCounter);
     const QString finalFolder = entries + QLatin1Char('/') + key;
     if (!QDir().mkpath(part)) {

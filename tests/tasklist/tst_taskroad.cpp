@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QSaveFile>
 #include <QSignalSpy>
@@ -141,8 +142,10 @@ private slots:
     void cleanup();
     void convertsTheList();
     void ownAdvancesMakeTheVideo();
+    void zeroAdvanceSlidesKeepAFrame();
     void pauseResumeAndStop();
     void brokenPresentationsLeaveTheImport();
+    void passwordProtectedDeckIsRefusedWithItsReason();
     void failedConversionsDoNotStopTheRun();
     void stopLeavesNoHalfMadeFile_data();
     void stopLeavesNoHalfMadeFile();
@@ -320,6 +323,35 @@ void TestTaskRoad::ownAdvancesMakeTheVideo()
         QVERIFY2(qAbs(changes.at(i) - starts.at(i) * fps) <= 1.0, qPrintable(seen.join(QStringLiteral(", "))));
 }
 
+void TestTaskRoad::zeroAdvanceSlidesKeepAFrame()
+{
+    // "After 00:00" on the second and third slide, the profile's lowest frame rate.
+    const QString advance = QStringLiteral("<p:transition advClick=\"0\" advTm=\"%1\"/>");
+    const QString deck = Fx::transitionsDeck({advance.arg(1000), advance.arg(0), advance.arg(0), advance.arg(1000)});
+    QVERIFY(!deck.isEmpty());
+    addAndImport({deck});
+    task(0)->itemData()->profileData.values.insert(QStringLiteral("r"), QStringLiteral("5"));
+    QVERIFY(task(0)->itemData()->profileData.userItem.usePPTTime);
+
+    QSignalSpy finished(m_model, &ZomTaskItemModel::tpFinished);
+    prepareRun();
+    m_model->start(false);
+    QVERIFY(finished.wait(600000));
+    QCOMPARE(task(0)->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskDone));
+    const QJsonObject video = stream(probe(task(0)->outputFilePath()), QStringLiteral("video"));
+    QCOMPARE(video.value(QStringLiteral("r_frame_rate")).toString(), QStringLiteral("5/1"));
+    const QVector<int> changes = pictureChanges(task(0)->outputFilePath());
+    QStringList seen;
+    for (int frame : changes)
+        seen << QString::number(frame);
+    QVERIFY2(changes.size() == 3, qPrintable(QStringLiteral("picture changes at frames ") + seen.join(QStringLiteral(", "))));
+    // One frame each for the two short slides; the last slide keeps its second.
+    QCOMPARE(changes.at(0), 5);
+    QCOMPARE(changes.at(2), changes.at(1) + 1);
+    QVERIFY2(qAbs(streamSeconds(video) - (changes.at(2) + 5) / 5.0) <= 0.2 + 1e-6,
+             qPrintable(QString::number(streamSeconds(video))));
+}
+
 void TestTaskRoad::pauseResumeAndStop()
 {
     const QString deck = Fx::timedDeck({1, 1, 1, 1}, {}, QStringLiteral("pptx"));
@@ -400,6 +432,32 @@ void TestTaskRoad::brokenPresentationsLeaveTheImport()
     QCOMPARE(task(0)->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskIdle));
     // Only the good one reported a result.
     QCOMPARE(finished.size(), 1);
+}
+
+void TestTaskRoad::passwordProtectedDeckIsRefusedWithItsReason()
+{
+    const QString locked = Fx::passwordDeck();
+    if (locked.isEmpty())
+        QSKIP("python3-uno is missing: no password-protected fixture");
+    const QString deck = copyDeck(locked, QStringLiteral("locked.ppt"));
+    ZoScriptedAnswers answers;
+    answers.expectButton(QStringLiteral("box"), QMessageBox::Ok,
+                         QStringLiteral("Error occurred when importing\"%1\"!\nThe file cannot be converted, and will "
+                                        "be deleted from the list.\nPlease check the file format or content.")
+                             .arg(deck));
+    QFile log(QDir::tempPath() + QStringLiteral("/tst_taskroad.1.log"));
+    const qint64 logBefore = log.size();
+    QElapsedTimer clock;
+    clock.start();
+    m_model->addFileItems({deck});
+    QTRY_VERIFY_WITH_TIMEOUT(m_model->rowCount() == 0, 240000);
+    qInfo("the protected deck was refused after %lld ms", clock.elapsed());
+    QCOMPARE(answers.pending(), 0);
+    QVERIFY2(answers.failures().isEmpty(), qPrintable(answers.failures().join('\n')));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    log.seek(logBefore);
+    const QByteArray written = log.readAll();
+    QVERIFY2(written.contains("protected by a password"), written.right(2000).constData());
 }
 
 void TestTaskRoad::failedConversionsDoNotStopTheRun()

@@ -83,6 +83,8 @@ void TestSlideKeyframes::initTestCase()
     QVERIFY(segment(QStringLiteral("alike1"), alike.mid(0, 3), {2.0, 1.5, 3.0}));
     QVERIFY(segment(QStringLiteral("alike2"), {alike.at(2), alike.at(3)}, {0.5, 2.5}));
     QVERIFY(segment(QStringLiteral("short"), distinct, {0.4, 0.62, 0.44, 1.01}));
+    // The third slide starts at 1.1 + 2.2 = 3.3000000000000003 s.
+    QVERIFY(segment(QStringLiteral("offset"), distinct, {1.1, 2.2, 1.1, 1.5}));
     m_paths.insert(QStringLiteral("list"), w + QStringLiteral("list.xml"));
     QVERIFY(ToolFixtures::writeSlideList(m_paths.value(QStringLiteral("list")), alikeBmp, {1.5, 2.0, 1.0},
                                          QStringLiteral("size=\"320x240\"")));
@@ -113,6 +115,16 @@ void TestSlideKeyframes::keyframeAtEverySlideStart_data()
     QTest::newRow("h264, short slides, changes off the frame grid")
         << QStringLiteral("{tranzo} -@ -zoom 0 -i {short} -threads 2 -s 320x240 ") + h264
         << startsOf({0.4, 0.62, 0.44, 1.01}) << true;
+    // Keyframe times count from the cut, whichever way the start is written.
+    const QString offsetShow = QStringLiteral("{tranzo} -@ -zoom 0 -i {offset} -threads 2 -s 320x240 ") + h264;
+    QTest::newRow("h264, cut where a slide starts, in seconds")
+        << offsetShow + QStringLiteral("-ss 3.3") << QList<double>{0, 1.1} << true;
+    QTest::newRow("h264, cut as HH:MM:SS.frac")
+        << offsetShow + QStringLiteral("-ss 00:00:01.1") << QList<double>{0, 2.2, 3.3} << true;
+    QTest::newRow("h264, cut as MM:SS")
+        << offsetShow + QStringLiteral("-ss 00:02.2") << QList<double>{0, 1.1, 2.2} << true;
+    QTest::newRow("h264, cut in milliseconds")
+        << offsetShow + QStringLiteral("-ss 1100ms") << QList<double>{0, 2.2, 3.3} << true;
     QTest::newRow("h264, one-step slide list")
         << QStringLiteral("{tranzo} -@ -zoom 0 -p {list} ") + h264 << startsOf({1.5, 2.0, 1.0}) << true;
     QTest::newRow("h264, a profile's own keyframe distance")

@@ -102,6 +102,9 @@ void TestToolFailures::failureRow_data()
     QTest::newRow("no output file")
         << QStringLiteral("{tranzo} -@ -zoom 0 -i {seg} -vcodec h264 ") << QString() << 2 << QStringLiteral("no output")
         << QString() << QStringLiteral("out") << QString();
+    QTest::newRow("a start that is no time")
+        << segment + h264 + QStringLiteral("-ss soon") << QString() << 2 << QStringLiteral("-ss soon is not a time")
+        << QString() << QStringLiteral("out") << QString();
     QTest::newRow("VORPANE_FFMPEG pointing nowhere")
         << segment + h264 << QStringLiteral("VORPANE_FFMPEG=/nonexistent/ffmpeg") << 4
         << QStringLiteral("ffmpeg not found") << QString() << QStringLiteral("out") << QString();

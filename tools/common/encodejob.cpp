@@ -154,16 +154,24 @@ void EncodeJob::prepareInputs()
 
     m_pictureSource = concatAt >= 0;
     if (m_pictureSource) {
+        m_segments.keepEveryPicture(ToolText::frameRate(pictureRate()));
+        for (EmbeddedVideo &v : m_videos) {
+            const double start = m_segments.movedTime(v.start);
+            if (v.duration >= 0)
+                v.duration = m_segments.movedTime(v.start + v.duration) - start;
+            v.start = start;
+        }
         m_tempDir.reset(new QTemporaryDir(
             QDir::tempPath() + QLatin1Char('/') + QCoreApplication::applicationName() + QStringLiteral("-XXXXXX")));
         const QString list = m_tempDir->path() + QStringLiteral("/segments.ffconcat");
         QFile f(list);
-        if (!m_tempDir->isValid() || !f.open(QIODevice::WriteOnly) || f.write(m_segments.concatText()) < 0)
+        if (!m_tempDir->isValid() || !f.open(QIODevice::WriteOnly) || f.write(m_segments.concatText(pictureRate())) < 0)
             throw ToolError(ToolExit::MissingInput, QStringLiteral("cannot write %1").arg(list));
         m_inputs[concatAt].path = list;
-        if (m_opt.frames.isEmpty())
-            m_finalSeconds = m_opt.duration.isEmpty() ? m_segments.total()
-                                                      : qMin(m_segments.total(), m_opt.duration.toDouble());
+        if (m_opt.frames.isEmpty()) {
+            const double left = qMax(0.0, m_segments.total() - qMax(0.0, m_opt.seekSeconds));
+            m_finalSeconds = m_opt.duration.isEmpty() ? left : qBound(0.0, m_opt.durationSeconds, left);
+        }
     }
 }
 
@@ -301,7 +309,7 @@ QString EncodeJob::findAmdRenderNode()
 
 QString EncodeJob::videoFilter(int videoSource, int overlayIndex, int firstVideoIndex) const
 {
-    const QString rate = m_opt.frameRate.isEmpty() ? QStringLiteral("30") : m_opt.frameRate;
+    const QString rate = pictureRate();
     QStringList graph;
     QString current = QStringLiteral("[%1:v]").arg(videoSource);
     if (!m_videos.isEmpty()) {
@@ -309,12 +317,12 @@ QString EncodeJob::videoFilter(int videoSource, int overlayIndex, int firstVideo
         graph << current + QStringLiteral("fps=%1[b0]").arg(rate);
         for (int k = 0; k < m_videos.size(); ++k) {
             const EmbeddedVideo &v = m_videos.at(k);
-            const QString s = ToolText::number(v.start);
+            const QString s = ToolText::seconds(v.start);
             QString scaled = QStringLiteral("[%1:v]setpts=PTS-STARTPTS+%2/TB").arg(firstVideoIndex + k).arg(s);
             if (v.width > 0 && v.height > 0)
                 scaled += QStringLiteral(",scale=%1:%2").arg(v.width).arg(v.height);
             const QString enable = v.duration >= 0
-                ? QStringLiteral("between(t,%1,%2)").arg(s, ToolText::number(v.start + v.duration))
+                ? QStringLiteral("between(t,%1,%2)").arg(s, ToolText::seconds(v.start + v.duration))
                 : QStringLiteral("gte(t,%1)").arg(s);
             graph << scaled + QStringLiteral("[e%1]").arg(k + 1);
             graph << QStringLiteral("[b%1][e%2]overlay=%3:%4:enable='%5':eof_action=pass[b%2]")
@@ -494,7 +502,7 @@ QStringList EncodeJob::buildArguments() const
     if (!m_opt.duration.isEmpty())
         a << QStringLiteral("-t") << m_opt.duration;
     else if (m_pictureSource)
-        a << QStringLiteral("-t") << ToolText::number(m_segments.total());
+        a << QStringLiteral("-t") << ToolText::seconds(m_segments.total());
     if (!m_opt.seek.isEmpty())
         a << QStringLiteral("-ss") << m_opt.seek;
     if (!m_opt.frames.isEmpty())
@@ -507,6 +515,11 @@ QStringList EncodeJob::buildArguments() const
         a << QStringLiteral("-vn");
     a << QStringLiteral("-y") << m_opt.output;
     return a;
+}
+
+QString EncodeJob::pictureRate() const
+{
+    return m_opt.frameRate.isEmpty() ? QStringLiteral("30") : m_opt.frameRate;
 }
 
 QStringList EncodeJob::stillPictureSettings() const
@@ -537,11 +550,12 @@ QStringList EncodeJob::slideKeyframes() const
     // and slides alike enough to pass as no scene cut would otherwise share one.
     if (!m_pictureSource || m_encoder == QLatin1String("mjpeg"))
         return {};
-    const double from = m_opt.seek.isEmpty() ? 0.0 : m_opt.seek.toDouble();
+    // A change a rounding error before the cut is the first frame, a keyframe anyway.
+    const double from = qMax(0.0, m_opt.seekSeconds);
     QStringList times;
     for (double t : m_segments.pictureChanges()) {
-        if (t >= from)
-            times << ToolText::number(t - from);
+        if (t - from > -1e-9)
+            times << ToolText::seconds(t - from);
     }
     if (times.isEmpty())
         return {};

@@ -49,6 +49,7 @@ private:
     void useMixedAudioAhead();
     QStringList buildArguments() const;
     QStringList stillPictureSettings() const;
+    QString pictureRate() const;   // what pictures become frames at
     QStringList slideKeyframes() const;
     QString videoFilter(int videoSource, int overlayIndex, int firstVideoIndex) const;
     int execute(const QStringList &arguments, bool *sawFrame);

@@ -1,5 +1,8 @@
 #include "encodeoptions.h"
 
+#include "toolerror.h"
+#include "tooltext.h"
+
 #include <QSet>
 
 namespace {
@@ -19,6 +22,14 @@ const QSet<QString> &passedNames()
 bool isOption(const QString &token)
 {
     return token.size() > 1 && token.startsWith(QLatin1Char('-'));
+}
+
+double timeValue(const QString &option, const QString &text)
+{
+    double seconds = 0;
+    if (!ToolText::parseSeconds(text, &seconds))
+        throw ToolError(ToolExit::Usage, QStringLiteral("%1 %2 is not a time").arg(option, text));
+    return seconds;
 }
 
 } // namespace
@@ -105,8 +116,10 @@ void EncodeOptions::parse(const QStringList &tokens)
             format = value();
         } else if (opt == QLatin1String("-t")) {
             duration = value();
+            durationSeconds = timeValue(opt, duration);
         } else if (opt == QLatin1String("-ss")) {
             seek = value();
+            seekSeconds = timeValue(opt, seek);
         } else if (opt == QLatin1String("-map")) {
             maps << value();
         } else if (opt == QLatin1String("-vframes")) {

@@ -12,6 +12,7 @@ class EncodeOptions
 {
 public:
     // Unknown options are dropped with a warning, collected in warnings().
+    // Throws ToolError(Usage) for a -t or -ss that is no time.
     void parse(const QStringList &tokens);
 
     QStringList inputs;          // -i, in order
@@ -31,8 +32,10 @@ public:
     QString channels;
     QString frameRate;           // -r
     QString format;              // -f
-    QString duration;            // -t
-    QString seek;                // -ss
+    QString duration;            // -t, as given (ffmpeg reads it)
+    QString seek;                // -ss, as given
+    double durationSeconds = 0;  // -t read
+    double seekSeconds = 0;      // -ss read
     QStringList maps;
     QString frames;              // -vframes
     bool noAudio = false;

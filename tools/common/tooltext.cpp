@@ -1,5 +1,7 @@
 #include "tooltext.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 
 namespace ToolText {
@@ -51,7 +53,44 @@ QString concatQuoted(const QString &path)
 
 QString number(double value)
 {
-    return QString::number(value, 'g', 12);
+    QString text = QString::number(value, 'f', 9);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+}
+
+QString seconds(double value)
+{
+    return number(qMax(0.0, value));
+}
+
+bool parseSeconds(const QString &text, double *seconds)
+{
+    // Minutes and seconds of the clock form are one or two digits below 60, as ffmpeg has them.
+    static const QRegularExpression clock(
+        QStringLiteral("^(-)?(?:(\\d+):)?(\\d{1,2}):(\\d{1,2})(\\.\\d*)?$"));
+    static const QRegularExpression plain(QStringLiteral("^(-)?(\\d+(?:\\.\\d*)?)(s|ms|us)?$"));
+    const QString t = text.trimmed();
+    double value = 0;
+    QRegularExpressionMatch m = clock.match(t);
+    if (m.hasMatch()) {
+        const int minutes = m.captured(3).toInt();
+        const double secs = (m.captured(4) + m.captured(5)).toDouble();
+        if (minutes > 59 || secs >= 60)
+            return false;
+        value = m.captured(2).toDouble() * 3600 + minutes * 60 + secs;
+    } else {
+        m = plain.match(t);
+        if (!m.hasMatch())
+            return false;
+        const QString unit = m.captured(3);
+        const double scale = unit == QLatin1String("ms") ? 1e-3 : unit == QLatin1String("us") ? 1e-6 : 1.0;
+        value = m.captured(2).toDouble() * scale;
+    }
+    *seconds = m.captured(1).isEmpty() ? value : -value;
+    return true;
 }
 
 } // namespace ToolText

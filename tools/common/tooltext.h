@@ -17,7 +17,16 @@ double frameRate(const QString &text);
 // A path inside single quotes as the concat demuxer reads it ("'" as "'\''").
 QString concatQuoted(const QString &path);
 
-// A number in the shortest form ffmpeg reads back exactly enough ("2.5", "75").
+// A number in plain decimal, never with an exponent, which ffmpeg's option
+// parsers refuse: at most nine decimals, no trailing zeros ("2.5", "75").
 QString number(double value);
+
+// A time in seconds written like number(); below 0 (a leftover of a
+// subtraction) it is "0".
+QString seconds(double value);
+
+// A time in one of the forms ffmpeg reads for -ss and -t: "[-][HH:]MM:SS[.frac]"
+// or "[-]S[.frac]" with an optional unit "s", "ms" or "us". False when unreadable.
+bool parseSeconds(const QString &text, double *seconds);
 
 }

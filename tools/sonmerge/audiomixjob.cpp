@@ -95,7 +95,7 @@ QString AudioMixJob::buildFilter(int clipCount) const
         const Clip &c = m_clips.at(k);
         QStringList chain;
         if (c.length >= 0)
-            chain << QStringLiteral("atrim=duration=%1").arg(ToolText::number(c.length));
+            chain << QStringLiteral("atrim=duration=%1").arg(ToolText::seconds(c.length));
         chain << QStringLiteral("asetpts=PTS-STARTPTS") << QStringLiteral("aresample=%1").arg(m_rate)
               << QStringLiteral("aformat=channel_layouts=%1").arg(layout())
               << QStringLiteral("adelay=%1:all=1").arg(std::llround(qMax(0.0, c.start) * 1000.0));
@@ -185,7 +185,7 @@ bool AudioMixJob::encodesAhead() const
 QStringList AudioMixJob::mixArguments(double total) const
 {
     QStringList a = FfmpegRunner::progressArguments();
-    a << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-t") << ToolText::number(total)
+    a << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-t") << ToolText::seconds(total)
       << QStringLiteral("-i") << QStringLiteral("anullsrc=r=%1:cl=%2").arg(m_rate, layout());
     for (const Clip &c : qAsConst(m_clips))
         a << QStringLiteral("-i") << c.file;
@@ -196,7 +196,7 @@ QStringList AudioMixJob::mixArguments(double total) const
     a << QStringLiteral("-ar") << m_rate << QStringLiteral("-ac") << QString::number(m_channels);
     if (!m_threads.isEmpty())
         a << QStringLiteral("-threads") << m_threads;
-    a << QStringLiteral("-t") << ToolText::number(total) << QStringLiteral("-vn") << QStringLiteral("-y")
+    a << QStringLiteral("-t") << ToolText::seconds(total) << QStringLiteral("-vn") << QStringLiteral("-y")
       << m_output;
     return a;
 }
