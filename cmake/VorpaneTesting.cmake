@@ -3,8 +3,12 @@
 # variables. Every test is registered through it, so no test process can
 # power the machine off; the one test of the real command lifts the dry run
 # inside itself.
+# VORPANE_TEST_RUN names the shared blocks of this build's tests apart from
+# those of another checkout's tests running at the same time.
 function(vorpane_test_environment name)
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "VORPANE_POWER_DRYRUN=1;${ARGN}")
+    string(SHA1 run "${CMAKE_BINARY_DIR}")
+    string(SUBSTRING "${run}" 0 12 run)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "VORPANE_POWER_DRYRUN=1;VORPANE_TEST_RUN=${run};${ARGN}")
 endfunction()
 
 # vorpane_add_test(<name> LABEL <label> SOURCES <files...> [LIBS <targets...>] [TIMEOUT <s>])

@@ -2,10 +2,12 @@
 #include "mainwindow.h"
 #include "pptinfoparser.h"
 #include "vorpaneflags.h"
+#include "vorpaneunits.h"
 #include "zoapplication.h"
 #include "zolog.h"
 #include "zomessagebox.h"
 #include "zopref.h"
+#include "zoprivatefolder.h"
 #include "zoproductinfo.h"
 #include "zosp1tipmessagebox.h"
 #include "zouninstallpptmsg.h"
@@ -104,6 +106,13 @@ int main(int argc, char *argv[])
     app.initCfg(nullptr, true);
     if (app.processCmdLine(argc, argv))
         return 0;
+    // Like a refused socket folder: nothing of ours goes where another user can reach it.
+    QString refusal;
+    if (ZoPrivateFolder::ensure(&refusal).isEmpty()) {
+        ZoMessageBox::alert(refusal, ZoPref::product_name(), nullptr);
+        return 1;
+    }
+    Vorpaneunits::MoveOldDefaultTempFolder();
     if (app.isRunning(ZoProductInfo::productInfo(QStringLiteral("SINGLETON_APP_ID"))))
         return 0;
     if (!formUsable())

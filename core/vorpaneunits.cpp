@@ -2,6 +2,7 @@
 #include "zolog.h"
 #include "zoplatform.h"
 #include "zopref.h"
+#include "zoprivatefolder.h"
 #include "zoprocessgroup.h"
 #include "zoregistry.h"
 #include "zoscreen.h"
@@ -118,8 +119,31 @@ QString GetDefaultOutputFolder()
 
 QString GetDefaultTempFolder()
 {
-    return QStringLiteral("%1/%2/%3").arg(QDir::tempPath(), ZoPref::company_title(),
-                                          QCoreApplication::applicationName());
+    // Made here: task folders created below it would otherwise leave it open.
+    ZoPrivateFolder::ensure();
+    return ZoPrivateFolder::path() + QStringLiteral("/work");
+}
+
+void MoveOldDefaultTempFolder()
+{
+    const QString old = QDir::cleanPath(QStringLiteral("%1/%2/%3").arg(QDir::tempPath(), ZoPref::company_title(),
+                                                                        QCoreApplication::applicationName()));
+    const auto isOld = [&old](const QString &folder) {
+        return !folder.isEmpty() && QDir::cleanPath(QDir::fromNativeSeparators(folder)) == old;
+    };
+    const QString key = QStringLiteral("comboBoxTempFolder_history");
+    if (isOld(ZoPref::value(key).toString()))
+        ZoPref::setValue(key, GetDefaultTempFolder());
+    const QString listKey = key + QStringLiteral("_list");
+    const QStringList list = ZoPref::value(listKey).toStringList();
+    QStringList moved;
+    for (const QString &folder : list) {
+        const QString kept = isOld(folder) ? GetDefaultTempFolder() : folder;
+        if (!moved.contains(kept))
+            moved << kept;
+    }
+    if (moved != list)
+        ZoPref::setValue(listKey, moved);
 }
 
 QString GetTempFolder()
@@ -247,7 +271,8 @@ QSize GetScreenSize()
 
 void KillProcessByName(const QString &exeName)
 {
-    for (const pid_t pid : ZoProcessGroup::findByName(exeName))
+    // A recorder of another private folder or test run holds none of our blocks.
+    for (const pid_t pid : ZoProcessGroup::findByNameSharingBlocks(exeName))
         ::kill(pid, SIGKILL);
 }
 

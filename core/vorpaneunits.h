@@ -18,6 +18,9 @@ QString MakeUniqueFileName(const QString &path);
 QString GetDefaultOutputFolder();
 QString GetDefaultTempFolder();
 QString GetTempFolder();
+// A stored temporary folder equal to the former default, shared by every
+// user of the machine, becomes the user's own default.
+void MoveOldDefaultTempFolder();
 bool CreateFolder(const QString &path);
 bool IsFileExist(const QString &path);
 

@@ -58,6 +58,8 @@ PPTSummaryThread::PPTSummaryThread()
         if (!m_hasSizeBlock) {
             ZO_LOG_POS("PPTSummaryThread::PPTSummaryThread");
             writeLog("%s", "");
+            if (m_sizeBlock.refused())
+                writeLog("%s", m_sizeBlock.errorString().toUtf8().constData());
         }
     }
 }

@@ -68,8 +68,12 @@ ZoRecordControl::ZoRecordControl(QObject *parent)
     : QObject(parent)
     , m_block(QString::fromLatin1(RecordControlBlock::key))
 {
-    if (m_block.createFresh(RecordControlBlock::size))
+    if (m_block.createFresh(RecordControlBlock::size)) {
         writeCommand(RecorderCommand::Idle);
+        return;
+    }
+    ZO_LOG_POS("ZoRecordControl::ZoRecordControl");
+    writeLog("%s", m_block.errorString().toUtf8().constData());
 }
 
 ZoRecordControl::~ZoRecordControl() = default;

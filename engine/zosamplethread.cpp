@@ -193,8 +193,13 @@ bool ZoSampleThread::createSlideShowBlock()
         writeLog("record folder too long: %s", qPrintable(m_recordFolder));
         return false;
     }
-    if (!m_showBlock.attachOrCreate(ZoSlideBlocks::BlockSize))
-        return true;
+    if (!m_showBlock.attachOrCreate(ZoSlideBlocks::BlockSize)) {
+        if (!m_showBlock.refused())
+            return true;
+        ZO_LOG_POS("ZoSampleThread::createSlideShowBlock");
+        writeLog("%s", m_showBlock.errorString().toUtf8().constData());
+        return false;
+    }
     SlideShowBlock block;
     std::memset(&block, 0, sizeof block);
     block.width = m_pictureSize.width();

@@ -152,7 +152,7 @@ bool ZoKarvex::playShow(const QString &path, int, int, float secondsPerSlide, bo
     std::lock_guard<std::mutex> operation(m_operation);
     ZoNamedBlock block(QString::fromLatin1(ZoSlideBlocks::ShowBlockKey));
     if (!block.attach() || block.size() < int(sizeof(SlideShowBlock))) {
-        logFailure("ZoKarvex::playShow", QStringLiteral("no show block"));
+        logFailure("ZoKarvex::playShow", block.refused() ? block.errorString() : QStringLiteral("no show block"));
         return false;
     }
     auto *b = static_cast<SlideShowBlock *>(block.data());

@@ -1,110 +1,234 @@
 #include "zonamedblock.h"
+#include "zoprivatefolder.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-ZoNamedBlock::ZoNamedBlock(const QString &key)
-    : m_memory(key)
+namespace {
+
+// Names stay plain file names whatever a test puts in its run suffix.
+QString fileNameFor(const QString &name)
 {
+    QString suffix = qEnvironmentVariable("VORPANE_TEST_RUN");
+    suffix.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]")));
+    return name + QLatin1Char('-') + QString::number(::getuid())
+        + (suffix.isEmpty() ? QString() : QLatin1Char('-') + suffix);
 }
 
-ZoNamedBlock::~ZoNamedBlock() = default;
+} // namespace
+
+ZoNamedBlock::ZoNamedBlock(const QString &name)
+    : m_name(name)
+    , m_memory(new QSharedMemory)
+{
+    QString why;
+    const QString folder = ZoPrivateFolder::ensure(&why);
+    if (folder.isEmpty()) {
+        m_refusal = why;
+        return;
+    }
+    const QString base = folder + QLatin1Char('/') + fileNameFor(name);
+    m_keyFile = base + QStringLiteral(".key");
+    m_lockFile = base + QStringLiteral(".lock");
+}
+
+void ZoNamedBlock::renew()
+{
+    m_memory.reset(new QSharedMemory);
+    // A native key: Qt would put its key files in the shared temporary folder.
+    m_memory->setNativeKey(m_keyFile);
+}
+
+bool ZoNamedBlock::createSegment(int size)
+{
+    renew();
+    return m_memory->create(size);
+}
+
+ZoNamedBlock::~ZoNamedBlock()
+{
+    if (m_lockFd >= 0)
+        ::close(m_lockFd);
+}
+
+bool ZoNamedBlock::refuse(const QString &why)
+{
+    m_refusal = QCoreApplication::translate("ZoNamedBlock", "The shared block %1 is not used: %2.")
+                    .arg(m_name, why);
+    return false;
+}
+
+// The segment is found the way Qt finds it: ftok of the key file with 'Q'.
+bool ZoNamedBlock::segmentIsOurs()
+{
+    const QByteArray keyFile = QFile::encodeName(m_keyFile);
+    struct stat info;
+    if (m_keyFile.isEmpty() || ::stat(keyFile.constData(), &info) != 0)
+        return true;
+    const key_t key = ::ftok(keyFile.constData(), 'Q');
+    const int id = key == -1 ? -1 : ::shmget(key, 0, 0);
+    if (id == -1)
+        return errno == ENOENT ? true : refuse(QString::fromLocal8Bit(std::strerror(errno)));
+    struct shmid_ds segment;
+    if (::shmctl(id, IPC_STAT, &segment) != 0)
+        return refuse(QString::fromLocal8Bit(std::strerror(errno)));
+    if (segment.shm_perm.uid != ::getuid() || segment.shm_perm.cuid != ::getuid())
+        return refuse(QCoreApplication::translate("ZoNamedBlock", "it belongs to user %1")
+                          .arg(segment.shm_perm.cuid != ::getuid() ? segment.shm_perm.cuid : segment.shm_perm.uid));
+    if ((segment.shm_perm.mode & (S_IRWXG | S_IRWXO)) != 0)
+        return refuse(QCoreApplication::translate("ZoNamedBlock", "it is open to other users"));
+    return true;
+}
+
+bool ZoNamedBlock::attachOwn()
+{
+    if (!m_refusal.isEmpty() || !segmentIsOurs())
+        return false;
+    renew();
+    return m_memory->attach();
+}
+
+bool ZoNamedBlock::create(int size)
+{
+    if (m_memory->isAttached())
+        return true;
+    if (m_keyFile.isEmpty())
+        return false;
+    m_refusal.clear();
+    return createSegment(size);
+}
 
 bool ZoNamedBlock::attachOrCreate(int size)
 {
-    if (m_memory.isAttached())
+    if (m_memory->isAttached())
         return true;
-    if (m_memory.create(size)) {
-        std::memset(m_memory.data(), 0, size_t(m_memory.size()));
+    if (create(size)) {
+        std::memset(m_memory->data(), 0, size_t(m_memory->size()));
         return true;
     }
-    return m_memory.error() == QSharedMemory::AlreadyExists && m_memory.attach();
+    return m_memory->error() == QSharedMemory::AlreadyExists && attachOwn();
 }
 
 bool ZoNamedBlock::createFresh(int size)
 {
-    if (m_memory.isAttached())
-        m_memory.detach();
-    if (!m_memory.create(size)) {
-        if (m_memory.error() != QSharedMemory::AlreadyExists)
+    if (m_memory->isAttached())
+        m_memory->detach();
+    if (!create(size)) {
+        if (m_memory->error() != QSharedMemory::AlreadyExists)
             return false;
         // Attaching and detaching removes a segment nobody holds any more.
-        if (m_memory.attach())
-            m_memory.detach();
-        if (!m_memory.create(size)) {
-            if (m_memory.error() != QSharedMemory::AlreadyExists || !m_memory.attach())
+        if (attachOwn())
+            m_memory->detach();
+        else if (refused())
+            return false;
+        if (!createSegment(size)) {
+            if (m_memory->error() != QSharedMemory::AlreadyExists || !attachOwn())
                 return false;
-            if (m_memory.size() < size) {
-                m_memory.detach();
+            if (m_memory->size() < size) {
+                m_memory->detach();
                 return false;
             }
         }
     }
-    m_memory.lock();
-    std::memset(m_memory.data(), 0, size_t(m_memory.size()));
-    m_memory.unlock();
+    lock();
+    std::memset(m_memory->data(), 0, size_t(m_memory->size()));
+    unlock();
     return true;
 }
 
 bool ZoNamedBlock::attach()
 {
-    return m_memory.isAttached() || m_memory.attach();
+    if (m_memory->isAttached())
+        return true;
+    if (m_keyFile.isEmpty())
+        return false;
+    m_refusal.clear();
+    return attachOwn();
 }
 
 bool ZoNamedBlock::detach()
 {
-    return m_memory.detach();
+    return m_memory->detach();
 }
 
 bool ZoNamedBlock::isAttached() const
 {
-    return m_memory.isAttached();
+    return m_memory->isAttached();
 }
 
+bool ZoNamedBlock::refused() const
+{
+    return !m_refusal.isEmpty();
+}
+
+// flock: the kernel lets go when a holder dies, as SEM_UNDO did; the mutex
+// keeps threads sharing this object apart, which one open file cannot.
 bool ZoNamedBlock::lock()
 {
-    return m_memory.lock();
+    m_lockMutex.lock();
+    if (m_lockFd < 0 && !m_lockFile.isEmpty())
+        m_lockFd = ::open(QFile::encodeName(m_lockFile).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (m_lockFd < 0)
+        return false;
+    int result;
+    do
+        result = ::flock(m_lockFd, LOCK_EX);
+    while (result != 0 && errno == EINTR);
+    return result == 0;
 }
 
 bool ZoNamedBlock::unlock()
 {
-    return m_memory.unlock();
+    const bool ok = m_lockFd >= 0 && ::flock(m_lockFd, LOCK_UN) == 0;
+    m_lockMutex.unlock();
+    return ok;
 }
 
 void *ZoNamedBlock::data()
 {
-    return m_memory.data();
+    return m_memory->data();
 }
 
 const void *ZoNamedBlock::constData() const
 {
-    return m_memory.constData();
+    return m_memory->constData();
 }
 
 int ZoNamedBlock::size() const
 {
-    return m_memory.size();
+    return m_memory->size();
 }
 
 QString ZoNamedBlock::key() const
 {
-    return m_memory.key();
+    return m_name;
 }
 
 QString ZoNamedBlock::errorString() const
 {
-    return m_memory.errorString();
+    return m_refusal.isEmpty() ? m_memory->errorString() : m_refusal;
 }
 
 bool ZoNamedBlock::inBounds(int offset, int bytes) const
 {
-    return m_memory.isAttached() && offset >= 0 && bytes >= 0 && offset + bytes <= m_memory.size();
+    return m_memory->isAttached() && offset >= 0 && bytes >= 0 && offset + bytes <= m_memory->size();
 }
 
 bool ZoNamedBlock::writeUtf16(int offset, int capacityChars, const QString &text)
 {
     if (text.size() + 1 > capacityChars || !inBounds(offset, capacityChars * 2))
         return false;
-    char *field = static_cast<char *>(m_memory.data()) + offset;
+    char *field = static_cast<char *>(m_memory->data()) + offset;
     std::memset(field, 0, size_t(capacityChars) * 2);
     std::memcpy(field, text.utf16(), size_t(text.size()) * 2);
     return true;
@@ -114,7 +238,7 @@ bool ZoNamedBlock::write8Bit(int offset, int capacityBytes, const QByteArray &by
 {
     if (bytes.size() + 1 > capacityBytes || !inBounds(offset, capacityBytes))
         return false;
-    char *field = static_cast<char *>(m_memory.data()) + offset;
+    char *field = static_cast<char *>(m_memory->data()) + offset;
     std::memset(field, 0, size_t(capacityBytes));
     std::memcpy(field, bytes.constData(), size_t(bytes.size()));
     return true;
@@ -124,7 +248,7 @@ QString ZoNamedBlock::readUtf16(int offset, int capacityChars) const
 {
     if (!inBounds(offset, capacityChars * 2))
         return {};
-    const auto *field = reinterpret_cast<const ushort *>(static_cast<const char *>(m_memory.constData()) + offset);
+    const auto *field = reinterpret_cast<const ushort *>(static_cast<const char *>(m_memory->constData()) + offset);
     int n = 0;
     while (n < capacityChars && field[n] != 0)
         ++n;
@@ -135,6 +259,6 @@ QByteArray ZoNamedBlock::read8Bit(int offset, int capacityBytes) const
 {
     if (!inBounds(offset, capacityBytes))
         return {};
-    const char *field = static_cast<const char *>(m_memory.constData()) + offset;
+    const char *field = static_cast<const char *>(m_memory->constData()) + offset;
     return QByteArray(field, int(qstrnlen(field, uint(capacityBytes))));
 }

@@ -1,16 +1,21 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMutex>
 #include <QSharedMemory>
 #include <QString>
 
 #include <cstring>
+#include <memory>
 
-// A named block of memory shared between our processes and threads.
+// A named block of memory shared between our processes and threads. Its key
+// file and lock file live in the user's private folder under a name with the
+// uid (and VORPANE_TEST_RUN, which only tests set); a segment that is not the
+// user's own is never attached.
 class ZoNamedBlock
 {
 public:
-    explicit ZoNamedBlock(const QString &key);
+    explicit ZoNamedBlock(const QString &name);
     ~ZoNamedBlock();
     ZoNamedBlock(const ZoNamedBlock &) = delete;
     ZoNamedBlock &operator=(const ZoNamedBlock &) = delete;
@@ -20,10 +25,14 @@ public:
     // Creates a zeroed block; a segment left behind by a crashed holder is
     // dropped first, and one that is still held is reused and zeroed.
     bool createFresh(int size);
+    // Creates the block; false when it exists already.
+    bool create(int size);
     bool attach();
     bool detach();
     bool isAttached() const;
 
+    // Excludes the other holders in this and every other process until
+    // unlock(), which always follows; false when the lock file cannot be used.
     bool lock();
     bool unlock();
     void *data();
@@ -31,6 +40,9 @@ public:
     int size() const;
     QString key() const;
     QString errorString() const;
+    // True when the segment under this name belongs to someone else or is
+    // open to other users; errorString() then says so.
+    bool refused() const;
 
     // Field writers refuse a value that does not fit with its NUL terminator
     // (no truncation); the caller logs and fails visibly.
@@ -45,17 +57,34 @@ public:
     {
         T value{};
         if (inBounds(offset, int(sizeof(T))))
-            std::memcpy(&value, static_cast<const char *>(m_memory.constData()) + offset, sizeof(T));
+            std::memcpy(&value, static_cast<const char *>(m_memory->constData()) + offset, sizeof(T));
         return value;
     }
     template<typename T>
     void setField(int offset, T value)
     {
         if (inBounds(offset, int(sizeof(T))))
-            std::memcpy(static_cast<char *>(m_memory.data()) + offset, &value, sizeof(T));
+            std::memcpy(static_cast<char *>(m_memory->data()) + offset, &value, sizeof(T));
     }
 
 private:
     bool inBounds(int offset, int bytes) const;
-    QSharedMemory m_memory;
+    // False, with the reason noted, when a segment exists under the key and
+    // is not ours alone.
+    bool segmentIsOurs();
+    bool refuse(const QString &why);
+    bool attachOwn();
+    bool createSegment(int size);
+    // A new QSharedMemory for every create or attach: with a native key, the
+    // error a failed create leaves behind makes every later call of the
+    // same object fail.
+    void renew();
+
+    QString m_name;
+    QString m_keyFile;
+    QString m_lockFile;
+    QString m_refusal;
+    std::unique_ptr<QSharedMemory> m_memory;
+    QMutex m_lockMutex;
+    int m_lockFd = -1;
 };

@@ -88,6 +88,35 @@ QList<pid_t> findByName(const QString &exeName)
     return found;
 }
 
+namespace {
+
+QByteArray environmentValue(const QList<QByteArray> &environment, const QByteArray &name)
+{
+    const QByteArray prefix = name + '=';
+    for (const QByteArray &entry : environment) {
+        if (entry.startsWith(prefix))
+            return entry.mid(prefix.size());
+    }
+    return {};
+}
+
+} // namespace
+
+QList<pid_t> findByNameSharingBlocks(const QString &exeName)
+{
+    QList<pid_t> found;
+    for (const pid_t pid : findByName(exeName)) {
+        QFile file(QStringLiteral("/proc/%1/environ").arg(pid));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> environment = file.readAll().split('\0');
+        if (environmentValue(environment, "TMPDIR") == qgetenv("TMPDIR")
+            && environmentValue(environment, "VORPANE_TEST_RUN") == qgetenv("VORPANE_TEST_RUN"))
+            found.append(pid);
+    }
+    return found;
+}
+
 char processState(pid_t pid)
 {
     const QByteArray fields = statFields(pid);

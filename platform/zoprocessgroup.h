@@ -22,6 +22,9 @@ bool kill(pid_t groupLeader);      // SIGKILL to the group
 // Processes of this user whose executable's file name equals the name
 // exactly (case-sensitive), this process left out.
 QList<pid_t> findByName(const QString &exeName);
+// Of those, the ones that reach the same shared blocks as this process: the
+// same TMPDIR and VORPANE_TEST_RUN in their environment.
+QList<pid_t> findByNameSharingBlocks(const QString &exeName);
 // The single-letter state of a process ('R', 'S', 'T', 'Z'...), 0 when gone.
 char processState(pid_t pid);
 // When a process started, in clock ticks after boot; with its pid it names

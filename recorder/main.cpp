@@ -54,8 +54,15 @@ bool parseOptions(const QStringList &arguments, RecordOptions *options)
 
 RecordControlBlock readControlCommand(ZoNamedBlock &control)
 {
-    if (!control.attach())
+    static bool refusalLogged = false;
+    if (!control.attach()) {
+        if (control.refused() && !refusalLogged) {
+            refusalLogged = true;
+            ZO_LOG_POS("main");
+            writeLog("%s", control.errorString().toUtf8().constData());
+        }
         return {};
+    }
     const RecordControlBlock contents = RecordControlBlock::readFrom(control);
     control.detach();
     return contents;

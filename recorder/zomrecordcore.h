@@ -2,8 +2,8 @@
 
 #include "capturesource.h"
 #include "wavefilewriter.h"
+#include "zonamedblock.h"
 
-#include <QSharedMemory>
 #include <QThread>
 
 #include <atomic>
@@ -45,6 +45,6 @@ private:
     int m_bitCount;
     int m_capturedChannels = 0;
     std::unique_ptr<CaptureSource> m_source;
-    QSharedMemory m_dataBlock;
+    ZoNamedBlock m_dataBlock;
     std::atomic<qint64> m_captureStart {-1};
 };

@@ -5,6 +5,7 @@
 #include "zomessagebox.h"
 #include "zopower.h"
 #include "zopref.h"
+#include "zoprivatefolder.h"
 #include "zoskinitemmodel.h"
 
 #include <QDir>
@@ -19,7 +20,6 @@
 #include <QUrl>
 
 #include <cstdio>
-#include <unistd.h>
 
 static void initZofcResources()
 {
@@ -152,13 +152,7 @@ bool ZoApplication::processCmdLine(int argc, char **argv)
 
 QString ZoApplication::runtimeDir()
 {
-    const QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    return !dir.isEmpty() && QFileInfo(dir).isDir() ? dir : QDir::tempPath();
-}
-
-QString ZoApplication::serverName() const
-{
-    return m_id + QLatin1Char('-') + QString::number(::getuid());
+    return ZoPrivateFolder::runtimeFolder();
 }
 
 bool ZoApplication::isRunning(const QString &id)
@@ -166,18 +160,28 @@ bool ZoApplication::isRunning(const QString &id)
     if (m_server && id == m_id)
         return false;
     m_id = id;
-    m_lock.reset(new QLockFile(runtimeDir() + QLatin1Char('/') + id + QStringLiteral(".lock")));
+    QString why;
+    const QString dir = ZoPrivateFolder::runtimeFolder(&why);
+    if (dir.isEmpty()) {
+        // Nowhere safe for the lock: nobody can be asked; this start runs.
+        ZO_LOG_POS("ZoApplication::isRunning");
+        writeLog("single instance: %s", qPrintable(why));
+        return false;
+    }
+    // A full path: a bare name would put the socket in the shared /tmp.
+    m_socketPath = dir + QLatin1Char('/') + id + QStringLiteral(".socket");
+    m_lock.reset(new QLockFile(dir + QLatin1Char('/') + id + QStringLiteral(".lock")));
     // Only a dead owner makes a lock stale, never its age.
     m_lock->setStaleLockTime(0);
     if (m_lock->tryLock(0)) {
-        QLocalServer::removeServer(serverName());
+        QLocalServer::removeServer(m_socketPath);
         delete m_server;
         m_server = new QLocalServer(this);
         m_server->setSocketOptions(QLocalServer::UserAccessOption);
         connect(m_server, &QLocalServer::newConnection, this, &ZoApplication::slotNewConnection);
-        if (!m_server->listen(serverName())) {
+        if (!m_server->listen(m_socketPath)) {
             ZO_LOG_POS("ZoApplication::isRunning");
-            writeLog("single instance: cannot listen on %s: %s", qPrintable(serverName()),
+            writeLog("single instance: cannot listen on %s: %s", qPrintable(m_socketPath),
                      qPrintable(m_server->errorString()));
         }
         return false;
@@ -187,7 +191,7 @@ bool ZoApplication::isRunning(const QString &id)
     if (error != QLockFile::LockFailedError) {
         // Without a usable lock nobody can be asked; this start runs.
         ZO_LOG_POS("ZoApplication::isRunning");
-        writeLog("single instance: cannot use the lock in %s", qPrintable(runtimeDir()));
+        writeLog("single instance: cannot use the lock in %s", qPrintable(dir));
         return false;
     }
 
@@ -198,6 +202,11 @@ bool ZoApplication::isRunning(const QString &id)
     if (!sendLines({argsLine, kBringToFront}, kHandOverTimeoutMs)) {
         ZO_LOG_POS("ZoApplication::isRunning");
         writeLog("single instance: the running instance did not answer");
+        const QString product = ZoPref::product_name();
+        ZoMessageBox::alert(tr("%1 is already running but does not answer, so it did not receive the "
+                               "presentations. Close it and start %1 again.")
+                                .arg(product),
+                            product, nullptr);
     }
     return true;
 }
@@ -223,7 +232,7 @@ bool ZoApplication::sendLines(const QStringList &lines, int timeoutMs)
     QLocalSocket socket;
     // The instance holding the lock may not be listening yet.
     for (;;) {
-        socket.connectToServer(serverName());
+        socket.connectToServer(m_socketPath);
         if (socket.waitForConnected(int(qMax<qint64>(1, timeoutMs - timer.elapsed()))))
             break;
         socket.abort();

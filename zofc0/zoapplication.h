@@ -55,7 +55,8 @@ public:
     ZoSkinItemModel *skinModel() const;
     ZoLangItemModel *langModel() const;
 
-    // Where the instance lock lives: $XDG_RUNTIME_DIR, else the temporary folder.
+    // Where the instance lock and socket live: $XDG_RUNTIME_DIR when it is
+    // the user's own, else the private folder; empty when neither is usable.
     static QString runtimeDir();
 
 public slots:
@@ -72,12 +73,12 @@ private slots:
     void slotNewConnection();
 
 private:
-    QString serverName() const;
     bool sendLines(const QStringList &lines, int timeoutMs);
     void readLines(QLocalSocket *socket);
     void handleLine(const QString &line);
 
     QString m_id;
+    QString m_socketPath;
     int m_zofcVersion = 0;
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer *m_server = nullptr;

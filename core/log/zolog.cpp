@@ -1,7 +1,7 @@
 #include "zolog.h"
+#include "zoprivatefolder.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QMutex>
 #include <QTextStream>
@@ -64,7 +64,11 @@ bool writeLog(const char *format, ...)
         return true;
 
     QMutexLocker lock(&logMutex());
-    const QString path = QDir::tempPath() + module.mid(slash) + QStringLiteral(".1.log");
+    // A refused private folder leaves nothing written, as a file that cannot be opened does.
+    const QString folder = ZoPrivateFolder::ensure();
+    if (folder.isEmpty())
+        return true;
+    const QString path = folder + module.mid(slash) + QStringLiteral(".1.log");
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return true;

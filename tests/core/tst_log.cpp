@@ -30,8 +30,7 @@ private:
 
 QString TestLog::current() const
 {
-    return QDir::tempPath() + QLatin1Char('/') + QFileInfo(QCoreApplication::applicationFilePath()).fileName()
-        + QStringLiteral(".1.log");
+    return ZoTestEnv::logPath();
 }
 
 QString TestLog::previous() const

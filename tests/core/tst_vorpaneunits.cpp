@@ -43,6 +43,9 @@ private slots:
     void deleteFolderKeepsImageFolder();
     void officeValuesSavedAndRestored();
     void killProcessByExactName();
+    void defaultTempFolderIsTheUsersOwn();
+    void storedOldDefaultTempFolderMoves_data();
+    void storedOldDefaultTempFolderMoves();
 };
 
 void TestVorpaneunits::uniqueStringsDiffer()
@@ -389,16 +392,70 @@ void TestVorpaneunits::killProcessByExactName()
     const QString bystander = dir.filePath(QStringLiteral("vorpane-kill-probe2"));
     QVERIFY(QFile::copy(QStringLiteral("/bin/sleep"), victim));
     QVERIFY(QFile::copy(QStringLiteral("/bin/sleep"), bystander));
-    QProcess a, b;
+    QProcess a, b, elsewhere;
     a.start(victim, {QStringLiteral("30")});
     b.start(bystander, {QStringLiteral("30")});
-    QVERIFY(a.waitForStarted() && b.waitForStarted());
+    // Same name, but another temporary folder: it reaches other shared
+    // blocks (another test run), so it is none of ours to end.
+    QProcessEnvironment other = QProcessEnvironment::systemEnvironment();
+    other.insert(QStringLiteral("TMPDIR"), dir.path());
+    elsewhere.setProcessEnvironment(other);
+    elsewhere.start(victim, {QStringLiteral("30")});
+    QVERIFY(a.waitForStarted() && b.waitForStarted() && elsewhere.waitForStarted());
     QTRY_VERIFY(ZoProcessGroup::findByName(QStringLiteral("vorpane-kill-probe")).contains(pid_t(a.processId())));
+    QTRY_VERIFY(ZoProcessGroup::findByName(QStringLiteral("vorpane-kill-probe")).contains(pid_t(elsewhere.processId())));
     Vorpaneunits::KillProcessByName(QStringLiteral("vorpane-kill-probe"));
     QVERIFY(a.waitForFinished(5000));
     QCOMPARE(b.state(), QProcess::Running);
-    b.kill();
-    b.waitForFinished();
+    QCOMPARE(elsewhere.state(), QProcess::Running);
+    for (QProcess *p : {&b, &elsewhere}) {
+        p->kill();
+        p->waitForFinished();
+    }
+}
+
+void TestVorpaneunits::defaultTempFolderIsTheUsersOwn()
+{
+    const QString own = QDir::tempPath() + QStringLiteral("/vorpane-") + QString::number(::getuid());
+    QCOMPARE(Vorpaneunits::GetDefaultTempFolder(), own + QStringLiteral("/work"));
+    // Made before anything below it, closed to everyone else.
+    QCOMPARE(QFile::permissions(own), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                          | QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+}
+
+void TestVorpaneunits::storedOldDefaultTempFolderMoves_data()
+{
+    const QString old = QDir::tempPath() + QStringLiteral("/VorpaneProject/") + QCoreApplication::applicationName();
+    const QString mine = QDir::tempPath() + QStringLiteral("/my work");
+    const QString now = Vorpaneunits::GetDefaultTempFolder();
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QStringList>("history");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QStringList>("expectedHistory");
+    QTest::newRow("the old default") << old << QStringList{old, mine} << now << QStringList{now, mine};
+    QTest::newRow("the old default, written with a slash") << old + QLatin1Char('/') << QStringList{mine, old + QLatin1Char('/')}
+                                                   << now << QStringList{mine, now};
+    QTest::newRow("a folder of the user's choice") << mine << QStringList{mine, old} << mine << QStringList{mine, now};
+    QTest::newRow("both defaults in the history") << mine << QStringList{now, old} << mine << QStringList{now};
+    QTest::newRow("nothing stored") << QString() << QStringList() << QString() << QStringList();
+}
+
+void TestVorpaneunits::storedOldDefaultTempFolderMoves()
+{
+    QFETCH(QString, stored);
+    QFETCH(QStringList, history);
+    QFETCH(QString, expected);
+    QFETCH(QStringList, expectedHistory);
+    const QString key = QStringLiteral("comboBoxTempFolder_history");
+    ZoPref::setValue(key, QVariant());
+    ZoPref::setValue(key + QStringLiteral("_list"), QVariant());
+    if (!stored.isEmpty())
+        ZoPref::setValue(key, stored);
+    if (!history.isEmpty())
+        ZoPref::setValue(key + QStringLiteral("_list"), history);
+    Vorpaneunits::MoveOldDefaultTempFolder();
+    QCOMPARE(ZoPref::value(key).toString(), expected);
+    QCOMPARE(ZoPref::value(key + QStringLiteral("_list")).toStringList(), expectedHistory);
 }
 
 ZO_TEST_MAIN_CORE(TestVorpaneunits)

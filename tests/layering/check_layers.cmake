@@ -16,7 +16,7 @@ set(folders
 
 set(allowed_zoplatform "")
 set(allowed_zoplatformgui zoplatform)
-set(allowed_zolog "")
+set(allowed_zolog zoplatform)
 set(allowed_zofc0 ${tier0})
 set(allowed_marionel zoplatform zolog)
 set(allowed_marionelhost "")

@@ -50,8 +50,7 @@ const char *const kAfterDoneActions[] = {"actionDo_nothing", "actionQuit_Applica
 
 QString logPath()
 {
-    return QDir::tempPath() + QLatin1Char('/') + QFileInfo(QCoreApplication::applicationFilePath()).fileName()
-        + QStringLiteral(".1.log");
+    return ZoTestEnv::logPath();
 }
 
 int logCount(const QByteArray &line)

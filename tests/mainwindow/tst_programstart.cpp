@@ -3,7 +3,6 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSet>
@@ -27,21 +26,6 @@ private:
 
 namespace {
 
-// True once the program told its launcher that its window is up.
-bool waitForSplash(QProcess &process)
-{
-    QByteArray out;
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 60000 && process.state() == QProcess::Running) {
-        out += process.readAllStandardOutput();
-        if (out.contains("command:close splash screen"))
-            return true;
-        process.waitForReadyRead(200);
-    }
-    return false;
-}
-
 // The folders of the tasks whose slides the import has drawn.
 QSet<QString> importedTaskFolders()
 {
@@ -60,8 +44,8 @@ QSet<QString> importedTaskFolders()
 QString TestProgramStart::logText() const
 {
     QString text;
-    for (const char *name : {"/vorpane.2.log", "/vorpane.1.log"}) {
-        QFile file(QDir::tempPath() + QLatin1String(name));
+    for (int generation : {2, 1}) {
+        QFile file(ZoTestEnv::logPath(QStringLiteral("vorpane"), generation));
         if (file.open(QIODevice::ReadOnly))
             text += QString::fromUtf8(file.readAll());
     }
@@ -75,7 +59,7 @@ void TestProgramStart::secondStartHandsOver()
     QProcess first;
     first.start(program(), QStringList());
     QVERIFY(first.waitForStarted());
-    QVERIFY(waitForSplash(first));
+    QVERIFY(ZoTestEnv::waitForProgramWindow(first));
 
     QProcess second;
     const QString deck = QDir::tempPath() + QStringLiteral("/talk with space.pptx");
@@ -114,7 +98,7 @@ void TestProgramStart::presentationsNamedOnCommandLines()
     first.setWorkingDirectory(firstFolder.path());
     first.start(program(), {QStringLiteral("opening talk.pptx")});
     QVERIFY(first.waitForStarted());
-    QVERIFY(waitForSplash(first));
+    QVERIFY(ZoTestEnv::waitForProgramWindow(first));
     QTRY_VERIFY_WITH_TIMEOUT(logText().contains(taskLine + opening), 30000);
 
     QProcess second;

@@ -326,7 +326,7 @@ private slots:
         QVERIFY(!k->playShow(deck, 540, 720, secondsPerSlide, false));   // one show at a time
         QTRY_VERIFY_WITH_TIMEOUT(b->state == 3 || b->error != 0, 30000);
         if (b->error != 0) {
-            QFile log(QDir::tempPath() + QStringLiteral("/tst_renderer.1.log"));
+            QFile log(ZoTestEnv::logPath());
             log.open(QIODevice::ReadOnly);
             qWarning("%s", log.readAll().right(1500).constData());
         }

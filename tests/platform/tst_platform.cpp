@@ -2,6 +2,7 @@
 #include "zomediafixtures.h"
 #include "zonamedblock.h"
 #include "zoplatform.h"
+#include "zoprivatefolder.h"
 #include "zoprocessgroup.h"
 #include "zoregistry.h"
 
@@ -11,7 +12,12 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdio>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 class TestPlatform : public QObject
 {
@@ -26,6 +32,10 @@ private slots:
     void runCaptureMissingProgram();
     void namedBlockFreshAfterStaleHolder();
     void namedBlockFieldsRefuseOverlongValues();
+    void privateFolderOnlyWhileOwnAndClosed_data();
+    void privateFolderOnlyWhileOwnAndClosed();
+    void namedBlockOpenToOthersNeverAttached();
+    void namedBlockLockKeepsProcessesApart();
     void registryValues();
     void bytesAvailableOfMissingSubfolder();
     void fileStampTellsVersionsApart();
@@ -118,7 +128,7 @@ void TestPlatform::namedBlockFreshAfterStaleHolder()
     QVERIFY(first.write8Bit(0, 16, "Record"));
     // A live holder: the second creator reuses the block, zeroed.
     ZoNamedBlock second(key);
-    QVERIFY(second.createFresh(268));
+    QVERIFY2(second.createFresh(268), qPrintable(second.errorString()));
     QCOMPARE(second.read8Bit(0, 16), QByteArray());
     QVERIFY(second.write8Bit(0, 16, "Idle"));
     QCOMPARE(first.read8Bit(0, 16), QByteArray("Idle"));
@@ -213,5 +223,125 @@ void TestPlatform::fileStampTellsVersionsApart()
     QCOMPARE(ZoPlatform::fileStamp(dir.filePath(QStringLiteral("missing.pptx"))), QString());
 }
 
-ZO_TEST_MAIN_CORE(TestPlatform)
+void TestPlatform::privateFolderOnlyWhileOwnAndClosed_data()
+{
+    QTest::addColumn<QString>("found");    // what is already at the folder's place
+    QTest::addColumn<bool>("usable");
+    QTest::newRow("nothing: made closed") << "" << true;
+    QTest::newRow("own and closed") << "0700" << true;
+    QTest::newRow("open to the group") << "0750" << false;
+    QTest::newRow("open to all") << "0777" << false;
+    QTest::newRow("a link to an own closed folder") << "link" << false;
+    QTest::newRow("a file") << "file" << false;
+}
+
+void TestPlatform::privateFolderOnlyWhileOwnAndClosed()
+{
+    QFETCH(QString, found);
+    QFETCH(bool, usable);
+    QTemporaryDir tmp;
+    const QByteArray ownTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+    const QString folder = ZoPrivateFolder::path();
+    QCOMPARE(folder, tmp.path() + QStringLiteral("/vorpane-") + QString::number(::getuid()));
+    const QByteArray path = QFile::encodeName(folder);
+    if (found == QLatin1String("link")) {
+        QVERIFY(QDir().mkdir(tmp.path() + QStringLiteral("/elsewhere")));
+        QVERIFY(::chmod(QFile::encodeName(tmp.path() + QStringLiteral("/elsewhere")).constData(), 0700) == 0);
+        QVERIFY(QFile::link(tmp.path() + QStringLiteral("/elsewhere"), folder));
+    } else if (found == QLatin1String("file")) {
+        QFile file(folder);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    } else if (!found.isEmpty()) {
+        QVERIFY(::mkdir(path.constData(), 0700) == 0);
+        QVERIFY(::chmod(path.constData(), mode_t(found.toUInt(nullptr, 8))) == 0);
+    }
+
+    QString why;
+    const QString result = ZoPrivateFolder::ensure(&why);
+    qputenv("TMPDIR", ownTmp);
+    if (usable) {
+        QCOMPARE(result, folder);
+        struct stat info;
+        QVERIFY(::lstat(path.constData(), &info) == 0);
+        QCOMPARE(info.st_mode & 07777, mode_t(0700));
+    } else {
+        QVERIFY(result.isEmpty());
+        QVERIFY2(why.contains(folder), qPrintable(why));
+    }
+}
+
+void TestPlatform::namedBlockOpenToOthersNeverAttached()
+{
+    const QString name = QStringLiteral("VORPANE_TEST_OPEN_%1").arg(QCoreApplication::applicationPid());
+    // A segment under the block's key that others may read and write, as a
+    // block made first by another user would be.
+    const QDir folder(ZoPrivateFolder::ensure());
+    ZoNamedBlock probe(name);
+    QVERIFY(probe.create(64));
+    const QStringList made = folder.entryList({name + QStringLiteral("*.key")});
+    QCOMPARE(made.size(), 1);
+    const key_t key = ::ftok(QFile::encodeName(folder.filePath(made.first())).constData(), 'Q');
+    const int id = ::shmget(key, 0, 0);
+    QVERIFY(id >= 0);
+    struct shmid_ds segment;
+    QVERIFY(::shmctl(id, IPC_STAT, &segment) == 0);
+    segment.shm_perm.mode = 0666;
+    QVERIFY(::shmctl(id, IPC_SET, &segment) == 0);
+
+    for (int size : {64, 128}) {
+        ZoNamedBlock block(name);
+        QVERIFY(!block.attachOrCreate(size));
+        QVERIFY(block.refused());
+        QVERIFY2(block.errorString().contains(QStringLiteral("open to other users")), qPrintable(block.errorString()));
+        QVERIFY(!block.createFresh(size));
+        QVERIFY(!block.attach());
+        QVERIFY(!block.isAttached());
+    }
+}
+
+void TestPlatform::namedBlockLockKeepsProcessesApart()
+{
+    // The helper is this test's own fixture: a second process holding the lock.
+    const QString name = QStringLiteral("VORPANE_TEST_LOCK_%1").arg(QCoreApplication::applicationPid());
+    ZoNamedBlock block(name);
+    QVERIFY(block.createFresh(16));
+    QProcess holder;
+    holder.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hold-lock"), name});
+    QVERIFY(holder.waitForReadyRead(10000));
+    QCOMPARE(holder.readLine().trimmed(), QByteArray("locked"));
+    std::atomic<bool> entered {false};
+    std::thread waiter([&] {
+        block.lock();
+        entered = true;
+        block.unlock();
+    });
+    QTest::qWait(300);
+    const bool enteredWhileHeld = entered;
+    holder.kill();   // the kernel lets go of a dead holder's lock
+    holder.waitForFinished();
+    waiter.join();
+    QVERIFY(!enteredWhileHeld);
+    QVERIFY(entered);
+}
+
+int main(int argc, char *argv[])
+{
+    if (argc == 3 && qstrcmp(argv[1], "--hold-lock") == 0) {
+        QCoreApplication app(argc, argv);
+        ZoNamedBlock block(QString::fromLocal8Bit(argv[2]));
+        if (!block.attach())
+            return 2;
+        block.lock();
+        std::printf("locked\n");
+        std::fflush(stdout);
+        for (;;)
+            ::pause();
+    }
+    ZoTestEnv zoTestEnv(ZoTestEnv::FixtureAppDir);
+    QCoreApplication app(argc, argv);
+    TestPlatform tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
 #include "tst_platform.moc"

@@ -9,8 +9,7 @@ namespace {
 
 QByteArray logText()
 {
-    QFile log(QDir::tempPath() + QLatin1Char('/') + QFileInfo(QCoreApplication::applicationFilePath()).fileName()
-              + QStringLiteral(".1.log"));
+    QFile log(ZoTestEnv::logPath());
     return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
 }
 

@@ -42,8 +42,7 @@ inline QString write(const QString &path, const QByteArray &content)
 
 inline QString logPath(int n)
 {
-    return QDir::tempPath() + QLatin1Char('/') + QFileInfo(QCoreApplication::applicationFilePath()).fileName()
-        + QStringLiteral(".%1.log").arg(n);
+    return ZoTestEnv::logPath(QString(), n);
 }
 
 inline void clearLog()

@@ -1,9 +1,9 @@
 // Leaves the recorder's control block behind the way a crashed vorpane does:
 // creates it, writes Stop into it, takes its lock and waits to be killed.
+#include "zonamedblock.h"
 #include "zorecordprotocol.h"
 
 #include <QCoreApplication>
-#include <QSharedMemory>
 
 #include <cstdio>
 #include <cstring>
@@ -12,7 +12,7 @@
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    QSharedMemory block(QString::fromLatin1(RecordControlBlock::key));
+    ZoNamedBlock block(QString::fromLatin1(RecordControlBlock::key));
     if (!block.create(RecordControlBlock::size))
         return 1;
     RecordControlBlock stop;

@@ -30,7 +30,7 @@ namespace {
 
 QString logText()
 {
-    QFile file(QDir::tempPath() + QStringLiteral("/tst_recordcontrol.1.log"));
+    QFile file(ZoTestEnv::logPath());
     file.open(QIODevice::ReadOnly);
     return QString::fromUtf8(file.readAll());
 }

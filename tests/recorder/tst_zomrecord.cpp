@@ -47,7 +47,7 @@ bool waitForFile(const QString &path, int timeoutMs = 3000)
 
 QString recorderLog()
 {
-    QFile file(QDir::tempPath() + QStringLiteral("/zomrecord.1.log"));
+    QFile file(ZoTestEnv::logPath(QStringLiteral("zomrecord")));
     file.open(QIODevice::ReadOnly);
     return QString::fromUtf8(file.readAll());
 }
@@ -250,7 +250,7 @@ void TestZomRecord::recorderThatDoesNotExit()
     QVERIFY(!control.waitForRecorderExit(200));
     QCOMPARE(control.recorderProcess()->state(), QProcess::NotRunning);
     QCOMPARE(control.recorderProcess()->exitStatus(), QProcess::CrashExit);
-    QFile log(QDir::tempPath() + QStringLiteral("/tst_zomrecord.1.log"));
+    QFile log(ZoTestEnv::logPath());
     QVERIFY(log.open(QIODevice::ReadOnly));
     QVERIFY(log.readAll().contains("zomrecord did not exit within 200 ms, killed"));
     const WavInfo info = WavInfo::read(wav);

@@ -83,7 +83,7 @@ Bins single(int bin, double value)
 
 QString logText()
 {
-    QFile file(QDir::tempPath() + QStringLiteral("/tst_wavecontrol.1.log"));
+    QFile file(ZoTestEnv::logPath());
     if (!file.open(QIODevice::ReadOnly))
         return QString();
     return QString::fromUtf8(file.readAll());

@@ -1,6 +1,9 @@
 #include "zotestenv.h"
+#include "zoprivatefolder.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <cstdlib>
@@ -33,7 +36,7 @@ ZoTestEnv::ZoTestEnv(AppDir appDir)
     setEnv("XDG_DATA_HOME", r + QStringLiteral("/data"));
     setEnv("XDG_CACHE_HOME", r + QStringLiteral("/cache"));
     setEnv("XDG_RUNTIME_DIR", r + QStringLiteral("/runtime"));
-    setEnv("TMPDIR", r + QStringLiteral("/tmp"));
+    setEnv("TMPDIR", envPath("VORPANE_TEST_TMPDIR", r + QStringLiteral("/tmp")));
     setEnv("VORPANE_APP_DIR", appDir == BuildAppDir ? binDir() : r + QStringLiteral("/app"));
     // Also when a test is run by hand, outside CTest: nothing powers off.
     qputenv("VORPANE_POWER_DRYRUN", "1");
@@ -43,7 +46,13 @@ ZoTestEnv::~ZoTestEnv() = default;
 
 QString ZoTestEnv::tempPath() const
 {
-    return m_dir.path() + QStringLiteral("/tmp");
+    return envPath("VORPANE_TEST_TMPDIR", m_dir.path() + QStringLiteral("/tmp"));
+}
+
+QString ZoTestEnv::logPath(const QString &program, int generation)
+{
+    const QString name = program.isEmpty() ? QFileInfo(QCoreApplication::applicationFilePath()).fileName() : program;
+    return ZoPrivateFolder::path() + QLatin1Char('/') + name + QStringLiteral(".%1.log").arg(generation);
 }
 
 QString ZoTestEnv::binDir()
@@ -61,6 +70,21 @@ QString ZoTestEnv::fixtureCacheDir()
     const QString dir = buildDir() + QStringLiteral("/test-fixtures");
     QDir().mkpath(dir);
     return dir;
+}
+
+bool ZoTestEnv::waitForProgramWindow(QProcess &process)
+{
+    QByteArray out;
+    QElapsedTimer timer;
+    timer.start();
+    process.waitForStarted();
+    while (timer.elapsed() < 60000 && process.state() == QProcess::Running) {
+        out += process.readAllStandardOutput();
+        if (out.contains("command:close splash screen"))
+            return true;
+        process.waitForReadyRead(200);
+    }
+    return false;
 }
 
 QString ZoTestEnv::artifactPath(const QString &relativeName)

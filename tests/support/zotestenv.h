@@ -1,12 +1,14 @@
 #pragma once
 
+#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 #include <QtTest>
 
 // Points HOME, the XDG folders and TMPDIR at a fresh temporary folder, so a
 // test never touches the user's settings, logs or caches, and turns the power
-// actions' dry run on. Child programs inherit the same environment. Create it
+// actions' dry run on. VORPANE_TEST_TMPDIR, when set, is the TMPDIR instead:
+// tests of two users sharing one temporary folder. Child programs inherit the same environment. Create it
 // before the application object.
 class ZoTestEnv
 {
@@ -21,6 +23,12 @@ public:
     static QString buildDir();           // the build folder
     // A folder for generated fixtures shared by the tests of one build.
     static QString fixtureCacheDir();
+    // The log of a program of ours ("vorpane"; empty: this test program),
+    // generation 1 or 2, where the log writer puts it.
+    static QString logPath(const QString &program = QString(), int generation = 1);
+    // True once a started vorpane told its launcher that its window is up;
+    // false when it ended first or took longer than a minute.
+    static bool waitForProgramWindow(QProcess &process);
     // A file for a person to look at after the run ("gui/x.png"): under
     // VORPANE_TEST_ARTIFACTS, else the build folder's test-artifacts; the
     // folders are made.

@@ -169,7 +169,7 @@ void TestPowerState::dryRunWithoutRunner()
     QCOMPARE(state.exec(), int(QDialog::Accepted));
     QCOMPARE(answers.pending(), 0);
     // Logged, not run.
-    QFile log(QDir::tempPath() + QStringLiteral("/tst_powerstate.1.log"));
+    QFile log(ZoTestEnv::logPath());
     QVERIFY(log.open(QIODevice::ReadOnly));
     QVERIFY(log.readAll().contains("power action: systemctl poweroff (dry run)\r\n"));
 }

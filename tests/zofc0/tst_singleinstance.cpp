@@ -1,5 +1,7 @@
 #include "zoapplication.h"
+#include "zodialog.h"
 #include "zomainwindow.h"
+#include "zoprivatefolder.h"
 #include "zotestenv.h"
 
 #include <QDir>
@@ -24,6 +26,8 @@ private slots:
     void secondStartHandsOver();
     void messageReachesMainWindow();
     void staleLockOfKilledProcess();
+    void withoutRuntimeFolderInPrivateFolder();
+    void silentInstanceIsNamed();
 
 private:
     QStringList m_args;
@@ -44,7 +48,8 @@ public:
     }
 };
 
-int startSecond(const QString &id, const QStringList &extra, const QString &folder = QString())
+int startSecond(const QString &id, const QStringList &extra, const QString &folder = QString(),
+                QByteArray *output = nullptr)
 {
     QProcess second;
     second.setWorkingDirectory(folder);
@@ -61,6 +66,8 @@ int startSecond(const QString &id, const QStringList &extra, const QString &fold
         second.waitForFinished();
         return -1;
     }
+    if (output)
+        *output = second.readAllStandardOutput();
     return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
 }
 
@@ -170,6 +177,42 @@ void TestSingleInstance::staleLockOfKilledProcess()
     next.waitForFinished();
 }
 
+void TestSingleInstance::withoutRuntimeFolderInPrivateFolder()
+{
+    const QString id = QStringLiteral("zo-test-private");
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    qunsetenv("XDG_RUNTIME_DIR");
+    QProcess holder;
+    holder.start(QCoreApplication::applicationFilePath(), QStringList{"--hold", id});
+    const bool ready = waitForLine(holder, "ready");
+    const QString folder = ZoPrivateFolder::path();
+    QCOMPARE(ZoApplication::runtimeDir(), folder);
+    QCOMPARE(startSecond(id, {}), 0);
+    qputenv("XDG_RUNTIME_DIR", runtime);
+    QVERIFY(ready);
+    // Full paths in the user's own folder, never a bare name in the shared one.
+    QVERIFY(QFile::exists(folder + QLatin1Char('/') + id + QStringLiteral(".lock")));
+    QVERIFY(QFileInfo(folder + QLatin1Char('/') + id + QStringLiteral(".socket")).exists());
+    QVERIFY(waitForLine(holder, "msg\t34002\t12345\t54321"));
+    holder.kill();
+    holder.waitForFinished();
+}
+
+void TestSingleInstance::silentInstanceIsNamed()
+{
+    const QString id = QStringLiteral("zo-test-silent");
+    QProcess holder;
+    holder.start(QCoreApplication::applicationFilePath(), QStringList{"--hold", id});
+    QVERIFY(waitForLine(holder, "ready"));
+    // The running instance can no longer be reached (its socket was removed).
+    QVERIFY(QFile::remove(ZoApplication::runtimeDir() + QLatin1Char('/') + id + QStringLiteral(".socket")));
+    QByteArray output;
+    QCOMPARE(startSecond(id, {QStringLiteral("deck.pptx")}, QString(), &output), 0);
+    QVERIFY2(output.contains("dialog: vorpane is already running but does not answer"), output.constData());
+    holder.kill();
+    holder.waitForFinished();
+}
+
 int main(int argc, char *argv[])
 {
     if (argc >= 3 && (qstrcmp(argv[1], "--second") == 0 || qstrcmp(argv[1], "--hold") == 0)) {
@@ -177,6 +220,11 @@ int main(int argc, char *argv[])
         const bool hold = qstrcmp(argv[1], "--hold") == 0;
         ZoApplication app(QString(), argc, argv);
         const QString id = QString::fromLocal8Bit(argv[2]);
+        ZoDialog::setAnswerer([](const ZoDialogRequest &request) {
+            std::printf("dialog: %s\n", request.text.toUtf8().constData());
+            std::fflush(stdout);
+            return ZoDialogAnswer{QMessageBox::Ok, QString(), true};
+        });
         if (!hold)
             return app.isRunning(id) ? 0 : 3;
         if (app.isRunning(id))
