@@ -445,7 +445,7 @@ void TestTaskRoad::passwordProtectedDeckIsRefusedWithItsReason()
                          QStringLiteral("Error occurred when importing\"%1\"!\nThe file cannot be converted, and will "
                                         "be deleted from the list.\nPlease check the file format or content.")
                              .arg(deck));
-    QFile log(QDir::tempPath() + QStringLiteral("/tst_taskroad.1.log"));
+    QFile log(ZoTestEnv::logPath());
     const qint64 logBefore = log.size();
     QElapsedTimer clock;
     clock.start();
