@@ -126,6 +126,7 @@ QString GetDefaultTempFolder()
 
 void MoveOldDefaultTempFolder()
 {
+    // Only compared with what is stored, never opened or made.
     const QString old = QDir::cleanPath(QStringLiteral("%1/%2/%3").arg(QDir::tempPath(), ZoPref::company_title(),
                                                                         QCoreApplication::applicationName()));
     const auto isOld = [&old](const QString &folder) {

@@ -50,12 +50,6 @@ QString ZoPrivateFolder::ensure(QString *why)
     return {};
 }
 
-QString ZoPrivateFolder::filePath(const QString &name)
-{
-    const QString folder = ensure();
-    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + name;
-}
-
 QString ZoPrivateFolder::runtimeFolder(QString *why)
 {
     const QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");

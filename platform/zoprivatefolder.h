@@ -14,8 +14,6 @@ public:
     // Makes the folder (0700) when it is missing. Its path when it is usable,
     // else empty with the reason, naming the folder, in *why.
     static QString ensure(QString *why = nullptr);
-    // A file in the usable folder; empty when the folder is refused.
-    static QString filePath(const QString &name);
     // $XDG_RUNTIME_DIR when it is ours and nobody else may write in it, else
     // ensure().
     static QString runtimeFolder(QString *why = nullptr);

@@ -232,5 +232,5 @@ private:
     int m_importState = 0;
     int m_importRunsPending = 0;
     QHash<QString, QString> m_importFailures;    // task key -> the import's error word
-    QHash<QString, QString> m_readDecks;         // task key -> the stamp of the deck version its import read     // started runs whose end is not reported yet
+    QHash<QString, QString> m_readDecks;         // task key -> the stamp of the deck version its import read
 };
