@@ -18,10 +18,19 @@
 
 #include <atomic>
 #include <csignal>
+#include <sys/stat.h>
 
 namespace Vorpaneunits {
 
 namespace {
+
+// Anything under the name takes it: a file, a folder, a link, and a link
+// that leads nowhere (a video kept on a disk that is not plugged in).
+bool nameTaken(const QString &path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
 
 std::atomic<qint32> g_uniqueCounter{0};
 
@@ -92,8 +101,12 @@ QString GetUniqueFilePath(const QString &folder, const QString &extension)
 
 QString MakeUniqueFileName(const QString &path)
 {
-    if (!QFileInfo::exists(path))
-        return path;
+    qint64 number = -1;
+    return MakeUniqueFileName(path, number);
+}
+
+QString MakeUniqueFileName(const QString &path, qint64 &number)
+{
     // Split inside the file name only, so a dotted folder name is never cut.
     const int slash = path.lastIndexOf(QLatin1Char('/'));
     const int dot = path.lastIndexOf(QLatin1Char('.'));
@@ -101,9 +114,10 @@ QString MakeUniqueFileName(const QString &path)
     const QString base = hasExtension ? path.left(dot) : path;
     const QString extension = hasExtension ? path.mid(dot) : QString();
     // Keep counting past 99: an existing file is never handed out.
-    for (qint64 n = 0;; ++n) {
-        const QString candidate = base + QLatin1Char('_') + QString::number(n) + extension;
-        if (!QFileInfo::exists(candidate))
+    for (number = qMax<qint64>(number, -1);; ++number) {
+        const QString candidate =
+            number < 0 ? path : base + QLatin1Char('_') + QString::number(number) + extension;
+        if (!nameTaken(candidate))
             return candidate;
     }
 }

@@ -15,6 +15,10 @@ namespace Vorpaneunits {
 QString GetUniqueString();
 QString GetUniqueFilePath(const QString &folder, const QString &extension);
 QString MakeUniqueFileName(const QString &path);
+// The first free name from number on (-1: the name itself, then "_0", "_1"
+// ...); number is left at the one returned, so a caller that finds it taken
+// after all goes on past it.
+QString MakeUniqueFileName(const QString &path, qint64 &number);
 QString GetDefaultOutputFolder();
 QString GetDefaultTempFolder();
 QString GetTempFolder();

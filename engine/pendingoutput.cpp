@@ -3,10 +3,13 @@
 #include "vorpaneunits.h"
 #include "zoprocessgroup.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSysInfo>
 
 #include <atomic>
 #include <cerrno>
@@ -30,11 +33,28 @@ bool writerAlive(qint64 pid, quint64 startTime)
     return now == 0 || now == startTime;
 }
 
+// ".<name>.part-<machine>-<pid>-<start>-<n>[.<ext>]"; names written before
+// the machine was named lack "<machine>-" and are this machine's.
 const QRegularExpression &leftoverName()
 {
-    static const QRegularExpression name(QStringLiteral("^\\..*\\.part-(\\d+)-(\\d+)-\\d+(\\.[^.]*)?$"),
-                                         QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression name(
+        QStringLiteral("^\\..*\\.part-(?:([0-9a-f]{8})-)?(\\d+)-(\\d+)-\\d+(\\.[^.]*)?$"),
+        QRegularExpression::DotMatchesEverythingOption);
     return name;
+}
+
+// A short hash of the machine's id (of its host name where it has none): a
+// process id says something only on the machine that wrote it.
+QString machineTag()
+{
+    static const QString tag = [] {
+        QFile id(QStringLiteral("/etc/machine-id"));
+        QByteArray seed = id.open(QIODevice::ReadOnly) ? id.readAll().trimmed() : QByteArray();
+        if (seed.isEmpty())
+            seed = QSysInfo::machineHostName().toUtf8();
+        return QString::fromLatin1(QCryptographicHash::hash(seed, QCryptographicHash::Sha256).toHex().left(8));
+    }();
+    return tag;
 }
 
 QString ownTag()
@@ -42,7 +62,15 @@ QString ownTag()
     static std::atomic<int> count{0};
     static const qint64 pid = ::getpid();
     static const quint64 started = ZoProcessGroup::startTime(pid_t(pid));
-    return QStringLiteral(".part-%1-%2-%3").arg(pid).arg(started).arg(count++);
+    return QStringLiteral(".part-%1-%2-%3-%4").arg(machineTag()).arg(pid).arg(started).arg(count++);
+}
+
+// Another machine's writer cannot be asked; a day without a change is
+// longer than any conversion writes without one.
+bool leftBehind(const QString &path)
+{
+    const QDateTime changed = QFileInfo(path).lastModified();
+    return changed.isValid() && changed.secsTo(QDateTime::currentDateTime()) > 24 * 3600;
 }
 
 int nameLimit(const QString &folder)
@@ -115,8 +143,10 @@ QString PendingOutput::commit()
 {
     if (m_partial.isEmpty())
         return QString();
-    for (;;) {
-        const QString target = Vorpaneunits::MakeUniqueFileName(m_final);
+    // A name found taken at the move is never tried again, even where the
+    // look said it was free (a network folder's stale view).
+    for (qint64 number = -1;; ++number) {
+        const QString target = Vorpaneunits::MakeUniqueFileName(m_final, number);
         switch (moveWithoutReplacing(m_partial, target)) {
         case Move::Done:
             m_partial.clear();
@@ -142,7 +172,12 @@ void PendingOutput::removeLeftovers(const QString &folder)
     QDir dir(folder);
     for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
         const QRegularExpressionMatch match = leftoverName().match(name);
-        if (match.hasMatch() && !writerAlive(match.captured(1).toLongLong(), match.captured(2).toULongLong()))
+        if (!match.hasMatch())
+            continue;
+        const QString machine = match.captured(1);
+        const bool ours = machine.isEmpty() || machine == machineTag();
+        if (ours ? !writerAlive(match.captured(2).toLongLong(), match.captured(3).toULongLong())
+                 : leftBehind(dir.filePath(name)))
             dir.remove(name);
     }
 }

@@ -19,6 +19,8 @@ class TestVorpaneunits : public QObject
 private slots:
     void uniqueStringsDiffer();
     void uniqueFileNameNeverExisting();
+    void uniqueFileNameSkipsWhateverHasTheName_data();
+    void uniqueFileNameSkipsWhateverHasTheName();
     void nameValidation_data();
     void nameValidation();
     void folderValidation_data();
@@ -78,6 +80,48 @@ void TestVorpaneunits::uniqueFileNameNeverExisting()
     const QString bare = dir.filePath(QStringLiteral("v1.2/out"));
     QFile(bare).open(QIODevice::WriteOnly);
     QCOMPARE(Vorpaneunits::MakeUniqueFileName(bare), dir.filePath(QStringLiteral("v1.2/out_0")));
+}
+
+// A name is taken by anything the folder holds under it, a link included,
+// whether or not the link leads anywhere.
+void TestVorpaneunits::uniqueFileNameSkipsWhateverHasTheName_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("a file") << "file" << "talk_0.mp4";
+    QTest::newRow("a folder") << "folder" << "talk_0.mp4";
+    QTest::newRow("a link to a file") << "link to a file" << "talk_0.mp4";
+    QTest::newRow("a link to a folder") << "link to a folder" << "talk_0.mp4";
+    QTest::newRow("a dangling link") << "dangling link" << "talk_0.mp4";
+    QTest::newRow("dangling links at the name and its first number") << "two dangling links" << "talk_1.mp4";
+}
+
+void TestVorpaneunits::uniqueFileNameSkipsWhateverHasTheName()
+{
+    QFETCH(QString, what);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("talk.mp4"));
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+    QVERIFY(QDir().mkpath(elsewhere));
+    const QString file = elsewhere + QStringLiteral("/video.mp4");
+    QVERIFY(QFile(file).open(QIODevice::WriteOnly));
+    const QString gone = QStringLiteral("/media/unplugged/talk.mp4");
+    if (what == QLatin1String("file"))
+        QVERIFY(QFile(path).open(QIODevice::WriteOnly));
+    else if (what == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(path));
+    else if (what == QLatin1String("link to a file"))
+        QVERIFY(QFile::link(file, path));
+    else if (what == QLatin1String("link to a folder"))
+        QVERIFY(QFile::link(elsewhere, path));
+    else
+        QVERIFY(QFile::link(gone, path));
+    if (what == QLatin1String("two dangling links"))
+        QVERIFY(QFile::link(gone, dir.filePath(QStringLiteral("talk_0.mp4"))));
+
+    QCOMPARE(Vorpaneunits::MakeUniqueFileName(path), dir.filePath(expected));
 }
 
 void TestVorpaneunits::nameValidation_data()

@@ -2,8 +2,10 @@
 #include "pendingoutput.h"
 #include "zoprocessgroup.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 
 #include <cerrno>
@@ -21,6 +23,7 @@ struct FileSystem
     bool noReplaceRename = true;   // else refused as on a network share
     bool hardLinks = true;
     QByteArray arrivesAt;          // the user's file appears there at the move
+    QList<QByteArray> tried;       // the names a move was tried at, in order
 } g_fs;
 
 void userFileArrives(const char *path)
@@ -60,6 +63,13 @@ bool write(const QString &path, const QByteArray &bytes)
 
 extern "C" int renameat2(int fromDir, const char *from, int toDir, const char *to, unsigned flags) noexcept
 {
+    // A name tried again answers as a broken disk would, so a commit that
+    // does not move on ends instead of spinning.
+    if (g_fs.tried.contains(to)) {
+        errno = EIO;
+        return -1;
+    }
+    g_fs.tried << to;
     userFileArrives(to);
     if (!g_fs.noReplaceRename) {
         errno = EINVAL;
@@ -90,6 +100,10 @@ private slots:
     void hiddenNameFitsWhereTheFinalNameFits_data();
     void hiddenNameFitsWhereTheFinalNameFits();
     void leftoversOfGoneWritersGoAndNothingElse();
+    void linkAtTheNameIsLeftAsItIs_data();
+    void linkAtTheNameIsLeftAsItIs();
+    void leftoversOfThisAndOtherMachines_data();
+    void leftoversOfThisAndOtherMachines();
 
 private:
     QTemporaryDir m_dir;
@@ -114,7 +128,7 @@ void TestPendingOutput::fileArrivingAtTheLastMomentIsKept()
     const QString planned = folder + QStringLiteral("/talk.mp4");
     PendingOutput output;
     QVERIFY(write(output.begin(planned), "the video"));
-    g_fs = {noReplaceRename, hardLinks, QFile::encodeName(planned)};
+    g_fs = {noReplaceRename, hardLinks, QFile::encodeName(planned), {}};
 
     QCOMPARE(output.commit(), folder + QStringLiteral("/talk_0.mp4"));
     QCOMPARE(contents(planned), QByteArray("the user's own file"));
@@ -210,6 +224,118 @@ void TestPendingOutput::leftoversOfGoneWritersGoAndNothingElse()
     PendingOutput second;
     second.begin(folder + QStringLiteral("/other.mp4"));
     QVERIFY(entries(folder).contains(partial));
+}
+
+// A link at the video's name (a video kept on a disk that is not plugged in)
+// takes the name as a file would: the video takes the next number and the
+// link stays as it is.
+void TestPendingOutput::linkAtTheNameIsLeftAsItIs_data()
+{
+    QTest::addColumn<QString>("target");   // empty: a folder beside the output folder
+    QTest::addColumn<bool>("noReplaceRename");
+    QTest::addColumn<bool>("hardLinks");
+
+    const QString unplugged = QStringLiteral("/media/unplugged/talk.mp4");
+    QTest::newRow("a dangling link") << unplugged << true << true;
+    QTest::newRow("a link to a folder") << QString() << true << true;
+    QTest::newRow("a dangling link, no no-replace rename") << unplugged << false << true;
+    QTest::newRow("a dangling link, neither no-replace rename nor links") << unplugged << false << false;
+}
+
+void TestPendingOutput::linkAtTheNameIsLeftAsItIs()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, noReplaceRename);
+    QFETCH(bool, hardLinks);
+    const QString folder = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(QDir().mkpath(folder));
+    if (target.isEmpty()) {
+        target = folder + QStringLiteral(" elsewhere");
+        QVERIFY(QDir().mkpath(target));
+    }
+    const QString planned = folder + QStringLiteral("/talk.mp4");
+    QVERIFY(QFile::link(target, planned));
+    PendingOutput output;
+    QVERIFY(write(output.begin(planned), "the video"));
+    g_fs.noReplaceRename = noReplaceRename;
+    g_fs.hardLinks = hardLinks;
+
+    QCOMPARE(output.commit(), folder + QStringLiteral("/talk_0.mp4"));
+    QCOMPARE(g_fs.tried, QList<QByteArray>{QFile::encodeName(folder + QStringLiteral("/talk_0.mp4"))});
+    QCOMPARE(contents(folder + QStringLiteral("/talk_0.mp4")), QByteArray("the video"));
+    QCOMPARE(QFileInfo(planned).symLinkTarget(), target);
+    const QDir::Filters everything = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    QCOMPARE(QDir(folder).entryList(everything, QDir::Name),
+             (QStringList{QStringLiteral("talk.mp4"), QStringLiteral("talk_0.mp4")}));
+}
+
+// A folder shared by several machines (home folders on a file server): a
+// process id means something only on the machine that wrote it, so another
+// machine's hidden video goes only once nobody has written to it for a day.
+void TestPendingOutput::leftoversOfThisAndOtherMachines_data()
+{
+    QTest::addColumn<bool>("thisMachine");
+    QTest::addColumn<QString>("writer");   // "gone", "working" or "this process"
+    QTest::addColumn<int>("hoursUnchanged");
+    QTest::addColumn<bool>("removed");
+
+    QTest::newRow("this machine's, writer gone") << true << "gone" << 0 << true;
+    QTest::newRow("this machine's, writer at work for two days") << true << "working" << 48 << false;
+    QTest::newRow("this machine's, this process's") << true << "this process" << 0 << false;
+    QTest::newRow("another machine's, writer looks alive here") << false << "this process" << 0 << false;
+    QTest::newRow("another machine's, writer gone here") << false << "gone" << 0 << false;
+    QTest::newRow("another machine's, unchanged for 23 hours") << false << "gone" << 23 << false;
+    QTest::newRow("another machine's, unchanged for two days") << false << "this process" << 48 << true;
+}
+
+void TestPendingOutput::leftoversOfThisAndOtherMachines()
+{
+    QFETCH(bool, thisMachine);
+    QFETCH(QString, writer);
+    QFETCH(int, hoursUnchanged);
+    QFETCH(bool, removed);
+    const QString folder = m_dir.filePath(QStringLiteral("machines ") + QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(QDir().mkpath(folder));
+
+    // This machine's name as this program writes it.
+    PendingOutput probe;
+    const QString probeName = QFileInfo(probe.begin(folder + QStringLiteral("/probe.mp4"))).fileName();
+    const QRegularExpressionMatch parts =
+        QRegularExpression(QStringLiteral("^\\.probe\\.part-(.+)-(\\d+)-(\\d+)-\\d+\\.mp4$")).match(probeName);
+    QVERIFY2(parts.hasMatch() && parts.captured(2).toLongLong() == QCoreApplication::applicationPid(),
+             qPrintable(QStringLiteral("the hidden name names no machine: ") + probeName));
+    const QString ours = parts.captured(1);
+    QString other = ours;
+    other[0] = ours.at(0) == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
+
+    qint64 pid = QCoreApplication::applicationPid();
+    QProcess process;
+    const auto stopProcess = qScopeGuard([&process] {
+        process.kill();
+        process.waitForFinished();
+    });
+    if (writer != QLatin1String("this process")) {
+        const bool gone = writer == QLatin1String("gone");
+        process.start(gone ? QStringLiteral("true") : QStringLiteral("sleep"),
+                      gone ? QStringList() : QStringList{QStringLiteral("60")});
+        QVERIFY(process.waitForStarted());
+        pid = process.processId();
+        if (gone)
+            QVERIFY(process.waitForFinished());
+    }
+    const quint64 start = writer == QLatin1String("gone") ? 4711 : ZoProcessGroup::startTime(pid);
+    const QString name = QStringLiteral(".talk.part-%1-%2-%3-0.mp4").arg(thisMachine ? ours : other).arg(pid).arg(start);
+    QFile file(folder + QLatin1Char('/') + name);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("a video being written");
+    QVERIFY(file.flush());
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600 * hoursUnchanged),
+                             QFileDevice::FileModificationTime));
+    file.close();
+
+    PendingOutput next;
+    next.begin(folder + QStringLiteral("/next.mp4"));
+    QCOMPARE(!entries(folder).contains(name), removed);
 }
 
 ZO_TEST_MAIN_CORE_BIN(TestPendingOutput)
