@@ -1,6 +1,7 @@
 #include "zopptconveter.h"
 #include "audioclipbuilder.h"
 #include "encoderoptions.h"
+#include "filecopythread.h"
 #include "outputparsers.h"
 #include "videocmdfile.h"
 #include "vorpaneflags.h"
@@ -20,6 +21,7 @@
 #include <QTextStream>
 #include <QThread>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace {
@@ -272,14 +274,7 @@ void ZoPPTConveter::startPictureVideo()
 void ZoPPTConveter::startMerge()
 {
     if (!QFile::exists(m_audioPath)) {
-        // Nothing to merge: the silent video is the result.
-        m_outputPath = makeOutputFile();
-        if (!QFile::copy(m_videoPath, m_outputPath)) {
-            fail(-1, 5);
-            return;
-        }
-        QFile::remove(m_videoPath);
-        emit convertPhaseChaned(5);
+        moveSilentVideo();
         return;
     }
     if (!QFile::exists(m_videoPath)) {
@@ -293,6 +288,52 @@ void ZoPPTConveter::startMerge()
     connectChild(process);
     if (!startProcess(process, args, QStringLiteral("tranzo")))
         fail(-2, 5);
+}
+
+// Nothing to merge: the silent video is the result. It goes under the hidden
+// name as a merged video is written, by a rename, or by a copy when the work
+// folder is on another file system, and takes its own name the same way.
+void ZoPPTConveter::moveSilentVideo()
+{
+    m_phase = 5;
+    m_outputPath = makeOutputFile();
+    const QString hidden = m_partialOutput.begin(m_outputPath);
+    if (::rename(QFile::encodeName(m_videoPath).constData(), QFile::encodeName(hidden).constData()) == 0) {
+        nameSilentVideo();
+        return;
+    }
+    if (errno != EXDEV) {
+        fail(-1, 5);
+        return;
+    }
+    m_videoCopy = new FileCopyThread(m_videoPath, hidden);
+    connect(m_videoCopy, &QThread::finished, this, &ZoPPTConveter::onSilentVideoCopied);
+    m_videoCopy->start();
+}
+
+void ZoPPTConveter::onSilentVideoCopied()
+{
+    // Stopped meanwhile: the copy is gone with what it wrote.
+    if (!m_videoCopy)
+        return;
+    const bool copied = m_videoCopy->succeeded();
+    delete m_videoCopy;
+    m_videoCopy = nullptr;
+    if (!copied) {
+        fail(-1, 5);
+        return;
+    }
+    QFile::remove(m_videoPath);
+    nameSilentVideo();
+}
+
+void ZoPPTConveter::nameSilentVideo()
+{
+    if (!takeOutput()) {
+        fail(-1, 5);
+        return;
+    }
+    emit convertPhaseChaned(5);
 }
 
 void ZoPPTConveter::fail(int code, int phase)
@@ -725,6 +766,8 @@ void ZoPPTConveter::killProcesses()
         delete *slot;
         *slot = nullptr;
     }
+    delete m_videoCopy;
+    m_videoCopy = nullptr;
     m_partialOutput.discard();
     if (mixing)
         removeMixOutput();

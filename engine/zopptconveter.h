@@ -10,6 +10,7 @@
 #include <QSize>
 #include <QStringList>
 
+class FileCopyThread;
 class ZoConsoleProcess;
 class ZoEffectModel;
 class ZoSampleThread;
@@ -127,6 +128,9 @@ private:
     void startAudioMix();
     void startPictureVideo();
     void startMerge();
+    void moveSilentVideo();
+    void onSilentVideoCopied();
+    void nameSilentVideo();
     void restoreSlidePictures();
     static QList<QByteArray> pictureReports(const QByteArray &chunk);
     void onPictureReport(int n);
@@ -155,7 +159,7 @@ private:
     QString m_videoPath;
     QString m_targetName;
     QString m_outputPath;
-    PendingOutput m_partialOutput;   // the merge's or the one-step run's video while it is written
+    PendingOutput m_partialOutput;   // the video of the merge, the one-step run or the copy while it is written
     BackgroundSoundSettings m_background;
     SampleSettings m_sampleSettings;
     ZomProfileData *m_profile = nullptr;
@@ -164,6 +168,7 @@ private:
     ZoConsoleProcess *m_pictureVideoProcess = nullptr;
     ZoConsoleProcess *m_mergeProcess = nullptr;
     ZoConsoleProcess *m_oneStepProcess = nullptr;
+    FileCopyThread *m_videoCopy = nullptr;   // the silent video on its way to another file system
     QSize m_pictureSize;
     QString m_workFolder;
     double m_recordingOffset = 0;

@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QPainter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 #include <cmath>
@@ -23,6 +24,7 @@
 #include <memory>
 #include <numeric>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace ZoMediaFixtures;
@@ -120,9 +122,24 @@ void addLogo(ZoEffectModel &model, const QString &logo, QSize slide)
 const QSize kSlide(640, 480);
 const QPoint kInsideLogo(320, 240);
 
-// The job a separate process runs (and a test kills): "merge" or "onestep"
-// of slides of the given seconds, from the work folder to the output folder,
-// as "talk.mp4". Returns the job's end code.
+// A recorded show without any sound, so the encoded video is the result.
+std::unique_ptr<ZoPPTConveter> silentJob(ZomProfileData &profile, const QString &work, const QList<double> &durations,
+                                         const QString &target)
+{
+    QDir().mkpath(work);
+    const QString seg = writeSegment(work, QStringLiteral("1"), durations, QSize(320, 240));
+    QFile(work + QStringLiteral("1.dat")).open(QIODevice::WriteOnly);
+    profile.values = mp4Profile(QStringLiteral("320x240"));
+    const double total = std::accumulate(durations.cbegin(), durations.cend(), 0.0);
+    auto converter = std::make_unique<ZoPPTConveter>(&profile, work, 0, total);
+    converter->setRecordResult({seg}, work + QStringLiteral("1.dat"), QString(), QSize(320, 240),
+                               {0, QString(), false, false}, target);
+    return converter;
+}
+
+// The job a separate process runs (and a test kills): "merge", "silent" or
+// "onestep" of slides of the given seconds, from the work folder to the
+// output folder, as "talk.mp4". Returns the job's end code.
 int runJob(const QStringList &args)
 {
     const QString kind = args.value(0), work = args.value(1);
@@ -135,6 +152,8 @@ int runJob(const QStringList &args)
     if (kind == QLatin1String("merge")) {
         profile.values = mp4Profile(QStringLiteral("320x240"));
         converter = mergingJob(profile, work, {seconds, seconds}, QStringLiteral("talk.mp4"));
+    } else if (kind == QLatin1String("silent")) {
+        converter = silentJob(profile, work, {seconds, seconds}, QStringLiteral("talk.mp4"));
     } else {
         profile.userItem.usePPTTime = false;
         profile.userItem.duration = int(seconds);
@@ -148,7 +167,7 @@ int runJob(const QStringList &args)
         code = end;
         qApp->quit();
     });
-    if (kind == QLatin1String("merge")) {
+    if (kind != QLatin1String("onestep")) {
         converter->start();
     } else {
         const QStringList slides{work + QStringLiteral("image/1.bmp"), work + QStringLiteral("image/2.bmp")};
@@ -187,6 +206,8 @@ private slots:
     void longTitleIsMerged();
     void killedJobLeavesOnlyTheVideo_data();
     void killedJobLeavesOnlyTheVideo();
+    void silentVideoAcrossFileSystems_data();
+    void silentVideoAcrossFileSystems();
 
 private:
     QTemporaryDir m_dir;
@@ -252,14 +273,9 @@ void TestConverterRun::recordedTaskWithClipsAndMusic()
 void TestConverterRun::noAudioCopiesVideo()
 {
     const QString work = m_dir.path() + QStringLiteral("/silent/");
-    QDir().mkpath(work);
-    const QString seg = writeSegment(work, QStringLiteral("1"), {1, 1}, QSize(320, 240));
-    QFile(work + QStringLiteral("1.dat")).open(QIODevice::WriteOnly);
     ZomProfileData profile;
-    profile.values = mp4Profile(QStringLiteral("320x240"));
-    ZoPPTConveter converter(&profile, work, 0, 2);
-    converter.setRecordResult({seg}, work + QStringLiteral("1.dat"), QString(), QSize(320, 240), {0, QString(), false, false},
-                              QStringLiteral("silent.mp4"));
+    const auto job = silentJob(profile, work, {1, 1}, QStringLiteral("silent.mp4"));
+    ZoPPTConveter &converter = *job;
     QSignalSpy phases(&converter, &ZoPPTConveter::convertPhaseChaned);
     QSignalSpy finished(&converter, &ZoPPTConveter::convertFinished);
     converter.start();
@@ -419,9 +435,11 @@ void TestConverterRun::longTitleIsMerged()
 void TestConverterRun::killedJobLeavesOnlyTheVideo_data()
 {
     QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("next");   // the job run after the kill
 
-    QTest::newRow("the merge") << "merge";
-    QTest::newRow("the one-step encode with a watermark") << "onestep";
+    QTest::newRow("the merge") << "merge" << "merge";
+    QTest::newRow("the one-step encode with a watermark") << "onestep" << "onestep";
+    QTest::newRow("the merge, then a deck without sound") << "merge" << "silent";
 }
 
 // A program killed (out of memory, a power cut) in the middle of writing the
@@ -429,7 +447,8 @@ void TestConverterRun::killedJobLeavesOnlyTheVideo_data()
 void TestConverterRun::killedJobLeavesOnlyTheVideo()
 {
     QFETCH(QString, kind);
-    const QString root = m_dir.path() + QStringLiteral("/killed ") + kind;
+    QFETCH(QString, next);
+    const QString root = m_dir.path() + QStringLiteral("/killed ") + QString::fromLatin1(QTest::currentDataTag());
     const QString work = root + QStringLiteral("/work/"), out = root + QStringLiteral("/out");
     QVERIFY(QDir().mkpath(work + QStringLiteral("image")) && QDir().mkpath(out));
     const QColor slideColour(30, 60, 150);
@@ -447,16 +466,16 @@ void TestConverterRun::killedJobLeavesOnlyTheVideo()
     // Each program its own settings, so the test's stay as they are.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
-    const auto job = [&](double seconds) {
+    const auto job = [&](const QString &which, double seconds) {
         auto process = std::make_unique<QProcess>();
         process->setProcessEnvironment(environment);
         process->setProcessChannelMode(QProcess::ForwardedChannels);
         process->start(QCoreApplication::applicationFilePath(),
-                       {QStringLiteral("--job"), kind, work, out, QString::number(seconds)});
+                       {QStringLiteral("--job"), which, work, out, QString::number(seconds)});
         return process;
     };
 
-    const auto killed = job(100);
+    const auto killed = job(kind, 100);
     QVERIFY(killed->waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(!entries(out).isEmpty() || killed->state() == QProcess::NotRunning, 120000);
     QVERIFY2(killed->state() == QProcess::Running, "the job ended first");
@@ -468,14 +487,15 @@ void TestConverterRun::killedJobLeavesOnlyTheVideo()
     if (kind == QLatin1String("onestep"))
         QVERIFY(fileBytes(work + QStringLiteral("image/1.bmp")) != unstamped);
 
-    const auto again = job(1);
+    const auto again = job(next, 1);
     QVERIFY(again->waitForFinished(120000));
     QCOMPARE(again->exitStatus(), QProcess::NormalExit);
     QCOMPARE(again->exitCode(), 0);
-    QCOMPARE(entries(out), QStringList{QStringLiteral("talk.mp4")});
+    QCOMPARE(entries(out).join(QLatin1Char('|')), QStringLiteral("talk.mp4"));
     const QString video = out + QStringLiteral("/talk.mp4");
-    QCOMPARE(stream(probe(video), QStringLiteral("video")).value(QStringLiteral("codec_name")).toString(),
-             QStringLiteral("h264"));
+    const QJsonObject info = probe(video);
+    QCOMPARE(stream(info, QStringLiteral("video")).value(QStringLiteral("codec_name")).toString(), QStringLiteral("h264"));
+    QCOMPARE(stream(info, QStringLiteral("audio")).isEmpty(), next != QLatin1String("merge"));
     if (kind != QLatin1String("onestep"))
         return;
     // The logo drawn once, as a fresh slide stamped once shows it, not twice.
@@ -497,6 +517,59 @@ void TestConverterRun::killedJobLeavesOnlyTheVideo()
     QVERIFY2(channelDiff(drawn, onceColour) < 45 && channelDiff(drawn, onceColour) < channelDiff(drawn, twiceColour),
              qPrintable(seen));
     QCOMPARE(fileBytes(work + QStringLiteral("image/1.bmp")), unstamped);
+}
+
+void TestConverterRun::silentVideoAcrossFileSystems_data()
+{
+    QTest::addColumn<bool>("stopDuringTheCopy");
+
+    QTest::newRow("left to finish") << false;
+    QTest::newRow("stopped during the copy") << true;
+}
+
+// A work folder on another file system than the output folder (a network
+// folder for the videos): the silent video is copied, under the hidden name,
+// and only a whole copy takes the video's name.
+void TestConverterRun::silentVideoAcrossFileSystems()
+{
+    QFETCH(bool, stopDuringTheCopy);
+    QTemporaryDir memory(QStringLiteral("/dev/shm/vorpane-test-XXXXXX"));
+    QVERIFY(memory.isValid());
+    const QString out = m_dir.path() + QStringLiteral("/across ") + QString::fromLatin1(QTest::currentDataTag());
+    QVERIFY(QDir().mkpath(out));
+    struct stat workStat, outStat;
+    QVERIFY(::stat(QFile::encodeName(memory.path()).constData(), &workStat) == 0);
+    QVERIFY(::stat(QFile::encodeName(out).constData(), &outStat) == 0);
+    if (workStat.st_dev == outStat.st_dev)
+        QSKIP("the shared-memory folder and the test folder are one file system here");
+    ZoPref::setValue(QStringLiteral("comboBoxDestOutput_history"), out);
+    const auto restoreOutput = qScopeGuard([this] {
+        ZoPref::setValue(QStringLiteral("comboBoxDestOutput_history"), m_dir.path() + QStringLiteral("/out"));
+    });
+    ZomProfileData profile;
+    const auto job = silentJob(profile, memory.path() + QStringLiteral("/work/"), {1, 1}, QStringLiteral("quiet.mp4"));
+    ZoPPTConveter &converter = *job;
+    // The encode has ended, so the silent video goes to the output folder now.
+    connect(&converter, &ZoPPTConveter::convertPhaseChaned, this, [&converter, stopDuringTheCopy](int ended) {
+        if (ended == 4 && stopDuringTheCopy)
+            converter.stop();
+    });
+    QSignalSpy finished(&converter, &ZoPPTConveter::convertFinished);
+    converter.start();
+    if (stopDuringTheCopy) {
+        QTRY_COMPARE_WITH_TIMEOUT(converter.state(), 3, 60000);
+        QTest::qWait(500);
+        QCOMPARE(entries(out).join(QLatin1Char('|')), QString());
+        QVERIFY(finished.isEmpty());
+        return;
+    }
+    QVERIFY(finished.wait(60000));
+    QCOMPARE(finished.at(0).at(0).toInt(), 0);
+    QCOMPARE(converter.outputFile(), out + QStringLiteral("/quiet.mp4"));
+    QCOMPARE(entries(out).join(QLatin1Char('|')), QStringLiteral("quiet.mp4"));
+    QCOMPARE(stream(probe(converter.outputFile()), QStringLiteral("video")).value(QStringLiteral("codec_name")).toString(),
+             QStringLiteral("h264"));
+    QVERIFY(QDir(memory.path() + QStringLiteral("/work")).entryList({QStringLiteral("*.mp4")}, QDir::Files).isEmpty());
 }
 
 int main(int argc, char *argv[])
