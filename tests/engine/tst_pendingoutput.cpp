@@ -198,7 +198,8 @@ void TestPendingOutput::leftoversOfGoneWritersGoAndNothingElse()
     const qint64 self = QCoreApplication::applicationPid();
     const quint64 selfStart = ZoProcessGroup::startTime(self);
 
-    // A process gone, or one with this id before this one started.
+    // A process gone, or one with this id before this one started. These
+    // names have the older form, without the machine: they are this machine's.
     const QStringList leftovers{QStringLiteral(".talk.part-%1-%2-0.mp4").arg(gonePid).arg(ZoProcessGroup::startTime(self) + 7),
                                 QStringLiteral(".talk.part-%1-%2-3.mkv").arg(self).arg(selfStart - 1),
                                 QStringLiteral(".%1.part-%2-%3-1").arg(QString(40, QChar(0x6F14))).arg(gonePid).arg(5)};
