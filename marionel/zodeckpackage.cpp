@@ -184,7 +184,7 @@ bool ZoDeckPackage::hasOwnTimings() const
 void ZoDeckPackage::setOwnTiming(int index, double seconds)
 {
     if (index >= 0 && index < m_shown.size())
-        m_shown[index].ownTiming = std::max(seconds, ShortestTiming);
+        m_shown[index].ownTiming = seconds;
 }
 
 bool ZoDeckPackage::read(const QString &packagePath, QString *error)
@@ -338,7 +338,7 @@ bool ZoDeckPackage::parseContent(const QByteArray &contentXml, QString *error)
         slide.page = p + 1;
         double seconds = 0;
         if (style.transitionType == QLatin1String("automatic") && parseDuration(style.duration, &seconds))
-            slide.ownTiming = std::max(seconds, ShortestTiming);
+            slide.ownTiming = seconds;
         if (!style.sound.isEmpty()) {
             ZoDeckMedia m;
             m.href = style.sound;

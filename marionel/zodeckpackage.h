@@ -35,10 +35,9 @@ public:
     bool forceManual() const { return m_forceManual; }
     const QVector<ZoDeckSlide> &shownSlides() const { return m_shown; }
     bool hasOwnTimings() const;
-    // Shown slide index (0-based) gets the own timing, at least one frame.
+    // Shown slide index (0-based) gets the own timing; 0 s stays 0 s: the
+    // encoder gives such a slide a frame without making the show longer.
     void setOwnTiming(int index, double seconds);
-
-    static constexpr double ShortestTiming = 1.0 / 30;   // one frame
 
     // XML Schema durations as LibreOffice writes them ("PT2.5S",
     // "PT00H00M03S"); the fraction is read by its digit count.

@@ -150,7 +150,7 @@ int refine(ZoDeckPackage *package, const QVector<ZoOoxmlSlide> &slides)
         const ZoOoxmlSlide &source = slides.at(shown.page - 1);
         if (source.advanceMs < 0)
             continue;
-        const double exact = std::max(source.advanceMs / 1000.0, ZoDeckPackage::ShortestTiming);
+        const double exact = source.advanceMs / 1000.0;
         if (std::abs(exact - shown.ownTiming) < 1e-9)
             continue;
         package->setOwnTiming(i, exact);

@@ -128,7 +128,7 @@ QVector<double> slideDurations(const ZoDeckPackage &package, float secondsPerSli
     const bool fixed = secondsPerSlide > 0 && secondsPerSlide <= 100;
     for (const ZoDeckSlide &s : package.shownSlides()) {
         if (own)
-            result << (s.ownTiming > 0 && !package.forceManual() ? s.ownTiming : DefaultSeconds);
+            result << (s.ownTiming >= 0 && !package.forceManual() ? s.ownTiming : DefaultSeconds);
         else
             result << (fixed ? double(secondsPerSlide) : DefaultSeconds);
     }

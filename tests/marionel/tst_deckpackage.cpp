@@ -122,9 +122,9 @@ private slots:
         QCOMPARE(pkg.shownSlides().at(2).page, 4);
         QCOMPARE(pkg.shownSlides().at(0).ownTiming, 2.5);
         QCOMPARE(pkg.shownSlides().at(1).ownTiming, -1.0);   // not automatic
-        QCOMPARE(pkg.shownSlides().at(3).ownTiming, 1.0 / 30);   // at least one frame
+        QCOMPARE(pkg.shownSlides().at(3).ownTiming, 0.0);
         QVERIFY(pkg.hasOwnTimings());
-        QCOMPARE(ZoShowFiles::slideDurations(pkg, -1), QVector<double>({2.5, 2, 2.5, 1.0 / 30}));
+        QCOMPARE(ZoShowFiles::slideDurations(pkg, -1), QVector<double>({2.5, 2, 2.5, 0}));
         QCOMPARE(ZoShowFiles::slideDurations(pkg, 5), QVector<double>({5, 5, 5, 5}));
         QCOMPARE(ZoShowFiles::slideDurations(pkg, 0), QVector<double>({2, 2, 2, 2}));
         QCOMPARE(ZoShowFiles::slideDurations(pkg, 101), QVector<double>({2, 2, 2, 2}));

@@ -190,13 +190,13 @@ private slots:
         QTest::addColumn<QVector<double>>("timings");   // shown slides; -1 none
         QTest::newRow("fraction restored") << QStringList{"2"} << QStringList{"2500"} << 1 << QVector<double>{2.5};
         QTest::newRow("under a second") << QStringList{"0"} << QStringList{"400"} << 1 << QVector<double>{0.4};
-        QTest::newRow("zero stays one frame") << QStringList{"0"} << QStringList{"0"} << 0 << QVector<double>{1.0 / 30};
+        QTest::newRow("zero stays zero") << QStringList{"0"} << QStringList{"0"} << 0 << QVector<double>{0};
         QTest::newRow("whole seconds kept") << QStringList{"3"} << QStringList{"3000"} << 0 << QVector<double>{3};
         // LibreOffice drops an advance without a transition effect and may
         // keep a whole second that is not the source's.
         QTest::newRow("more than the fraction apart") << QStringList{"3"} << QStringList{"2500"} << 1 << QVector<double>{2.5};
         QTest::newRow("on click in the package") << QStringList{"-"} << QStringList{"2500"} << 1 << QVector<double>{2.5};
-        QTest::newRow("dropped zero stays one frame") << QStringList{"-"} << QStringList{"0"} << 1 << QVector<double>{1.0 / 30};
+        QTest::newRow("dropped zero restored") << QStringList{"-"} << QStringList{"0"} << 1 << QVector<double>{0};
         QTest::newRow("no advance in the source") << QStringList{"2"} << QStringList{"-"} << 0 << QVector<double>{2};
         QTest::newRow("hidden slide between") << QStringList{"2", "h9", "1", "-"} << QStringList{"2500", "h9900", "1750", "-"}
                                               << 2 << QVector<double>{2.5, 1.75, -1};

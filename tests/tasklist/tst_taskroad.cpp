@@ -11,6 +11,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QProcess>
 #include <QSaveFile>
 #include <QSignalSpy>
 
@@ -129,6 +130,23 @@ double differenceWhereVersionsDiffer(const QImage &a, const QImage &b, const QIm
         }
     }
     return pixels < 40 ? -1 : double(sum) / (3 * pixels);
+}
+
+// Seconds from the start to the first clearly audible sample; -1 when silent.
+double soundOnset(const QString &file)
+{
+    constexpr int Rate = 8000;
+    QProcess p;
+    p.start(QStringLiteral("ffmpeg"), {"-hide_banner", "-loglevel", "error", "-i", file, "-map", "0:a:0", "-ac", "1",
+                                       "-ar", QString::number(Rate), "-f", "s16le", "-"});
+    p.waitForFinished(60000);
+    const QByteArray raw = p.readAllStandardOutput();
+    const auto *samples = reinterpret_cast<const qint16 *>(raw.constData());
+    for (int i = 0; i < raw.size() / 2; ++i) {
+        if (qAbs(int(samples[i])) > 2000)
+            return double(i) / Rate;
+    }
+    return -1;
 }
 
 } // namespace
@@ -325,12 +343,21 @@ void TestTaskRoad::ownAdvancesMakeTheVideo()
 
 void TestTaskRoad::zeroAdvanceSlidesKeepAFrame()
 {
-    // "After 00:00" on the second and third slide, the profile's lowest frame rate.
-    const QString advance = QStringLiteral("<p:transition advClick=\"0\" advTm=\"%1\"/>");
-    const QString deck = Fx::transitionsDeck({advance.arg(1000), advance.arg(0), advance.arg(0), advance.arg(1000)});
+    // 2 s, ten slides "After 00:00" (advTm="0" in the file), then 3 s with a
+    // transition sound, at the profile's default rate.
+    QVector<Fx::Slide> slides;
+    for (int i = 0; i < 12; ++i) {
+        Fx::Slide s;
+        s.marker = QColor::fromHsv(i * 30, 220, 230);
+        s.text = QStringLiteral("Slide %1").arg(i + 1);
+        s.duration = i == 0 ? QStringLiteral("PT2S") : i == 11 ? QStringLiteral("PT3S") : QStringLiteral("PT0S");
+        s.transitionSound = i == 11;
+        slides << s;
+    }
+    const QString deck = Fx::convert(Fx::flatXml(slides, Fx::soundFile()), QStringLiteral("pptx"));
     QVERIFY(!deck.isEmpty());
     addAndImport({deck});
-    task(0)->itemData()->profileData.values.insert(QStringLiteral("r"), QStringLiteral("5"));
+    task(0)->itemData()->profileData.values.insert(QStringLiteral("r"), QStringLiteral("25"));
     QVERIFY(task(0)->itemData()->profileData.userItem.usePPTTime);
 
     QSignalSpy finished(m_model, &ZomTaskItemModel::tpFinished);
@@ -338,18 +365,27 @@ void TestTaskRoad::zeroAdvanceSlidesKeepAFrame()
     m_model->start(false);
     QVERIFY(finished.wait(600000));
     QCOMPARE(task(0)->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskDone));
-    const QJsonObject video = stream(probe(task(0)->outputFilePath()), QStringLiteral("video"));
-    QCOMPARE(video.value(QStringLiteral("r_frame_rate")).toString(), QStringLiteral("5/1"));
-    const QVector<int> changes = pictureChanges(task(0)->outputFilePath());
+    const QString out = task(0)->outputFilePath();
+    const QJsonObject video = stream(probe(out), QStringLiteral("video"));
+    QCOMPARE(video.value(QStringLiteral("r_frame_rate")).toString(), QStringLiteral("25/1"));
+    const double frame = 1 / 25.0;
+    const QVector<int> changes = pictureChanges(out);
     QStringList seen;
-    for (int frame : changes)
-        seen << QString::number(frame);
-    QVERIFY2(changes.size() == 3, qPrintable(QStringLiteral("picture changes at frames ") + seen.join(QStringLiteral(", "))));
-    // One frame each for the two short slides; the last slide keeps its second.
-    QCOMPARE(changes.at(0), 5);
-    QCOMPARE(changes.at(2), changes.at(1) + 1);
-    QVERIFY2(qAbs(streamSeconds(video) - (changes.at(2) + 5) / 5.0) <= 0.2 + 1e-6,
-             qPrintable(QString::number(streamSeconds(video))));
+    for (int f : changes)
+        seen << QString::number(f);
+    const QString where = QStringLiteral("picture changes at frames ") + seen.join(QStringLiteral(", "));
+    QVERIFY2(changes.size() == 11, qPrintable(where));
+    // The short slides take their frames from the first slide; the last one is on its own time.
+    const double lastStart = changes.last() * frame;
+    const double onset = soundOnset(out);
+    const double sound = streamSeconds(stream(probe(out), QStringLiteral("audio")));
+    qInfo("video %.2f s, sound %.3f s, last slide from %.2f s, its sound from %.3f s", streamSeconds(video), sound,
+          lastStart, onset);
+    QVERIFY2(qAbs(lastStart - 2.0) <= frame + 1e-6, qPrintable(where));
+    QVERIFY2(qAbs(streamSeconds(video) - 5.0) <= frame + 1e-6, qPrintable(QString::number(streamSeconds(video))));
+    QVERIFY2(qAbs(sound - 5.0) <= frame + 1e-6, qPrintable(QString::number(sound)));
+    QVERIFY2(qAbs(onset - lastStart) <= frame + 1e-6,
+             qPrintable(QStringLiteral("sound at %1 s, slide at %2 s").arg(onset).arg(lastStart)));
 }
 
 void TestTaskRoad::pauseResumeAndStop()

@@ -1,6 +1,8 @@
-// A slide shown for less than a frame (an automatic advance of 0 s becomes
-// 1/30 s) still gets a frame of its own at the profile's rate; the video grows
-// by what that takes, and the show length tranzo reports grows with it.
+// A slide shown for less than a frame (an automatic advance of 0 s) still
+// gets a frame of its own at the profile's rate, taken from the slide before
+// it (at the start of the show from the one after). Every other slide starts
+// on its own time, since the sound is mixed at those times, and the video is
+// as long as the timings.
 #include "engineparsers.h"
 #include "toolfixtures.h"
 #include "toolprocess.h"
@@ -43,7 +45,7 @@ void TestSlideFrames::initTestCase()
 {
     m_fx.reset(new ToolFixtures(QDir::tempPath()));
     m_folder = m_fx->work() + QStringLiteral("frames/");
-    m_pictures = ToolFixtures::writePictures(m_folder + QStringLiteral("pictures"), 6, QSize(320, 240), "PNG");
+    m_pictures = ToolFixtures::writePictures(m_folder + QStringLiteral("pictures"), 12, QSize(320, 240), "PNG");
     QVERIFY(!m_pictures.isEmpty());
 }
 
@@ -54,19 +56,28 @@ void TestSlideFrames::everySlideGetsAFrame_data()
     QTest::addColumn<bool>("slideList");
     QTest::addColumn<QString>("rate");
 
-    const QList<QList<double>> shortOnes = {{1.0, Frame30, Frame30, 0.5, Frame30}};
-    for (const char *rate : {"5", "25", "29.97", "30"})
-        QTest::addRow("segment at %s fps", rate) << shortOnes << false << QString::fromLatin1(rate);
-    for (const char *rate : {"29.97", "30"})
-        QTest::addRow("short slides in a row to the end at %s fps", rate)
-            << QList<QList<double>>{{0.5, Frame30, Frame30, Frame30, Frame30, Frame30}} << false
-            << QString::fromLatin1(rate);
-    QTest::newRow("two segments, short slides at the join")
-        << QList<QList<double>>{{1.0, Frame30}, {Frame30, 0.6}} << false << QStringLiteral("25");
+    for (const char *rate : {"5", "25", "29.97", "30"}) {
+        const QString r = QString::fromLatin1(rate);
+        QTest::addRow("short slides in the middle at %s fps", rate)
+            << QList<QList<double>>{{1.0, 0, 0, 0, 0.8}} << false << r;
+        QTest::addRow("short slides at the start at %s fps", rate)
+            << QList<QList<double>>{{0, 0, 0, 1.0, 0.6}} << false << r;
+        QTest::addRow("short slides at the end at %s fps", rate)
+            << QList<QList<double>>{{0.6, 1.0, 0, 0, 0}} << false << r;
+        QTest::addRow("short slides at a segment join at %s fps", rate)
+            << QList<QList<double>>{{1.0, 0, 0}, {0, 0.6}} << false << r;
+    }
+    QList<double> tenZeros{2.0};
+    tenZeros += QVector<double>(10, 0.0).toList();
+    tenZeros << 3.0;
+    QTest::newRow("2 s, ten slides of 0 s, 3 s at 25 fps") << QList<QList<double>>{tenZeros} << false
+                                                           << QStringLiteral("25");
+    QTest::newRow("slides of a thirtieth of a second at 25 fps")
+        << QList<QList<double>>{{1.0, Frame30, Frame30, 0.5, Frame30}} << false << QStringLiteral("25");
     QTest::newRow("slide of more than half a frame between two frames")
         << QList<QList<double>>{{0.16, 0.06, 0.5}} << false << QStringLiteral("10");
     QTest::newRow("one-step slide list at 5 fps")
-        << QList<QList<double>>{{1.0, 0.01, 0.01, 0.5, 0.01}} << true << QStringLiteral("5");
+        << QList<QList<double>>{{1.0, 0, 0.01, 0.5, 0.01}} << true << QStringLiteral("5");
 }
 
 void TestSlideFrames::everySlideGetsAFrame()
@@ -98,18 +109,31 @@ void TestSlideFrames::everySlideGetsAFrame()
     QVERIFY2(!run.crashed && run.exitCode == 0, run.err.constData());
 
     // Every slide is seen: each one changes the picture.
+    const double fps = rate.toDouble();
     const QVector<int> changes = ZoMediaFixtures::pictureChanges(out);
     QString seen;
     for (int c : changes)
         seen += QString::number(c) + QLatin1Char(' ');
-    QVERIFY2(changes.size() == durations.size() - 1, qPrintable(QStringLiteral("picture changes at frames %1").arg(seen)));
+    const QString where = QStringLiteral("picture changes at frames %1").arg(seen);
+    QVERIFY2(changes.size() == durations.size() - 1, qPrintable(where));
 
-    // Nothing else lost, at most a frame added for each slide, and the length follows the frames.
-    const double fps = rate.toDouble();
+    // A slide of a frame or more starts within a frame of its own time; only
+    // the slides before it, each with its frame, can hold it later.
+    double start = 0;
+    for (int i = 0; i < durations.size(); ++i) {
+        const int first = i == 0 ? 0 : changes.at(i - 1);
+        if (durations.at(i) * fps >= 1.0 - 1e-9) {
+            QVERIFY2(first >= start * fps - 1.0 - 1e-6 && first <= qMax(start * fps + 1.0 + 1e-6, double(i)),
+                     qPrintable(QStringLiteral("slide %1 of %2 s: %3").arg(i + 1).arg(start).arg(where)));
+        }
+        start += durations.at(i);
+    }
+
+    // As long as the timings, within a frame, and the show length tranzo reports is theirs.
+    const double total = sum(durations);
     const int frames = ZoMediaFixtures::decodedFrames(out);
-    const int planned = qRound(sum(durations) * fps);
-    QVERIFY2(frames >= planned && frames <= planned + durations.size(),
-             qPrintable(QStringLiteral("%1 frames, %2 planned").arg(frames).arg(planned)));
+    QVERIFY2(qAbs(frames - total * fps) <= 1.0 + 1e-6,
+             qPrintable(QStringLiteral("%1 frames for a show of %2 s").arg(frames).arg(total)));
     const ToolProcess::Media m = ToolProcess::probe(out);
     const ToolProcess::Stream *v = m.first(QStringLiteral("video"));
     QVERIFY(v);
@@ -117,9 +141,17 @@ void TestSlideFrames::everySlideGetsAFrame()
              qPrintable(QStringLiteral("video of %1 s for %2 frames").arg(v->duration).arg(frames)));
     if (!slideList) {
         const double reported = EngineParsers::GetPtoVTime(run.err);
-        QVERIFY2(qAbs(reported - frames / fps) < 0.01 + 1.0 / fps,
-                 qPrintable(QStringLiteral("show of %1 s reported for %2 frames").arg(reported).arg(frames)));
+        QVERIFY2(qAbs(reported - total) < 0.01,
+                 qPrintable(QStringLiteral("show of %1 s reported for %2 s").arg(reported).arg(total)));
     }
+
+    // A player's seek lands on each slide's own first frame.
+    QList<double> changeTimes;
+    for (int c : changes)
+        changeTimes << c / fps;
+    const QList<double> missing
+        = ZoMediaFixtures::startsWithoutKeyframe(ZoMediaFixtures::keyframeTimes(out), changeTimes, 0.5 / fps);
+    QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("no keyframe at %1 s; %2").arg(missing.first()).arg(where)));
 }
 
 ZO_TEST_MAIN_CORE_BIN(TestSlideFrames)

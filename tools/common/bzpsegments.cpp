@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QVector>
 
 #include <cmath>
 
@@ -139,51 +140,72 @@ QByteArray BzpSegments::concatText(const QString &frameRate) const
     return text;
 }
 
-void BzpSegments::keepEveryPicture(double framesPerSecond)
+void BzpSegments::giveEveryPictureAFrame(double framesPerSecond)
 {
-    if (framesPerSecond <= 0 || m_entries.isEmpty())
+    if (framesPerSecond <= 0)
         return;
-    // ffmpeg's fps filter gives a frame the picture shown last at or before it,
-    // with the times rounded to the frame grid: a picture keeps a frame when
-    // its rounded start lies before the next one's.
-    const auto frameAt = [framesPerSecond](double t) { return std::llround(t * framesPerSecond); };
-    qint64 lastFrame = -1;   // where the picture shown last begins
-    QString shown;
-    for (int i = 0; i < m_entries.size(); ++i) {
-        const double original = m_entries.at(i).start;
-        m_entries[i].start += m_moves.isEmpty() ? 0.0 : m_moves.last().by;
-        if (m_entries.at(i).file == shown)
+    // A video segment keeps its place; the pictures between two are fitted by themselves.
+    for (int from = 0; from < m_entries.size();) {
+        if (!m_entries.at(from).picture) {
+            ++from;
             continue;
-        shown = m_entries.at(i).file;
-        if (frameAt(m_entries.at(i).start) <= lastFrame && !m_entries.at(i - 1).duration.isEmpty())
-            lengthen(i - 1, (lastFrame + 1) / framesPerSecond - m_entries.at(i).start, original);
-        lastFrame = frameAt(m_entries.at(i).start);
+        }
+        int to = from;
+        while (to < m_entries.size() && m_entries.at(to).picture)
+            ++to;
+        from = fitRun(from, to, framesPerSecond);
     }
-    // The last picture needs its frame before the end.
-    const double end = m_total + (m_moves.isEmpty() ? 0.0 : m_moves.last().by);
-    if (lastFrame + 1 > end * framesPerSecond + 1e-6 && !m_entries.last().duration.isEmpty())
-        lengthen(m_entries.size() - 1, (lastFrame + 1) / framesPerSecond - end, m_total);
-    if (!m_moves.isEmpty())
-        m_total += m_moves.last().by;
 }
 
-void BzpSegments::lengthen(int entry, double seconds, double originalNext)
+int BzpSegments::fitRun(int from, int to, double framesPerSecond)
 {
-    Entry &e = m_entries[entry];
-    e.duration = ToolText::seconds(e.duration.toDouble() + seconds);
-    const double by = (m_moves.isEmpty() ? 0.0 : m_moves.last().by) + seconds;
-    m_moves.append({originalNext, by});
-    if (entry + 1 < m_entries.size())
-        m_entries[entry + 1].start += seconds;
-}
-
-double BzpSegments::movedTime(double seconds) const
-{
-    double by = 0;
-    for (const Move &m : m_moves) {
-        if (m.from > seconds + 1e-9)
-            break;
-        by = m.by;
+    for (int i = from; i < to; ++i) {
+        if (m_entries.at(i).duration.isEmpty())
+            return to;   // the demuxer times it, not this list
     }
-    return seconds + by;
+    for (int i = from + 1; i < to;) {
+        if (m_entries.at(i).file == m_entries.at(i - 1).file) {
+            m_entries.removeAt(i);
+            --to;
+        } else {
+            ++i;
+        }
+    }
+    const bool closesShow = to == m_entries.size();
+    const double end = closesShow ? m_total : m_entries.at(to).start;
+
+    // ffmpeg's fps filter shows at each frame the picture that starts last at
+    // or before it, the starts rounded to the frame grid. The concat list's
+    // durations are read to the microsecond: the starts are put on whole
+    // microseconds, so that they stay on their frames however long the list.
+    const auto frameOf = [framesPerSecond](double seconds) { return std::llround(seconds * framesPerSecond); };
+    const auto microseconds = [framesPerSecond](qint64 frame) { return std::llround(frame * 1e6 / framesPerSecond); };
+    const int count = to - from;
+    const qint64 endFrame = frameOf(end);
+    QVector<qint64> frames(count);
+    frames[0] = frameOf(m_entries.at(from).start);
+    qint64 next = endFrame;
+    for (int k = count - 1; k > 0; --k) {
+        frames[k] = qMin(frameOf(m_entries.at(from + k).start), next - 1);
+        next = frames[k];
+    }
+    for (int k = 1; k < count; ++k)
+        frames[k] = qMax(frames[k], frames[k - 1] + 1);
+
+    qint64 endUs = std::llround(end * 1e6);
+    if (closesShow && frames.last() >= endFrame) {
+        endUs = microseconds(frames.last() + 1);
+        m_total = endUs / 1e6;
+    }
+    QVector<qint64> bounds(count + 1);
+    bounds[0] = std::llround(m_entries.at(from).start * 1e6);
+    for (int k = 1; k < count; ++k)
+        bounds[k] = qMin(microseconds(frames.at(k)), endUs);
+    bounds[count] = endUs;
+    for (int k = 0; k < count; ++k) {
+        Entry &e = m_entries[from + k];
+        e.start = bounds.at(k) / 1e6;
+        e.duration = ToolText::seconds((bounds.at(k + 1) - bounds.at(k)) / 1e6);
+    }
+    return to;
 }

@@ -25,12 +25,13 @@ public:
     // The pictures are timed in frames of this rate (ffmpeg's text).
     QByteArray concatText(const QString &frameRate) const;
 
-    // Lengthens every picture that would get no frame of its own at this
-    // rate (one shorter than a frame, or ending before its frame comes) up to
-    // its frame; what follows moves later by as much, and the total grows.
-    void keepEveryPicture(double framesPerSecond);
-    // A time of the show as the segments gave it, after keepEveryPicture.
-    double movedTime(double seconds) const;
+    // Times the pictures on the frames of this rate so that each shown
+    // picture keeps a frame of its own without moving the rest: the sound is
+    // mixed at the show's own times. A picture too short for a frame takes
+    // it from the picture before it (at the show's start, from the one after
+    // it); only those at the start are shown later than their own times.
+    // The total stays, unless the show holds more pictures than frames.
+    void giveEveryPictureAFrame(double framesPerSecond);
 
 private:
     struct Entry
@@ -42,15 +43,11 @@ private:
     };
     static QString unquoteToken(const QString &token);
 
-    struct Move
-    {
-        double from;    // original time
-        double by;      // seconds added before it
-    };
-    void lengthen(int entry, double seconds, double originalNext);
+    // Fits the pictures m_entries[from, to) between two fixed times; returns
+    // the new end of the run, repeats of a picture being joined.
+    int fitRun(int from, int to, double framesPerSecond);
 
     QList<Entry> m_entries;
-    QList<Move> m_moves;
     QString m_first;
     double m_total = 0;
 };

@@ -154,13 +154,7 @@ void EncodeJob::prepareInputs()
 
     m_pictureSource = concatAt >= 0;
     if (m_pictureSource) {
-        m_segments.keepEveryPicture(ToolText::frameRate(pictureRate()));
-        for (EmbeddedVideo &v : m_videos) {
-            const double start = m_segments.movedTime(v.start);
-            if (v.duration >= 0)
-                v.duration = m_segments.movedTime(v.start + v.duration) - start;
-            v.start = start;
-        }
+        m_segments.giveEveryPictureAFrame(ToolText::frameRate(pictureRate()));
         m_tempDir.reset(new QTemporaryDir(
             QDir::tempPath() + QLatin1Char('/') + QCoreApplication::applicationName() + QStringLiteral("-XXXXXX")));
         const QString list = m_tempDir->path() + QStringLiteral("/segments.ffconcat");
@@ -550,12 +544,15 @@ QStringList EncodeJob::slideKeyframes() const
     // and slides alike enough to pass as no scene cut would otherwise share one.
     if (!m_pictureSource || m_encoder == QLatin1String("mjpeg"))
         return {};
-    // A change a rounding error before the cut is the first frame, a keyframe anyway.
-    const double from = qMax(0.0, m_opt.seekSeconds);
+    // Counted in frames from the first one a cut keeps: the changes lie on
+    // the frame grid, a cut need not.
+    const double rate = ToolText::frameRate(pictureRate());
+    const qint64 first = qint64(std::ceil(qMax(0.0, m_opt.seekSeconds) * rate - 1e-6));
     QStringList times;
     for (double t : m_segments.pictureChanges()) {
-        if (t - from > -1e-9)
-            times << ToolText::seconds(t - from);
+        const qint64 frame = std::llround(t * rate) - first;
+        if (frame >= 0)
+            times << ToolText::seconds(frame / rate);
     }
     if (times.isEmpty())
         return {};
