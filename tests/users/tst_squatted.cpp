@@ -33,7 +33,7 @@
 // What another local user made first in the shared temporary folder, or
 // where this user's program would look for its own: never used. The other
 // user is this program again, switched to a second uid ("--squat <what> <arg>").
-// A recording whose shared block another user holds does not start, and says so.
+// A show whose shared block another user holds does not start, and says so.
 class TestSquatted : public QObject
 {
     Q_OBJECT
