@@ -686,7 +686,8 @@ void ZoPPTConveter::on_sampleError(int code)
     if (m_state == Stopped)
         return;
     // The show never started, so no end of it follows: the job ends here.
-    emit logAdvise((ZoSampleThread::startFailure(m_presentationPath) + QLatin1Char('\n')).toUtf8(), true);
+    const QString blockFailure = m_sampleThread ? m_sampleThread->blockFailure() : QString();
+    emit logAdvise((ZoSampleThread::startFailure(m_presentationPath, blockFailure) + QLatin1Char('\n')).toUtf8(), true);
     fail(101, 2);
 }
 

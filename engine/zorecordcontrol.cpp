@@ -84,6 +84,12 @@ bool ZoRecordControl::isAttached() const
     return m_block.isAttached();
 }
 
+bool ZoRecordControl::refused() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_block.refused();
+}
+
 void ZoRecordControl::setAudioFile(const QString &path)
 {
     m_audioFile = path;
@@ -106,6 +112,8 @@ bool ZoRecordControl::checkAudioFile() const
 void ZoRecordControl::startRecorder(const RecordAudioFormat &format)
 {
     m_format = format;
+    if (!isAttached())
+        return;
     if (!m_process) {
         m_process = new ZoConsoleProcess(this);
         // Counted where the suspension happens, whatever thread asked for it.

@@ -74,6 +74,8 @@ public:
     ~ZoRecordControl() override;
 
     bool isAttached() const;
+    // True when the block under the control key is someone else's.
+    bool refused() const;
 
     void setAudioFile(const QString &path);
     QString audioFile() const;
@@ -81,7 +83,8 @@ public:
     // does not fit the control block; the recording must not start.
     bool checkAudioFile() const;
 
-    // Starts zomrecord in the given format (after killing any left over).
+    // Starts zomrecord in the given format (after killing any left over);
+    // not without the control block, through which alone it can be told.
     void startRecorder(const RecordAudioFormat &format);
     void startRecorderProcess();
     ZoConsoleProcess *recorderProcess() const;

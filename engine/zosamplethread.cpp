@@ -6,7 +6,9 @@
 #include "zokarvexinterface.h"
 #include "zolog.h"
 #include "zomsgbus.h"
+#include "zopref.h"
 #include "zorecordcontrol.h"
+#include "zorecordprotocol.h"
 #include "zoregistry.h"
 #include "zoslideblocks.h"
 
@@ -27,6 +29,13 @@ const QString kSecurityKey = QStringLiteral("HKCU\\Software\\Microsoft\\Office\\
 
 // The most recently constructed sampling thread that still exists.
 std::atomic<ZoSampleThread *> g_current{nullptr};
+
+QString blockFailureText(const char *name, bool refused)
+{
+    const QString text = refused ? ZoSampleThread::tr("the shared block %1 of %2 is held by another user")
+                                 : ZoSampleThread::tr("the shared block %1 of %2 cannot be made");
+    return text.arg(QLatin1String(name), ZoPref::product_name());
+}
 
 } // namespace
 
@@ -124,8 +133,10 @@ double ZoSampleThread::recordedSeconds() const
     return m_recordControl ? m_recordControl->recordedSeconds() : 0;
 }
 
-QString ZoSampleThread::startFailure(const QString &presentationPath)
+QString ZoSampleThread::startFailure(const QString &presentationPath, const QString &blockFailure)
 {
+    if (!blockFailure.isEmpty())
+        return tr("The slide show of %1 could not be started: %2.").arg(presentationPath, blockFailure);
     const QString text = QFile::exists(presentationPath)
         ? tr("The slide show of %1 could not be started: the presentation cannot be opened.")
         : tr("The slide show of %1 could not be started: the presentation is not there.");
@@ -198,6 +209,7 @@ bool ZoSampleThread::createSlideShowBlock()
             return true;
         ZO_LOG_POS("ZoSampleThread::createSlideShowBlock");
         writeLog("%s", m_showBlock.errorString().toUtf8().constData());
+        m_blockFailure = blockFailureText(ZoSlideBlocks::ShowBlockKey, true);
         return false;
     }
     SlideShowBlock block;
@@ -313,6 +325,13 @@ bool ZoSampleThread::startSample()
     const bool result = [this] {
         if (m_recordMode && !m_recordControl->checkAudioFile())
             return false;
+        if (m_recordMode && !m_recordControl->isAttached()) {
+            // The recorder would never hear Record: the narration would be silent.
+            ZO_LOG_POS("ZoSampleThread::startSample");
+            writeLog("no control block, the recording does not start");
+            m_blockFailure = blockFailureText(RecordControlBlock::key, m_recordControl->refused());
+            return false;
+        }
         m_karvex = createKarvex();
         if (!m_karvex) {
             ZO_LOG_POS("ZoSampleThread::startSample");

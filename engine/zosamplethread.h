@@ -46,8 +46,12 @@ public:
 
     void adjustSampleSize(int slideWidth, int slideHeight);
     static void slideChangedCallback(SlideChangeNote *note);
-    // Why a show of the presentation could not start, as the user reads it.
-    static QString startFailure(const QString &presentationPath);
+    // Why a show of the presentation could not start, as the user reads it;
+    // blockFailure, when given, is the shared block that stood in the way.
+    static QString startFailure(const QString &presentationPath, const QString &blockFailure = QString());
+    // After SampleError(101): the shared block that kept the show from
+    // starting, as the user reads it; empty when something else did.
+    QString blockFailure() const { return m_blockFailure; }
     // Why a recording's show ended with the player's error code, as the user reads it.
     static QString endFailure(const QString &presentationPath, const QString &recordFolder, int code);
 
@@ -111,4 +115,5 @@ private:
     ZoKarvexInterface *m_karvex = nullptr;
     ZoNamedBlock m_showBlock;
     bool m_hasBlock = false;
+    QString m_blockFailure;
 };

@@ -576,7 +576,7 @@ void ZomTaskItem::endRecording()
 // whose show could not start; the user learns why.
 void ZomTaskItem::endUnstartedRecording()
 {
-    const QString reason = ZoSampleThread::startFailure(m_url);
+    const QString reason = ZoSampleThread::startFailure(m_url, sampleThread ? sampleThread->blockFailure() : QString());
     parseConvertLog(reason.toUtf8() + '\n');
     flushLog();
     removeWorkFolder(false);

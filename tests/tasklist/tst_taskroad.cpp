@@ -4,6 +4,7 @@
 #include "zopresentationfixtures.h"
 #include "zoprofilemanager.h"
 #include "zokarvexinterface.h"
+#include "zorendercache.h"
 #include "zoscriptedanswers.h"
 #include "zotestenv.h"
 
@@ -483,6 +484,7 @@ void TestTaskRoad::passwordProtectedDeckIsRefusedWithItsReason()
                              .arg(deck));
     QFile log(ZoTestEnv::logPath());
     const qint64 logBefore = log.size();
+    const int hostRunsBefore = ZoRenderCache::hostRuns();
     QElapsedTimer clock;
     clock.start();
     m_model->addFileItems({deck});
@@ -494,6 +496,9 @@ void TestTaskRoad::passwordProtectedDeckIsRefusedWithItsReason()
     log.seek(logBefore);
     const QByteArray written = log.readAll();
     QVERIFY2(written.contains("protected by a password"), written.right(2000).constData());
+    // Refused by its own bytes, before LibreOffice was started for it.
+    QCOMPARE(ZoRenderCache::hostRuns(), hostRunsBefore);
+    QVERIFY2(!written.contains("marionelhost"), written.right(2000).constData());
 }
 
 void TestTaskRoad::failedConversionsDoNotStopTheRun()

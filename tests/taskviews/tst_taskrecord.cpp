@@ -1,4 +1,4 @@
-#include "tasklistfixture.h"
+#include "tasklistonscreen.h"
 #include "zokarvexinterface.h"
 #include "zomediafixtures.h"
 #include "zomessagebox.h"
@@ -67,35 +67,6 @@ double wavSeconds(const QString &path)
     return Mx::streamSeconds(Mx::stream(Mx::probe(path), QStringLiteral("audio")));
 }
 
-// The task list on screen, importing as it imports every new presentation.
-struct TaskList
-{
-    TaskList()
-    {
-        addTaskListColumns(&model);
-        view.setModel(&model);
-        view.initColumns();
-        view.resize(700, 200);
-        view.show();
-    }
-
-    // The presentation's task once its slides are read; null when they never are.
-    ZomTaskItem *import(const QString &deck)
-    {
-        const int row = model.rowCount();
-        model.addFileItems({deck});
-        ZomTaskItem *task = model.getItem(model.index(row, 0));
-        const auto imported = [task] {
-            return task->data(QStringLiteral("slider_count")).toInt() == 3
-                && task->statusData(ZomTaskItem::StateRole).toInt() == Zom::TaskIdle;
-        };
-        return QTest::qWaitFor(imported, 120000) ? task : nullptr;
-    }
-
-    ZomTaskItemModel model;
-    ZomTaskItemView view{nullptr, false};
-};
-
 int recordPanels()
 {
     int n = 0;
@@ -125,10 +96,10 @@ void TestTaskRecord::initTestCase()
 
 void TestTaskRecord::recordFromTask()
 {
-    TaskList list;
+    TaskListOnScreen list;
     ZomTaskItemModel &model = list.model;
     ZomTaskItemView &view = list.view;
-    ZomTaskItem *task = list.import(m_deck);
+    ZomTaskItem *task = list.import(m_deck, 3);
     QVERIFY(task);
     task->itemData()->profileData.values = {
         {"s", "320x240"}, {"r", "25"},        {"zoom", "0"},      {"aspect", "Auto"},   {"ar", "44100"},
@@ -232,10 +203,10 @@ void TestTaskRecord::showThatCannotStartEnds()
 {
     const QString deck = m_dir.filePath(QStringLiteral("moving.pptx"));
     QVERIFY(QFile::copy(m_deck, deck));
-    TaskList list;
+    TaskListOnScreen list;
     ZomTaskItemModel &model = list.model;
     ZomTaskItemView &view = list.view;
-    ZomTaskItem *task = list.import(deck);
+    ZomTaskItem *task = list.import(deck, 3);
     QVERIFY(task);
     const QString away = m_dir.filePath(QStringLiteral("elsewhere.pptx"));
     QVERIFY(QFile::rename(deck, away));
@@ -266,7 +237,7 @@ void TestTaskRecord::showThatCannotStartEnds()
         QVERIFY(QTest::qWaitForWindowExposed(&box));
         QVERIFY(box.grab().save(ZoTestEnv::artifactPath(QStringLiteral("gui/recording-cannot-start.png"))));
     }
-    QVERIFY(list.import(m_deck));
+    QVERIFY(list.import(m_deck, 3));
 
     // Back in place, the next recording of the task ends once: stopped
     // before anything was recorded, as given up.
@@ -296,13 +267,13 @@ void TestTaskRecord::showThatBreaksOffEnds_data()
 void TestTaskRecord::showThatBreaksOffEnds()
 {
     QFETCH(bool, stopOnPanel);
-    TaskList list;
+    TaskListOnScreen list;
     ZomTaskItemModel &model = list.model;
     ZomTaskItemView &view = list.view;
     // The list stands for the window that the show hides.
     connect(&model, &ZomTaskItemModel::RehearseStartHideWindow, &view, &QWidget::hide);
     connect(&model, &ZomTaskItemModel::RehearseEndShowWindow, &view, &QWidget::show);
-    ZomTaskItem *task = list.import(m_deck);
+    ZomTaskItem *task = list.import(m_deck, 3);
     QVERIFY(task);
     const QString gfx = QStringLiteral("HKCU\\Software\\Microsoft\\Office\\14.0\\Gfx");
     QVERIFY(ZoRegistry::createKey(gfx));

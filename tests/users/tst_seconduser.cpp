@@ -1,6 +1,8 @@
+#include "zonamedblock.h"
 #include "zootheruser.h"
 #include "zopresentationfixtures.h"
 #include "zorecordcontrol.h"
+#include "zorecordprotocol.h"
 #include "zotestenv.h"
 
 #include <QDirIterator>
@@ -115,12 +117,16 @@ void TestSecondUser::importsWhileTheFirstUsersProgramRuns()
 
 void TestSecondUser::recordsWhileTheFirstUserRecords()
 {
-    // The first user's recording holds its control block in the shared folder.
+    // The first user's recording holds its control block, keyed in the
+    // shared folder, with a Record command in it; a second look at the
+    // segment goes through its key, as zomrecord's does.
     const QByteArray ownTmp = qgetenv("TMPDIR");
     qputenv("TMPDIR", QFile::encodeName(m_sharedTmp.path()));
     ZoRecordControl firstUsersRecording;
+    ZoNamedBlock firstUsersBlock(QString::fromLatin1(RecordControlBlock::key));
     qputenv("TMPDIR", ownTmp);
-    QVERIFY(firstUsersRecording.isAttached());
+    const QString firstUsersWav = m_sharedTmp.path() + QStringLiteral("/first.wav");
+    QVERIFY(firstUsersRecording.writeCommand(RecorderCommand::Record, firstUsersWav));
 
     // The second user's whole recording on a display of its own; its build
     // folder holds its own render cache and fixtures.
@@ -145,7 +151,11 @@ void TestSecondUser::recordsWhileTheFirstUserRecords()
     QVERIFY(second.waitForFinished(400000));
     const QByteArray out = second.readAll();
     QVERIFY2(second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0, out.right(4000).constData());
-    QVERIFY(firstUsersRecording.isAttached());
+    // The segment is still there, still the first user's, and its command untouched.
+    QVERIFY2(firstUsersBlock.attach(), qPrintable(firstUsersBlock.errorString()));
+    const RecordControlBlock contents = RecordControlBlock::readFrom(firstUsersBlock);
+    QCOMPARE(contents.command, RecorderCommand::Record);
+    QCOMPARE(contents.path, firstUsersWav);
 }
 
 ZO_TEST_MAIN_BIN(TestSecondUser)

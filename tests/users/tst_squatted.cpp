@@ -1,10 +1,20 @@
+#include "tasklistonscreen.h"
 #include "zoapplication.h"
 #include "zolog.h"
+#include "zomessagebox.h"
+#include "zomtaskitem.h"
+#include "zomtaskitemview.h"
 #include "zonamedblock.h"
 #include "zootheruser.h"
+#include "zopref.h"
+#include "zopresentationfixtures.h"
 #include "zoprivatefolder.h"
+#include "zoprofilemanager.h"
 #include "zorecordcontrol.h"
 #include "zorecordprotocol.h"
+#include "zoscriptedanswers.h"
+#include "zoskinitemmodel.h"
+#include "zoslideblocks.h"
 #include "zotestenv.h"
 
 #include <QElapsedTimer>
@@ -20,9 +30,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-// What another local user made first in the shared temporary folder, where
-// this user's program would look for its own: never used. The other user is
-// this program again, switched to a second uid ("--squat <what> <arg>").
+// What another local user made first in the shared temporary folder, or
+// where this user's program would look for its own: never used. The other
+// user is this program again, switched to a second uid ("--squat <what> <arg>").
+// A show whose shared block another user holds does not start, and says so.
 class TestSquatted : public QObject
 {
     Q_OBJECT
@@ -30,8 +41,15 @@ private slots:
     void initTestCase();
     void refusedNotUsed_data();
     void refusedNotUsed();
+    void heldBlockStopsTheRecording_data();
+    void heldBlockStopsTheRecording();
+    void heldShowBlockFailsTheConversion();
 
 private:
+    // The other user makes a segment under this user's key of the block, as
+    // it can: the key is only a number. The key, or -1.
+    key_t holdBlock(const QString &name);
+
     std::unique_ptr<ZoOtherUser> m_user;
 };
 
@@ -60,29 +78,62 @@ bool waitForLine(QProcess &process, const QByteArray &line, QByteArray *seen)
     return false;
 }
 
+// The key under which this user's block of the name lives: ftok of its key
+// file in the private folder, made here when missing.
+key_t blockKey(const QString &name)
+{
+    const QString suffix = qEnvironmentVariable("VORPANE_TEST_RUN");
+    const QString keyFile = ZoPrivateFolder::ensure() + QStringLiteral("/%1-%2%3.key")
+                                .arg(name)
+                                .arg(::getuid())
+                                .arg(suffix.isEmpty() ? QString() : QLatin1Char('-') + suffix);
+    QFile touch(keyFile);
+    if (!touch.open(QIODevice::Append))
+        return -1;
+    return ::ftok(QFile::encodeName(keyFile).constData(), 'Q');
+}
+
 // The other user's side, in its own process.
 int squat(const QString &what, const QString &arg)
 {
-    if (what == QLatin1String("folder-open") || what == QLatin1String("folder-own")) {
-        if (::mkdir(QFile::encodeName(arg).constData(), 0700) != 0)
-            return 2;
-        if (what == QLatin1String("folder-open") && ::chmod(QFile::encodeName(arg).constData(), 0777) != 0)
+    const QByteArray path = QFile::encodeName(arg);
+    if (what == QLatin1String("folder-own")) {
+        if (::mkdir(path.constData(), 0700) != 0)
             return 2;
         std::printf("ready\n");
         return 0;
     }
-    if (what == QLatin1String("block")) {
-        const int id = ::shmget(key_t(arg.toLongLong()), RecordControlBlock::size, IPC_CREAT | IPC_EXCL | 0666);
-        std::printf(id >= 0 ? "ready\n" : "failed\n");
-        std::fflush(stdout);
-        return id >= 0 ? 0 : 2;
+    if (what == QLatin1String("plant")) {
+        QFile planted(arg + QStringLiteral("/planted"));
+        if (!planted.open(QIODevice::WriteOnly))
+            return 2;
+        std::printf("ready\n");
+        return 0;
     }
-    // The lock and socket where the program once put them: the lock in the
-    // temporary folder, the socket under the victim's bare name there.
-    QLockFile lock(QDir::tempPath() + QLatin1Char('/') + kInstanceId + QStringLiteral(".lock"));
+    if (what == QLatin1String("block") || what == QLatin1String("block-given")) {
+        // block: open to all; block-given: closed and handed to the victim
+        // ("<key>:<uid>"), while its maker stays its creator.
+        const QStringList parts = arg.split(QLatin1Char(':'));
+        const int id = ::shmget(key_t(parts.first().toLongLong()), RecordControlBlock::size,
+                                IPC_CREAT | IPC_EXCL | (what == QLatin1String("block") ? 0666 : 0600));
+        bool ready = id >= 0;
+        if (ready && parts.size() == 2) {
+            struct shmid_ds segment;
+            ready = ::shmctl(id, IPC_STAT, &segment) == 0;
+            segment.shm_perm.uid = uid_t(parts.last().toUInt());
+            ready = ready && ::shmctl(id, IPC_SET, &segment) == 0;
+        }
+        std::printf(ready ? "ready\n" : "failed\n");
+        std::fflush(stdout);
+        return ready ? 0 : 2;
+    }
+    // A running instance of the victim's program, as far as its lock and
+    // socket tell: "<folder>/<id>" names both; the folder is made if missing.
+    ::mkdir(QFile::encodeName(QFileInfo(arg).path()).constData(), 0700);
+    QLockFile lock(arg + QStringLiteral(".lock"));
     QLocalServer server;
     server.setSocketOptions(QLocalServer::WorldAccessOption);
-    if (!lock.tryLock(0) || !server.listen(arg))
+    if (!lock.tryLock(0) || !server.listen(arg + QStringLiteral(".socket")))
         return 2;
     QObject::connect(&server, &QLocalServer::newConnection, [&server] {
         QLocalSocket *socket = server.nextPendingConnection();
@@ -107,15 +158,35 @@ void TestSquatted::initTestCase()
     QVERIFY(m_user->isValid());
     if (!m_user->canRun(QCoreApplication::applicationFilePath()))
         QSKIP(qPrintable(QStringLiteral("user %1 cannot read the build folder").arg(m_user->uid())));
+    QVERIFY(ZoSkinItemModel::instance()->setCurrentSkin(QStringLiteral("default")));
+    qputenv("VORPANE_CAPTURE", "synthetic");
+}
+
+key_t TestSquatted::holdBlock(const QString &name)
+{
+    const key_t key = blockKey(name);
+    if (key == -1)
+        return -1;
+    ZoOtherUser::Process other(*m_user);
+    other.setProcessEnvironment(m_user->environment());
+    other.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--squat"), QStringLiteral("block"), QString::number(key)});
+    QByteArray seen;
+    const bool ready = waitForLine(other, "ready", &seen);
+    other.waitForFinished();
+    return ready ? key : -1;
 }
 
 void TestSquatted::refusedNotUsed_data()
 {
     QTest::addColumn<QString>("what");
-    QTest::newRow("folder open to all") << "folder-open";
+    QTest::newRow("folder of this user, open to all") << "folder-open";
     QTest::newRow("folder owned by the other user") << "folder-own";
-    QTest::newRow("block open to all") << "block";
-    QTest::newRow("socket squatted") << "socket";
+    QTest::newRow("block of the other user, open to all") << "block";
+    QTest::newRow("block made by the other user, given to this user") << "block-given";
+    QTest::newRow("socket where the private folder would be") << "socket-private";
+    QTest::newRow("socket in the other user's runtime folder") << "socket-runtime-other";
+    QTest::newRow("socket in this user's runtime folder, open to all") << "socket-runtime-open";
 }
 
 void TestSquatted::refusedNotUsed()
@@ -132,34 +203,48 @@ void TestSquatted::refusedNotUsed()
         qputenv("XDG_RUNTIME_DIR", ownRuntime);
     });
     const QString folder = ZoPrivateFolder::path();
+    // An instance id of its own: the application asks only once per id.
+    const QString instanceId = kInstanceId + QLatin1Char('-') + what;
 
+    QString squatted = what;
     QString arg = folder;
-    key_t blockKey = -1;
-    if (what == QLatin1String("block")) {
-        // The key of the block this user's recording would make.
-        QString suffix = qEnvironmentVariable("VORPANE_TEST_RUN");
-        const QString keyFile = ZoPrivateFolder::ensure() + QStringLiteral("/%1-%2%3.key")
-                                    .arg(QLatin1String(RecordControlBlock::key))
-                                    .arg(::getuid())
-                                    .arg(suffix.isEmpty() ? QString() : QLatin1Char('-') + suffix);
-        QFile touch(keyFile);
-        QVERIFY(touch.open(QIODevice::WriteOnly));
-        blockKey = ::ftok(QFile::encodeName(keyFile).constData(), 'Q');
-        QVERIFY(blockKey != -1);
-        arg = QString::number(blockKey);
-    } else if (what == QLatin1String("socket")) {
-        arg = shared.path() + QLatin1Char('/') + kInstanceId + QLatin1Char('-') + QString::number(::getuid());
+    key_t key = -1;
+    if (what == QLatin1String("folder-open")) {
+        QVERIFY(::mkdir(QFile::encodeName(folder).constData(), 0700) == 0);
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0777) == 0);
+        squatted = QStringLiteral("plant");
+    } else if (what.startsWith(QLatin1String("block"))) {
+        key = blockKey(QString::fromLatin1(RecordControlBlock::key));
+        QVERIFY(key != -1);
+        arg = QString::number(key);
+        if (what == QLatin1String("block-given"))
+            arg += QLatin1Char(':') + QString::number(::getuid());
+    } else if (what.startsWith(QLatin1String("socket"))) {
+        squatted = QStringLiteral("socket");
+        QString runtime;
+        if (what == QLatin1String("socket-runtime-other")) {
+            runtime = shared.path() + QStringLiteral("/runtime-other");
+            QVERIFY(QDir().mkdir(runtime) && m_user->give(runtime));
+            QVERIFY(::chmod(QFile::encodeName(runtime).constData(), 0700) == 0);
+        } else if (what == QLatin1String("socket-runtime-open")) {
+            runtime = shared.path() + QStringLiteral("/runtime-open");
+            QVERIFY(QDir().mkdir(runtime));
+            QVERIFY(::chmod(QFile::encodeName(runtime).constData(), 0777) == 0);
+        }
+        if (!runtime.isEmpty())
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        arg = (runtime.isEmpty() ? folder : runtime) + QLatin1Char('/') + instanceId;
     }
     ZoOtherUser::Process other(*m_user);
     other.setProcessEnvironment(m_user->environment(shared.path()));
-    other.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--squat"), what, arg});
+    other.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--squat"), squatted, arg});
     QByteArray seen;
     QVERIFY2(waitForLine(other, "ready", &seen), seen.constData());
     const auto cleanUp = qScopeGuard([&] {
         other.kill();
         other.waitForFinished();
-        if (blockKey != -1)
-            ::shmctl(::shmget(blockKey, 0, 0), IPC_RMID, nullptr);
+        if (key != -1)
+            ::shmctl(::shmget(key, 0, 0), IPC_RMID, nullptr);
     });
 
     if (what.startsWith(QLatin1String("folder"))) {
@@ -168,28 +253,137 @@ void TestSquatted::refusedNotUsed()
         QVERIFY2(why.contains(folder), qPrintable(why));
         // Nothing of this user goes there: no log, no shared block.
         writeLog("a line for the log");
-        QVERIFY(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+        const QStringList planted = what == QLatin1String("folder-open") ? QStringList{QStringLiteral("planted")}
+                                                                         : QStringList();
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), planted);
         ZoNamedBlock block(QStringLiteral("SQUAT_TEST"));
         QVERIFY(!block.attachOrCreate(64));
         QVERIFY2(block.errorString().contains(folder), qPrintable(block.errorString()));
-    } else if (what == QLatin1String("block")) {
+    } else if (what.startsWith(QLatin1String("block"))) {
         ZoNamedBlock block(QString::fromLatin1(RecordControlBlock::key));
         QVERIFY(!block.attachOrCreate(RecordControlBlock::size));
         QVERIFY(block.refused());
-        // The recording fails as it does without its block, with the reason in the log.
+        QVERIFY2(block.errorString().contains(QStringLiteral("belongs to user %1").arg(m_user->uid())),
+                 qPrintable(block.errorString()));
+        QVERIFY(!block.createFresh(RecordControlBlock::size));
+        QVERIFY(!block.attach());
+        // The recording has no block, with the reason in the log, and no
+        // recorder that could never be told to record.
         ZoRecordControl recording;
         QVERIFY(!recording.isAttached());
         QVERIFY2(readAllOf(ZoTestEnv::logPath()).contains(QStringLiteral("shared block ZOMRECORD_CTRL_SHAREDMEMORY is not used")),
                  qPrintable(readAllOf(ZoTestEnv::logPath())));
+        recording.startRecorder(RecordAudioFormat());
+        QVERIFY(!recording.recorderProcess());
     } else {
-        // This start is the first of its user; the squatter hears nothing.
+        // This start is the first of its user and uses no lock or socket of
+        // the squatter's; the squatter hears nothing.
         ZoApplication *app = ZoApplication::instance();
-        QVERIFY(!app->isRunning(kInstanceId));
-        QVERIFY(app->sendMessage(QStringLiteral("msg\t34002\t12345\t54321")));
+        QVERIFY(!app->isRunning(instanceId));
+        QCOMPARE(ZoApplication::runtimeDir(), what == QLatin1String("socket-private") ? QString() : folder);
         QTest::qWait(200);
         seen += other.readAllStandardOutput();
         QVERIFY2(!seen.contains("received"), seen.constData());
     }
+}
+
+void TestSquatted::heldBlockStopsTheRecording_data()
+{
+    QTest::addColumn<QString>("block");
+    QTest::addColumn<QString>("where");   // the log's position line of the refusal
+    QTest::newRow("show block") << QString::fromLatin1(ZoSlideBlocks::ShowBlockKey)
+                                << "ZoSampleThread::createSlideShowBlock";
+    QTest::newRow("control block") << QString::fromLatin1(RecordControlBlock::key) << "ZoRecordControl::ZoRecordControl";
+}
+
+void TestSquatted::heldBlockStopsTheRecording()
+{
+    QFETCH(QString, block);
+    QFETCH(QString, where);
+    QVERIFY2(ZoPresentationFixtures::useRealRenderer(), "LibreOffice must be installed for the recording test");
+    const QString deck = ZoPresentationFixtures::plainDeck(2);
+    QVERIFY(!deck.isEmpty());
+    TaskListOnScreen list;
+    ZomTaskItem *task = list.import(deck, 2);
+    QVERIFY(task);
+
+    const key_t key = holdBlock(block);
+    QVERIFY(key != -1);
+    const auto cleanUp = qScopeGuard([key] { ::shmctl(::shmget(key, 0, 0), IPC_RMID, nullptr); });
+
+    const QString reason = QStringLiteral("The slide show of %1 could not be started: the shared block %2 of %3 is "
+                                          "held by another user.")
+                               .arg(deck, block, ZoPref::product_name());
+    ZoScriptedAnswers answers;
+    answers.expectButton(QStringLiteral("alert"), QMessageBox::Ok, reason, ZoPref::product_name());
+    QSignalSpy jobEnds(task, &ZomTaskItem::PPTConvertFinished);
+    const qint64 logBefore = QFileInfo(ZoTestEnv::logPath()).size();
+    list.view.selectionModel()->select(list.model.index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    list.view.rehearse();
+    QTRY_COMPARE_WITH_TIMEOUT(answers.pending(), 0, 60000);
+    QVERIFY2(answers.failures().isEmpty(), qPrintable(answers.failures().join('\n')));
+    // The show never started: the task is idle again and the run is over.
+    QCOMPARE(jobEnds.count(), 1);
+    QCOMPARE(jobEnds.first().at(0).toInt(), 101);
+    QCOMPARE(task->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskIdle));
+    QCOMPARE(list.model.runPhase(), 0);
+    QVERIFY2(task->itemData()->logLines.join(QString()).contains(reason),
+             qPrintable(task->itemData()->logLines.join(QString())));
+    QTRY_VERIFY(!ZomTaskItem::isRecordingRunning());
+    const QString logged = readAllOf(ZoTestEnv::logPath()).mid(int(logBefore));
+    QVERIFY2(logged.contains(where) && logged.contains(QStringLiteral("The shared block %1 is not used: it belongs to user %2")
+                                                           .arg(block)
+                                                           .arg(m_user->uid())),
+             qPrintable(logged));
+    {
+        // The message as the user meets it.
+        ZoMessageBox box(ZoMessageBox::Alert, reason, ZoPref::product_name(), QMessageBox::Ok, &list.view,
+                         QMessageBox::Ok);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QVERIFY(box.grab().save(ZoTestEnv::artifactPath(QStringLiteral("gui/recording-block-held-%1.png")
+                                                            .arg(QString::fromLatin1(QTest::currentDataTag())
+                                                                     .replace(QLatin1Char(' '), QLatin1Char('-'))))));
+    }
+}
+
+void TestSquatted::heldShowBlockFailsTheConversion()
+{
+    QVERIFY2(ZoPresentationFixtures::useRealRenderer(), "LibreOffice must be installed for the conversion test");
+    // Own advances: the conversion plays the show.
+    const QString deck = ZoPresentationFixtures::timedDeck({1, 1}, {}, QStringLiteral("pptx"));
+    QVERIFY(!deck.isEmpty());
+    QTemporaryDir out;
+    ZoPref::setValue(QStringLiteral("comboBoxDestOutput_history"), out.path());
+    ZoProfileManager manager;
+    manager.setLanguage(QStringLiteral("en"));
+    manager.load(ZoPref::appDir() + QStringLiteral("/profiles"));
+    const QString profile = ZoPref::appDir() + QStringLiteral("/profiles/mpeg4h264.format.xml");
+    QVERIFY(manager.documents().contains(profile));
+    TaskListOnScreen list;
+    list.model.setProfileManager(&manager);
+    list.model.setCurrentProfile(profile, QStringLiteral("unamed"));
+    ZomTaskItem *task = list.import(deck, 2);
+    QVERIFY(task);
+
+    const QString block = QString::fromLatin1(ZoSlideBlocks::ShowBlockKey);
+    const key_t key = holdBlock(block);
+    QVERIFY(key != -1);
+    const auto cleanUp = qScopeGuard([key] { ::shmctl(::shmget(key, 0, 0), IPC_RMID, nullptr); });
+
+    ZoScriptedAnswers answers;
+    QSignalSpy finished(&list.model, &ZomTaskItemModel::tpFinished);
+    task->setStatusData(Zom::TaskWaiting, ZomTaskItem::StateRole);
+    list.model.start(false);
+    QVERIFY(finished.wait(120000));
+    QVERIFY2(answers.failures().isEmpty(), qPrintable(answers.failures().join('\n')));
+    QCOMPARE(task->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskFailed));
+    const QString reason = QStringLiteral("The slide show of %1 could not be started: the shared block %2 of %3 is "
+                                          "held by another user.")
+                               .arg(deck, block, ZoPref::product_name());
+    QVERIFY2(task->itemData()->logLines.join(QString()).contains(reason),
+             qPrintable(task->itemData()->logLines.join(QString())));
+    QVERIFY(QDir(out.path()).isEmpty());
 }
 
 int main(int argc, char *argv[])
