@@ -558,23 +558,27 @@ void TestTaskView::foreignNames_data()
 {
     // "talks" holds a.pptx, résumé.pptx and résumé.txt in Latin-1, and the
     // folder "résumé" (Latin-1) holding b.pptx.
+    QTest::addColumn<bool>("dropped");          // from a file manager; else as Add Folder imports
     QTest::addColumn<QStringList>("paths");
     QTest::addColumn<QStringList>("tasks");
     QTest::addColumn<QStringList>("foreign");
     const QString deck = kShownForeign + QStringLiteral(".pptx");
-    QTest::newRow("a folder") << QStringList{"talks"} << QStringList{"a.pptx"}
+    QTest::newRow("a folder") << false << QStringList{"talks"} << QStringList{"a.pptx"}
                               << QStringList{"talks/" + deck};
-    QTest::newRow("a single file") << QStringList{"talks/" + deck, "talks/a.pptx"} << QStringList{"a.pptx"}
-                                   << QStringList{"talks/" + deck};
-    QTest::newRow("a folder so named") << QStringList{"talks/" + kShownForeign} << QStringList{}
-                                       << QStringList{"talks/" + kShownForeign};
+    QTest::newRow("a folder dropped") << true << QStringList{"talks"} << QStringList{"a.pptx"}
+                                      << QStringList{"talks/" + deck};
+    QTest::newRow("a single file dropped") << true << QStringList{"talks/" + deck, "talks/a.pptx"}
+                                           << QStringList{"a.pptx"} << QStringList{"talks/" + deck};
+    QTest::newRow("a folder so named dropped") << true << QStringList{"talks/" + kShownForeign} << QStringList{}
+                                               << QStringList{"talks/" + kShownForeign};
     QTest::newRow("a document so named is left out like any document")
-        << QStringList{"talks/" + kShownForeign + ".txt", "talks/a.pptx"} << QStringList{"a.pptx"}
+        << true << QStringList{"talks/" + kShownForeign + ".txt", "talks/a.pptx"} << QStringList{"a.pptx"}
         << QStringList{};
 }
 
 void TestTaskView::foreignNames()
 {
+    QFETCH(bool, dropped);
     QFETCH(QStringList, paths);
     QFETCH(QStringList, tasks);
     QFETCH(QStringList, foreign);
@@ -597,12 +601,28 @@ void TestTaskView::foreignNames()
     };
     if (!foreign.isEmpty())
         m_answers->expectButton(QStringLiteral("alert"), QMessageBox::Ok, ZoTestEnv::foreignNamesText(inFiles(foreign)));
-    m_view->importDir(inFiles(paths), 0, 0);
+    if (dropped) {
+        // A file manager sends the name's own bytes, percent-encoded.
+        QList<QUrl> urls;
+        for (const QString &path : inFiles(paths)) {
+            const QByteArray bytes = QFile::encodeName(path).replace(kShownForeign.toUtf8(), kForeign);
+            urls << QUrl::fromEncoded("file://" + bytes.toPercentEncoding("/"));
+        }
+        QMimeData data;
+        data.setUrls(urls);
+        m_view->show();
+        QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(m_view->viewport(), &enter);
+        QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(m_view->viewport(), &drop);
+    } else {
+        m_view->importDir(inFiles(paths), 1, 1);
+    }
     QTRY_VERIFY(m_view->isSortingEnabled());
-    QStringList urls;
+    QStringList names;
     for (int row = 0; row < m_model->rowCount(); ++row)
-        urls << QFileInfo(m_model->getItem(m_model->index(row, 0))->url()).fileName();
-    QCOMPARE(urls, tasks);
+        names << QFileInfo(m_model->getItem(m_model->index(row, 0))->url()).fileName();
+    QCOMPARE(names, tasks);
 }
 
 // Clearing the list removes the tasks' own marked work folders and nothing
