@@ -227,6 +227,7 @@ void TestToolFailures::failureRow()
 // ends non-zero and writes nothing, under that name or another.
 void TestToolFailures::foreignName_data()
 {
+    QTest::addColumn<QString>("locale");    // LC_ALL of the run: Qt reads names as UTF-8 under both
     QTest::addColumn<QString>("line");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("named");     // key of the path the message names
@@ -236,39 +237,55 @@ void TestToolFailures::foreignName_data()
     const QString segment = QStringLiteral("{tranzo} -@ -zoom 0 -i {seg} -s 320x240 ");
     const QString mix = QStringLiteral("{sonmerge} -@ -ms 0 -t 1.00 -i \"mute\" -ms 0.2 -i %1 -ac \"2 (Stereo)\" "
                                        "-acodec pcm_s16le -ar 44100 -vn -vol 256 -y %2 ");
-
-    QTest::newRow("tranzo: a segment")
-        << QStringLiteral("{tranzo} -@ -zoom 0 -i {foreignseg} -s 320x240 ") + h264 + QStringLiteral("{out}") << 2
-        << "foreignseg" << "out";
-    QTest::newRow("tranzo: the output") << segment + h264 + QStringLiteral("{foreignout}") << 2 << "foreignout"
-                                        << "foreignout";
-    QTest::newRow("tranzo: the slide list")
-        << QStringLiteral("{tranzo} -@ -zoom 0 -p {foreignlist} ") + h264 + QStringLiteral("{out}") << 2
-        << "foreignlist" << "out";
-    QTest::newRow("tranzo: the overlay") << segment + QStringLiteral("-mts -wmf {foreignpng} ") + h264
-                                                + QStringLiteral("{out}")
-                                         << 2 << "foreignpng" << "out";
-    QTest::newRow("sonmerge: a clip") << mix.arg(QStringLiteral("{foreignwav}"), QStringLiteral("{wavout}")) << 2
-                                      << "foreignwav" << "wavout";
-    QTest::newRow("sonmerge: the output") << mix.arg(QStringLiteral("{wav}"), QStringLiteral("{foreignwavout}"))
-                                          << 2 << "foreignwavout" << "foreignwavout";
-    QTest::newRow("pixweave: cmd.txt in such a folder") << QStringLiteral("{pixweave} {foreigncmd} ") << 2
-                                                        << "foreigncmd" << "out";
-    QTest::newRow("pixweave: a video cmd.txt names") << QStringLiteral("{pixweave} {cmdforeignvideo} ") << 3
-                                                     << "foreignvideo" << "out";
-    QTest::newRow("zominfo: the file") << QStringLiteral("{zominfo} -i {foreignwav}") << 2 << "foreignwav"
-                                       << "out";
+    struct Row
+    {
+        const char *tag;
+        QString line;
+        int exitCode;
+        const char *named;
+        const char *output;
+    };
+    const QList<Row> rows = {
+        {"tranzo: a segment", QStringLiteral("{tranzo} -@ -zoom 0 -i {foreignseg} -s 320x240 ") + h264 + "{out}", 2,
+         "foreignseg", "out"},
+        {"tranzo: the output", segment + h264 + "{foreignout}", 2, "foreignout", "foreignout"},
+        {"tranzo: the slide list", QStringLiteral("{tranzo} -@ -zoom 0 -p {foreignlist} ") + h264 + "{out}", 2,
+         "foreignlist", "out"},
+        {"tranzo: the overlay", segment + QStringLiteral("-mts -wmf {foreignpng} ") + h264 + "{out}", 2,
+         "foreignpng", "out"},
+        {"sonmerge: a clip", mix.arg(QStringLiteral("{foreignwav}"), QStringLiteral("{wavout}")), 2, "foreignwav",
+         "wavout"},
+        {"sonmerge: the output", mix.arg(QStringLiteral("{wav}"), QStringLiteral("{foreignwavout}")), 2,
+         "foreignwavout", "foreignwavout"},
+        {"pixweave: cmd.txt in such a folder", QStringLiteral("{pixweave} {foreigncmd} "), 2, "foreigncmd", "out"},
+        {"pixweave: a video cmd.txt names", QStringLiteral("{pixweave} {cmdforeignvideo} "), 3, "foreignvideo",
+         "out"},
+        {"zominfo: the file", QStringLiteral("{zominfo} -i {foreignwav}"), 2, "foreignwav", "out"},
+    };
+    for (const char *locale : {"C", "C.UTF-8"}) {
+        for (const Row &row : rows)
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(locale), QLatin1String(row.tag))))
+                << QString::fromLatin1(locale) << row.line << row.exitCode << QString::fromLatin1(row.named)
+                << QString::fromLatin1(row.output);
+    }
 }
 
 void TestToolFailures::foreignName()
 {
+    QFETCH(QString, locale);
     QFETCH(QString, line);
     QFETCH(int, exitCode);
     QFETCH(QString, named);
     QFETCH(QString, output);
 
     line.replace(QStringLiteral("{zominfo}"), quotePath(ToolProcess::program(QStringLiteral("zominfo"))));
+    const QByteArray localeBefore = qgetenv("LC_ALL");
+    qputenv("LC_ALL", locale.toLatin1());
     const ToolProcess::Run run = ToolProcess::runForeignLine(expand(line));
+    if (localeBefore.isNull())
+        qunsetenv("LC_ALL");
+    else
+        qputenv("LC_ALL", localeBefore);
     QVERIFY(!run.crashed);
     const QByteArray said = run.err + run.out;
     QVERIFY2(run.exitCode == exitCode, qPrintable(QStringLiteral("exit %1\n%2").arg(run.exitCode).arg(QString::fromUtf8(said))));
