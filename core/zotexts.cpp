@@ -1,5 +1,6 @@
 #include "zotexts.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFileInfo>
 #include <QStringList>
@@ -83,4 +84,13 @@ QString urlBaseName(const QString &url)
     if (dot >= 0)
         name.truncate(dot);
     return name;
+}
+
+QString listedLines(const QStringList &lines)
+{
+    const int shown = 10;
+    QStringList listed = lines.mid(0, shown);
+    if (lines.size() > shown)
+        listed << QCoreApplication::translate("ZoTexts", "and %n more", nullptr, int(lines.size() - shown));
+    return listed.join(QLatin1Char('\n'));
 }

@@ -7,6 +7,7 @@
 #include "zo.h"
 #include "zodesktop.h"
 #include "zofiledialogs.h"
+#include "zoforeignnames.h"
 #include "zolog.h"
 #include "zomessagebox.h"
 #include "zomtaskitem.h"
@@ -18,6 +19,7 @@
 #include "zoprofilemanager.h"
 #include "zoprofilepropertywidget.h"
 #include "zoprofilesave.h"
+#include "zotexts.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -82,8 +84,12 @@ void MainWindow::addPresentations(const QStringList &paths)
     if (paths.isEmpty() || Vorpaneunits::CheckPowerPointRunning(QStringLiteral("POWERPNT.EXE"), this))
         return;
     QStringList found, missing;
-    for (const QString &path : paths)
-        (QFileInfo(path).isFile() ? found : missing) << path;
+    for (const QString &path : paths) {
+        // A file whose name Qt could not read is there all the same: the view tells why it is not added.
+        bool folder = false;
+        const bool foreignFile = ZoForeignNames::standsForForeignName(path, &folder) && !folder;
+        (QFileInfo(path).isFile() || foreignFile ? found : missing) << path;
+    }
     if (!found.isEmpty()) {
         const int before = m_taskModel->rowCount();
         m_listView->addChosenFiles(found, QModelIndex(), QStringLiteral("transcode"), QVariant());
@@ -96,7 +102,7 @@ void MainWindow::addPresentations(const QStringList &paths)
     if (!missing.isEmpty()) {
         const QString text = QCoreApplication::translate("QFileDialog", "%1\nFile not found.\nPlease verify the "
                                                                         "correct file name was given.");
-        ZoMessageBox::alert(text.arg(missing.join(QLatin1Char('\n'))), ZoPref::product_name(), this, true);
+        ZoMessageBox::alert(text.arg(listedLines(missing)), ZoPref::product_name(), this, true);
     }
 }
 

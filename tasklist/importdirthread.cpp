@@ -1,5 +1,6 @@
 #include "importdirthread.h"
 
+#include "zoforeignnames.h"
 #include "zomtaskitemmodel.h"
 #include "zomtaskitemview.h"
 #include "zotexts.h"
@@ -68,8 +69,10 @@ void ImportDirThread::scanFolders(const QStringList &paths)
                                       QStringLiteral("*.potx"), QStringLiteral("*.potm"), QStringLiteral("*.pot"),
                                       QStringLiteral("*.pps"),  QStringLiteral("*.ppsx"), QStringLiteral("*.ppsm")};
     files.clear();
+    foreign.clear();
     for (const QString &path : paths) {
         const QFileInfo info(path);
+        bool foreignFolder = false;
         if (info.isDir()) {
             const QDir dir(path);
             if (!dir.isReadable())
@@ -77,6 +80,11 @@ void ImportDirThread::scanFolders(const QStringList &paths)
             const QFileInfoList entries = dir.entryInfoList(patterns);
             for (const QFileInfo &entry : entries)
                 files.append(entry.absoluteFilePath());
+            // Qt's listing leaves them out.
+            foreign << ZoForeignNames::foreignEntries(path, patterns);
+        } else if (ZoForeignNames::standsForForeignName(path, &foreignFolder)) {
+            if (foreignFolder || isPresentationName(path))
+                foreign << path;
         } else if (isPresentationName(path)) {
             files.append(path);
         }

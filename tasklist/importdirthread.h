@@ -31,6 +31,8 @@ public:
     ZomTaskItemView *view = nullptr;
     QStringList paths;
     QStringList files;
+    // Presentations and folders whose names cannot be carried, to be told.
+    QStringList foreign;
     bool flagA = true;
     bool flagB = true;
 

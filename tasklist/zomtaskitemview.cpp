@@ -4,6 +4,7 @@
 #include "vorpaneflags.h"
 #include "vorpaneunits.h"
 #include "zoapplication.h"
+#include "zoforeignnames.h"
 #include "zomainwindow.h"
 #include "zofiledialogs.h"
 #include "zoitemsummarydelegate.h"
@@ -21,6 +22,7 @@
 #include "zopref.h"
 #include "zoskin.h"
 #include "zoskinitemmodel.h"
+#include "zotexts.h"
 
 #include <QAbstractProxyModel>
 #include <QCheckBox>
@@ -562,10 +564,11 @@ void ZomTaskItemView::addFiles(QWidget *dialogOwner, const QModelIndex &parent, 
 QStringList ZomTaskItemView::addChosenFiles(const QStringList &chosen, const QModelIndex &parent,
                                             const QString &taskType, const QVariant &taskData)
 {
-    QStringList taken;
+    QStringList taken, foreign;
     for (const QString &path : chosen) {
-        if (ImportDirThread::isPresentationName(path))
-            taken << path;
+        if (!ImportDirThread::isPresentationName(path))
+            continue;
+        (ZoForeignNames::standsForForeignName(path) ? foreign : taken) << path;
     }
     if (taken.isEmpty()) {
         ZO_LOG_POS("ZomTaskItemView::addFiles");
@@ -578,7 +581,22 @@ QStringList ZomTaskItemView::addChosenFiles(const QStringList &chosen, const QMo
         firstImportPending = false;
         setSortingEnabled(true);
     }
+    // Told after the others are in the list.
+    tellForeignNames(foreign);
     return taken;
+}
+
+void ZomTaskItemView::tellForeignNames(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return;
+    ZO_LOG_POS("ZomTaskItemView::tellForeignNames");
+    QStringList lines;
+    for (const QString &path : paths) {
+        lines << tr("the name of %1 is not valid UTF-8; rename the file").arg(QDir::toNativeSeparators(path));
+        writeLog("name not valid UTF-8: %s", qPrintable(path));
+    }
+    ZoMessageBox::alert(listedLines(lines), ZoPref::product_name(), this, true);
 }
 
 void ZomTaskItemView::importDir(const QStringList &paths, int flagA, int flagB)
@@ -599,9 +617,11 @@ void ZomTaskItemView::importDir(const QStringList &paths, int flagA, int flagB)
 
 void ZomTaskItemView::slotImportDirFinished()
 {
+    QStringList foreign;
     if (auto *thread = qobject_cast<ImportDirThread *>(sender())) {
         importThreads.removeAll(thread);
         thread->wait();
+        foreign = thread->foreign;
         thread->deleteLater();
     }
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -611,6 +631,7 @@ void ZomTaskItemView::slotImportDirFinished()
         firstImportPending = false;
     }
     updateAdFrameVisibility();
+    tellForeignNames(foreign);
 }
 
 void ZomTaskItemView::slotMouseHitImage(int index)

@@ -59,7 +59,8 @@ public:
     // Adding presentations.
     void addFiles(QWidget *dialogOwner, const QModelIndex &parent, const QString &taskType, const QVariant &taskData);
     // The presentations among the chosen files become tasks, as the file
-    // dialog's choice does; returns those taken.
+    // dialog's choice does; returns those taken. Those whose names cannot
+    // be carried are named in a message instead.
     QStringList addChosenFiles(const QStringList &chosen, const QModelIndex &parent, const QString &taskType,
                                const QVariant &taskData);
     void importDir(const QStringList &paths, int flagA, int flagB);
@@ -150,6 +151,8 @@ private:
     void writeUserItem(ZomTaskItem *task, const ProfileUserItem &item, int selectNum, bool withTimeMode, bool bChange);
     bool waitUntilIdle(ZomTaskItem *task);
     void updateAdFrameVisibility();
+    // One message naming the files whose names cannot be carried.
+    void tellForeignNames(const QStringList &paths);
 
     bool dragDropAllowed = false;
     int lastWidthDelta = 0;

@@ -6,6 +6,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -56,11 +59,11 @@ ZoMessageBox::ZoMessageBox(int type, const QString &text, const QString &title,
     auto *row = new QHBoxLayout;
     row->setSpacing(12);
     row->addWidget(iconLabel, 0, Qt::AlignTop);
-    row->addWidget(textLabel, 1);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(row);
     layout->addWidget(m_buttonBox);
+    row->addWidget(textView(textLabel, layout, (parent ? parent : this)->screen()), 1);
 
     if (QPushButton *button = m_buttonBox->button(QDialogButtonBox::StandardButton(defaultButton))) {
         button->setDefault(true);
@@ -69,6 +72,29 @@ ZoMessageBox::ZoMessageBox(int type, const QString &text, const QString &title,
     connect(m_buttonBox, &QDialogButtonBox::clicked, this,
             [this](QAbstractButton *button) { done(m_buttonBox->standardButton(button)); });
     adjustSize();
+}
+
+QWidget *ZoMessageBox::textView(QLabel *textLabel, QLayout *layout, const QScreen *screen)
+{
+    // A window is sized to at most two thirds of the screen: a taller text
+    // scrolls, so no line is cut off and the buttons stay in view.
+    int left, top, right, bottom;
+    layout->getContentsMargins(&left, &top, &right, &bottom);
+    const int room = screen->availableGeometry().height() * 2 / 3 - top - bottom - layout->spacing()
+                     - m_buttonBox->sizeHint().height();
+    const int width = textLabel->minimumWidth();
+    if (textLabel->heightForWidth(width) <= room)
+        return textLabel;
+    auto *area = new QScrollArea(this);
+    area->setObjectName(QStringLiteral("textArea"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setWidgetResizable(true);
+    area->setWidget(textLabel);
+    area->viewport()->setAutoFillBackground(false);
+    area->setMinimumWidth(width + area->verticalScrollBar()->sizeHint().width());
+    area->setFixedHeight(room);
+    return area;
 }
 
 int ZoMessageBox::run(const char *kind, int type, const QString &text, const QString &title,

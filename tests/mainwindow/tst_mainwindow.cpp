@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -49,6 +50,7 @@ private slots:
     void bringToFront();
     void presentationsFromCommandLine_data();
     void presentationsFromCommandLine();
+    void notFoundMessageOnScreen_data();
     void notFoundMessageOnScreen();
     void afterDone_data();
     void afterDone();
@@ -256,23 +258,58 @@ void TestMainWindow::bringToFront()
     QVERIFY(!w->findChild<QSystemTrayIcon *>());
 }
 
+namespace {
+
+// "résumé.pptx" in Latin-1, as an archive made on another system leaves it,
+// and the name Qt gives it (and hands to the program from its command line).
+const QByteArray kForeignDeck("r\xE9sum\xE9.pptx");
+const QString kShownForeignDeck = QStringLiteral("r\uFFFDsum\uFFFD.pptx");
+
+QStringList numbered(const char *pattern, int count)
+{
+    QStringList names;
+    for (int i = 1; i <= count; ++i)
+        names << QString::fromLatin1(pattern).arg(i);
+    return names;
+}
+
+} // namespace
+
 void TestMainWindow::presentationsFromCommandLine_data()
 {
-    // Names in a folder holding a.pptx, b.ppsx, notes.txt and the folder sub.
+    // Names in a folder holding a.pptx, b.ppsx, notes.txt, the folder sub and
+    // a deck whose name is no UTF-8.
     QTest::addColumn<QStringList>("named");
     QTest::addColumn<QStringList>("tasks");
     QTest::addColumn<QStringList>("notFound");     // named in one message; empty: no message
+    QTest::addColumn<QString>("moreNotFound");     // the message's line after the first ten
+    QTest::addColumn<QStringList>("foreign");      // named in one message before; empty: no message
     QTest::newRow("in the order named") << QStringList{"b.ppsx", "a.pptx"} << QStringList{"b.ppsx", "a.pptx"}
-                                        << QStringList{};
+                                        << QStringList{} << QString() << QStringList{};
     QTest::newRow("a document is left out, as in the file dialog")
-        << QStringList{"notes.txt", "a.pptx"} << QStringList{"a.pptx"} << QStringList{};
+        << QStringList{"notes.txt", "a.pptx"} << QStringList{"a.pptx"} << QStringList{} << QString()
+        << QStringList{};
     QTest::newRow("missing files are named, the others come")
         << QStringList{"gone.pptx", "a.pptx", "gone.ppt"} << QStringList{"a.pptx"}
-        << QStringList{"gone.pptx", "gone.ppt"};
-    QTest::newRow("a folder is no presentation file") << QStringList{"sub"} << QStringList{} << QStringList{"sub"};
+        << QStringList{"gone.pptx", "gone.ppt"} << QString() << QStringList{};
+    QTest::newRow("a folder is no presentation file") << QStringList{"sub"} << QStringList{} << QStringList{"sub"}
+                                                      << QString() << QStringList{};
     QTest::newRow("twice is twice, as in the file dialog")
-        << QStringList{"a.pptx", "a.pptx"} << QStringList{"a.pptx", "a.pptx"} << QStringList{};
-    QTest::newRow("nothing named") << QStringList{} << QStringList{} << QStringList{};
+        << QStringList{"a.pptx", "a.pptx"} << QStringList{"a.pptx", "a.pptx"} << QStringList{} << QString()
+        << QStringList{};
+    QTest::newRow("nothing named") << QStringList{} << QStringList{} << QStringList{} << QString() << QStringList{};
+    QTest::newRow("ten missing names are all named")
+        << numbered("gone%1.pptx", 10) << QStringList{} << numbered("gone%1.pptx", 10) << QString()
+        << QStringList{};
+    QTest::newRow("of 200 missing names the first ten are named")
+        << numbered("gone%1.pptx", 200) << QStringList{} << numbered("gone%1.pptx", 10)
+        << QStringLiteral("and 190 more") << QStringList{};
+    QTest::newRow("a name that is no UTF-8 is told as such, the others come")
+        << QStringList{kShownForeignDeck, "a.pptx"} << QStringList{"a.pptx"} << QStringList{} << QString()
+        << QStringList{kShownForeignDeck};
+    QTest::newRow("a missing name Qt shows alike is only missing")
+        << QStringList{QStringLiteral("r\uFFFDsum\uFFFD.ppt"), kShownForeignDeck} << QStringList{}
+        << QStringList{QStringLiteral("r\uFFFDsum\uFFFD.ppt")} << QString() << QStringList{kShownForeignDeck};
 }
 
 void TestMainWindow::presentationsFromCommandLine()
@@ -280,6 +317,8 @@ void TestMainWindow::presentationsFromCommandLine()
     QFETCH(QStringList, named);
     QFETCH(QStringList, tasks);
     QFETCH(QStringList, notFound);
+    QFETCH(QString, moreNotFound);
+    QFETCH(QStringList, foreign);
     QTemporaryDir dir;
     for (const char *name : {"a.pptx", "b.ppsx", "notes.txt"}) {
         QFile file(dir.filePath(QLatin1String(name)));
@@ -287,6 +326,7 @@ void TestMainWindow::presentationsFromCommandLine()
         file.write("deck");
     }
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    QCOMPARE(ZoTestEnv::writeForeignFile(dir.path(), kForeignDeck), dir.filePath(kShownForeignDeck));
     const auto paths = [&dir](const QStringList &names) {
         QStringList result;
         for (const QString &name : names)
@@ -297,11 +337,18 @@ void TestMainWindow::presentationsFromCommandLine()
     ZoFakeEngine engine;
     auto w = makeWindow();
     ZoScriptedAnswers answers;
-    if (!notFound.isEmpty())
+    if (!foreign.isEmpty())
         answers.expect(QStringLiteral("alert"), ZoDialogAnswer{QMessageBox::Ok, {}, true},
-                       paths(notFound).join(QLatin1Char('\n'))
+                       ZoTestEnv::foreignNamesText(paths(foreign)), ZoPref::product_name());
+    if (!notFound.isEmpty()) {
+        QStringList lines = paths(notFound);
+        if (!moreNotFound.isEmpty())
+            lines << moreNotFound;
+        answers.expect(QStringLiteral("alert"), ZoDialogAnswer{QMessageBox::Ok, {}, true},
+                       lines.join(QLatin1Char('\n'))
                            + QStringLiteral("\nFile not found.\nPlease verify the correct file name was given."),
                        ZoPref::product_name());
+    }
     w->addPresentations(paths(named));
     QCOMPARE(answers.failures(), QStringList());
     QCOMPARE(answers.pending(), 0);
@@ -318,33 +365,73 @@ void TestMainWindow::presentationsFromCommandLine()
     closeWindow(w);
 }
 
-// The message as the user meets it, with the real box.
+// The messages as the user meets them, with the real box: on the screen
+// with their OK button, however many names they carry.
+void TestMainWindow::notFoundMessageOnScreen_data()
+{
+    QTest::addColumn<int>("missingCount");
+    QTest::addColumn<bool>("foreign");
+    QTest::addColumn<QString>("shotName");
+    QTest::addColumn<QString>("shows");
+    const QString talk = QDir::tempPath() + QStringLiteral("/talks/quarterly review, final%1.pptx");
+    QTest::newRow("one missing name") << 1 << false << "command-line-not-found"
+                                      << talk.arg(1) + QStringLiteral("\nFile not found.");
+    QTest::newRow("200 missing names") << 200 << false << "command-line-200-not-found"
+                                       << talk.arg(10) + QStringLiteral("\nand 190 more\nFile not found.");
+    QTest::newRow("a name that is no UTF-8")
+        << 0 << true << "command-line-not-utf8"
+        << QStringLiteral("the name of %1 is not valid UTF-8; rename the file")
+               .arg(QDir::tempPath() + QStringLiteral("/talks/") + kShownForeignDeck);
+}
+
 void TestMainWindow::notFoundMessageOnScreen()
 {
+    QFETCH(int, missingCount);
+    QFETCH(bool, foreign);
+    QFETCH(QString, shotName);
+    QFETCH(QString, shows);
     auto w = makeWindow();
     w->show(false);
-    const QString missing = QDir::tempPath() + QStringLiteral("/talks/quarterly review, final.pptx");
+    QStringList named;
+    for (int i = 1; i <= missingCount; ++i)
+        named << QDir::tempPath() + QStringLiteral("/talks/quarterly review, final%1.pptx").arg(i);
+    if (foreign) {
+        QVERIFY(QDir().mkpath(QDir::tempPath() + QStringLiteral("/talks")));
+        named << ZoTestEnv::writeForeignFile(QDir::tempPath() + QStringLiteral("/talks"), kForeignDeck);
+    }
     QString shot;
     QStringList unnamed;
     QString text;
+    QRect box, ok;
+    bool textCut = true;
     QTimer look;
     connect(&look, &QTimer::timeout, [&] {
-        QWidget *box = QApplication::activeModalWidget();
-        if (!box || !QTest::qWaitForWindowExposed(box))
+        QWidget *dialog = QApplication::activeModalWidget();
+        if (!dialog || !QTest::qWaitForWindowExposed(dialog))
             return;
         look.stop();
-        shot = saveShot(box, QStringLiteral("command-line-not-found"));
-        unnamed = ZoGuiChecks::controlsWithoutAccessibleName(box);
-        text = ZoGuiChecks::visibleTexts(box).join(QLatin1Char('\n'));
-        QPushButton *ok = box->findChild<QPushButton *>();
-        QVERIFY(ok);
-        QTest::mouseClick(ok, Qt::LeftButton);
+        shot = saveShot(dialog, shotName);
+        unnamed = ZoGuiChecks::controlsWithoutAccessibleName(dialog);
+        text = ZoGuiChecks::visibleTexts(dialog).join(QLatin1Char('\n'));
+        box = dialog->frameGeometry();
+        // A text too tall for the screen scrolls instead of losing lines.
+        const QLabel *label = dialog->findChild<QLabel *>(QStringLiteral("textLabel"));
+        textCut = !label || label->height() < label->heightForWidth(label->width());
+        QPushButton *button = dialog->findChild<QPushButton *>();
+        QVERIFY(button);
+        ok = QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
+        QTest::mouseClick(button, Qt::LeftButton);
     });
     look.start(20);
-    w->addPresentations({missing});
+    w->addPresentations(named);
     QVERIFY(!shot.isEmpty());
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(", ")));
-    QVERIFY2(text.contains(missing + QStringLiteral("\nFile not found.")), qPrintable(text));
+    QVERIFY2(text.contains(shows), qPrintable(text));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY2(screen.contains(box), qPrintable(QStringLiteral("%1x%2 at %3,%4").arg(box.width()).arg(box.height())
+                                                  .arg(box.x()).arg(box.y())));
+    QVERIFY(screen.contains(ok));
+    QVERIFY(!textCut);
     QCOMPARE(taskModel(w.get())->rowCount(), 0);
 }
 

@@ -8,6 +8,9 @@
 
 #include <cstdlib>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 void setEnv(const char *name, const QString &value)
@@ -93,4 +96,23 @@ QString ZoTestEnv::artifactPath(const QString &relativeName)
         + QLatin1Char('/') + relativeName;
     QDir().mkpath(QFileInfo(path).path());
     return path;
+}
+
+QString ZoTestEnv::writeForeignFile(const QString &folder, const QByteArray &name)
+{
+    const QByteArray path = QFile::encodeName(folder) + '/' + name;
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0 || ::write(fd, "deck", 4) != 4)
+        QTest::qFail("the file with a foreign name could not be made", __FILE__, __LINE__);
+    if (fd >= 0)
+        ::close(fd);
+    return QFile::decodeName(path);
+}
+
+QString ZoTestEnv::foreignNamesText(const QStringList &shownPaths)
+{
+    QStringList lines;
+    for (const QString &path : shownPaths)
+        lines << QStringLiteral("the name of %1 is not valid UTF-8; rename the file").arg(path);
+    return lines.join(QLatin1Char('\n'));
 }

@@ -33,6 +33,12 @@ public:
     // VORPANE_TEST_ARTIFACTS, else the build folder's test-artifacts; the
     // folders are made.
     static QString artifactPath(const QString &relativeName);
+    // Makes an empty file whose name is given as bytes, such as the Latin-1
+    // names an archive from another system leaves (no UTF-8); returns its
+    // path as Qt shows it, with U+FFFD for each byte it cannot read.
+    static QString writeForeignFile(const QString &folder, const QByteArray &name);
+    // What the program says of such names, one line each.
+    static QString foreignNamesText(const QStringList &shownPaths);
 
 private:
     QTemporaryDir m_dir;

@@ -24,6 +24,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <cstdio>
+
 // The task list view: its commands with their checks and questions, the
 // ways presentations come in, the whole-list commands, columns, header
 // check box and the getting-started picture.
@@ -52,6 +54,8 @@ private slots:
     void fileDialog_data();
     void fileDialog();
     void dropFilesAndFolders();
+    void foreignNames_data();
+    void foreignNames();
     void clearKeepsForeignFiles();
     void recycledAddress();
     void pauseAndStop();
@@ -79,6 +83,11 @@ namespace {
 
 const QString kReconvert = QStringLiteral("Some items have been converted successfully.\nDo you want to re-convert them?");
 const QString kEdited = QStringLiteral("This item is being edited. Are you sure you want to delete it?");
+// "résumé" in Latin-1, as an archive made on another system leaves it, and
+// the name Qt gives it.
+const QByteArray kForeign("r\xE9sum\xE9");
+const QString kShownForeign = QStringLiteral("r\uFFFDsum\uFFFD");
+
 
 // A stand-in for the watermark dialog the main window opens for a task.
 QWidget *openWatermarkDialog(ZomTaskItem *task)
@@ -454,10 +463,20 @@ void TestTaskView::fileDialog_data()
     QTest::addColumn<QStringList>("chosen");
     QTest::addColumn<QStringList>("added");
     QTest::addColumn<bool>("remembered");
-    QTest::newRow("presentation and a document") << QStringList{"x.pptx", "y.doc"} << QStringList{"x"} << true;
-    QTest::newRow("upper-case extension is dropped") << QStringList{"c.PPT", "d.ppsx"} << QStringList{"d"} << true;
-    QTest::newRow("nothing acceptable") << QStringList{"y.doc"} << QStringList{} << false;
-    QTest::newRow("cancelled") << QStringList{} << QStringList{} << false;
+    QTest::addColumn<QStringList>("foreign");   // named in one message; empty: no message
+    QTest::newRow("presentation and a document") << QStringList{"x.pptx", "y.doc"} << QStringList{"x"} << true
+                                                 << QStringList{};
+    QTest::newRow("upper-case extension is dropped") << QStringList{"c.PPT", "d.ppsx"} << QStringList{"d"} << true
+                                                     << QStringList{};
+    QTest::newRow("nothing acceptable") << QStringList{"y.doc"} << QStringList{} << false << QStringList{};
+    QTest::newRow("cancelled") << QStringList{} << QStringList{} << false << QStringList{};
+    // A desktop's own chooser lists such a file and hands back the name Qt makes of it.
+    QTest::newRow("a name that is no UTF-8 is told, the others come")
+        << QStringList{kShownForeign + QStringLiteral(".pptx"), "x.pptx"} << QStringList{"x"} << true
+        << QStringList{kShownForeign + QStringLiteral(".pptx")};
+    QTest::newRow("only a name that is no UTF-8")
+        << QStringList{kShownForeign + QStringLiteral(".pptx")} << QStringList{} << false
+        << QStringList{kShownForeign + QStringLiteral(".pptx")};
 }
 
 void TestTaskView::fileDialog()
@@ -465,8 +484,10 @@ void TestTaskView::fileDialog()
     QFETCH(QStringList, chosen);
     QFETCH(QStringList, added);
     QFETCH(bool, remembered);
+    QFETCH(QStringList, foreign);
     const QString folder = m_files->path() + QStringLiteral("/chosen");
     QDir().mkpath(folder);
+    ZoTestEnv::writeForeignFile(folder, kForeign + ".pptx");
     ZoPref::setValue(QStringLiteral("last_addfile_dir"), QStringLiteral("/before"));
     ZoFileDialogRequest request;
     ZoFileDialogs::setScript([&](const ZoFileDialogRequest &r) {
@@ -476,6 +497,11 @@ void TestTaskView::fileDialog()
             answer.paths << folder + QLatin1Char('/') + name;
         return answer;
     });
+    QStringList told;
+    for (const QString &name : foreign)
+        told << folder + QLatin1Char('/') + name;
+    if (!told.isEmpty())
+        m_answers->expectButton(QStringLiteral("alert"), QMessageBox::Ok, ZoTestEnv::foreignNamesText(told));
     m_view->addFiles(m_view, QModelIndex(), QStringLiteral("transcode"), QVariant());
     QCOMPARE(request.kind, QStringLiteral("openFiles"));
     QCOMPARE(request.caption, QStringLiteral("Select one or more files"));
@@ -522,6 +548,81 @@ void TestTaskView::dropFilesAndFolders()
     QTRY_VERIFY(m_view->isSortingEnabled());
     QTRY_COMPARE(m_model->getItem(m_model->index(3, 0))->data(QStringLiteral("slider_count")).toInt(),
                  int(ZoFakeImport::slideCount));
+}
+
+// Folders imported or dropped and single files dropped whose names are no
+// UTF-8 (a folder from an archive made on another system): the presentations
+// among them are named in one message once the import ended, never left out
+// silently nor added under a name that cannot be opened.
+void TestTaskView::foreignNames_data()
+{
+    // "talks" holds a.pptx, résumé.pptx and résumé.txt in Latin-1, and the
+    // folder "résumé" (Latin-1) holding b.pptx.
+    QTest::addColumn<bool>("dropped");          // from a file manager; else as Add Folder imports
+    QTest::addColumn<QStringList>("paths");
+    QTest::addColumn<QStringList>("tasks");
+    QTest::addColumn<QStringList>("foreign");
+    const QString deck = kShownForeign + QStringLiteral(".pptx");
+    QTest::newRow("a folder") << false << QStringList{"talks"} << QStringList{"a.pptx"}
+                              << QStringList{"talks/" + deck};
+    QTest::newRow("a folder dropped") << true << QStringList{"talks"} << QStringList{"a.pptx"}
+                                      << QStringList{"talks/" + deck};
+    QTest::newRow("a single file dropped") << true << QStringList{"talks/" + deck, "talks/a.pptx"}
+                                           << QStringList{"a.pptx"} << QStringList{"talks/" + deck};
+    QTest::newRow("a folder so named dropped") << true << QStringList{"talks/" + kShownForeign} << QStringList{}
+                                               << QStringList{"talks/" + kShownForeign};
+    QTest::newRow("a document so named is left out like any document")
+        << true << QStringList{"talks/" + kShownForeign + ".txt", "talks/a.pptx"} << QStringList{"a.pptx"}
+        << QStringList{};
+}
+
+void TestTaskView::foreignNames()
+{
+    QFETCH(bool, dropped);
+    QFETCH(QStringList, paths);
+    QFETCH(QStringList, tasks);
+    QFETCH(QStringList, foreign);
+    const QString talks = m_files->path() + QStringLiteral("/talks");
+    QVERIFY(QDir().mkpath(talks + QStringLiteral("/made")));
+    for (const char *name : {"a.pptx", "made/b.pptx"}) {
+        QFile file(talks + QLatin1Char('/') + QLatin1String(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("deck");
+    }
+    ZoTestEnv::writeForeignFile(talks, kForeign + ".pptx");
+    ZoTestEnv::writeForeignFile(talks, kForeign + ".txt");
+    QVERIFY(::rename(QFile::encodeName(talks + QStringLiteral("/made")).constData(),
+                     (QFile::encodeName(talks) + '/' + kForeign).constData()) == 0);
+    const auto inFiles = [this](const QStringList &names) {
+        QStringList result;
+        for (const QString &name : names)
+            result << m_files->path() + QLatin1Char('/') + name;
+        return result;
+    };
+    if (!foreign.isEmpty())
+        m_answers->expectButton(QStringLiteral("alert"), QMessageBox::Ok, ZoTestEnv::foreignNamesText(inFiles(foreign)));
+    if (dropped) {
+        // A file manager sends the name's own bytes, percent-encoded.
+        QList<QUrl> urls;
+        for (const QString &path : inFiles(paths)) {
+            const QByteArray bytes = QFile::encodeName(path).replace(kShownForeign.toUtf8(), kForeign);
+            urls << QUrl::fromEncoded("file://" + bytes.toPercentEncoding("/"));
+        }
+        QMimeData data;
+        data.setUrls(urls);
+        m_view->show();
+        QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(m_view->viewport(), &enter);
+        QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(m_view->viewport(), &drop);
+    } else {
+        m_view->importDir(inFiles(paths), 1, 1);
+    }
+    QTRY_VERIFY(m_view->isSortingEnabled());
+    QStringList names;
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        names << QFileInfo(m_model->getItem(m_model->index(row, 0))->url()).fileName();
+    QCOMPARE(names, tasks);
 }
 
 // Clearing the list removes the tasks' own marked work folders and nothing

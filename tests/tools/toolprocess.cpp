@@ -5,8 +5,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryFile>
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace ToolProcess {
 
@@ -38,6 +45,57 @@ Run runLine(const QString &line, const QProcessEnvironment &env)
     r.exitCode = p.exitCode();
     r.out = p.readAllStandardOutput();
     r.err = p.readAllStandardError();
+    return r;
+}
+
+QByteArray foreignName(const QString &path)
+{
+    return QFile::encodeName(path).replace(QString(QChar(kForeignByte)).toUtf8(), "\xE9");
+}
+
+QString shownName(const QString &path)
+{
+    return QString(path).replace(QChar(kForeignByte), QChar::ReplacementCharacter);
+}
+
+bool giveForeignName(const QString &from, const QString &path)
+{
+    return std::rename(QFile::encodeName(from).constData(), foreignName(path).constData()) == 0;
+}
+
+Run runForeignLine(const QString &line)
+{
+    Run r;
+    QList<QByteArray> words;
+    for (const QString &word : QProcess::splitCommand(line))
+        words << foreignName(word);
+    if (words.isEmpty())
+        return r;
+    std::vector<char *> argv;
+    for (QByteArray &word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    QTemporaryFile out, err;
+    if (!out.open() || !err.open())
+        return r;
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return r;
+    if (pid == 0) {
+        ::dup2(out.handle(), STDOUT_FILENO);
+        ::dup2(err.handle(), STDERR_FILENO);
+        ::execv(argv.front(), argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    r.crashed = !WIFEXITED(status);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    out.seek(0);
+    err.seek(0);
+    r.out = out.readAll();
+    r.err = err.readAll();
     return r;
 }
 

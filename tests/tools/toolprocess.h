@@ -25,6 +25,18 @@ QString program(const QString &name);
 // Split with QProcess::splitCommand and started as program + arguments.
 Run runLine(const QString &line, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment());
 
+// Stands in a path for the byte 0xE9 (a Latin-1 "é"), which is no UTF-8: such
+// names come from archives made on other systems. Qt shows that byte as U+FFFD.
+constexpr char16_t kForeignByte = 0xE000;
+// The path's bytes on disk, each kForeignByte as 0xE9.
+QByteArray foreignName(const QString &path);
+// The path as Qt reads the name back from the disk.
+QString shownName(const QString &path);
+// Renames a file to the name with its foreign bytes.
+bool giveForeignName(const QString &from, const QString &path);
+// runLine with each word's foreign bytes given as they are, as a shell would.
+Run runForeignLine(const QString &line);
+
 struct Stream
 {
     QString type;         // "video" / "audio"

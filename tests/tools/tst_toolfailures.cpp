@@ -6,8 +6,11 @@
 #include "zotestenv.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QMap>
 #include <QtTest>
+
+#include <unistd.h>
 
 using namespace EngineParsers;
 
@@ -20,6 +23,10 @@ private slots:
     void init();
     void failureRow_data();
     void failureRow();
+    void foreignName_data();
+    void foreignName();
+    void failedRunKeepsOthersFile_data();
+    void failedRunKeepsOthersFile();
 
 private:
     QString expand(const QString &line) const { return ToolFixtures::expandLine(line, m_paths); }
@@ -59,6 +66,40 @@ void TestToolFailures::initTestCase()
                             .arg(quotePath(m_paths[QStringLiteral("seg")]),
                                  quotePath(w + QStringLiteral("media/s3_v1.mp4")), quotePath(m_paths[QStringLiteral("out")]));
     QVERIFY(ToolFixtures::writeText(m_paths[QStringLiteral("cmd")], cmd.toUtf8()));
+
+    // Names with a byte that is no UTF-8, and one such folder.
+    const QString foreign = QStringLiteral("r%1sum%1").arg(QChar(ToolProcess::kForeignByte));
+    const QString made = w + QStringLiteral("made");
+    add("foreignseg", foreign + QStringLiteral(".bzp"));
+    QVERIFY(ToolFixtures::writeSegment(made, frames, {0.5, 0.5}));
+    QVERIFY(ToolProcess::giveForeignName(made, m_paths[QStringLiteral("foreignseg")]));
+    add("foreignlist", foreign + QStringLiteral(".xml"));
+    QVERIFY(ToolFixtures::writeSlideList(made, frames, {0.5, 0.5}, QStringLiteral("size=\"320x240\"")));
+    QVERIFY(ToolProcess::giveForeignName(made, m_paths[QStringLiteral("foreignlist")]));
+    add("foreignpng", foreign + QStringLiteral(".png"));
+    QVERIFY(ToolFixtures::writeOverlay(made + QStringLiteral(".png"), QSize(320, 240)));
+    QVERIFY(ToolProcess::giveForeignName(made + QStringLiteral(".png"), m_paths[QStringLiteral("foreignpng")]));
+    add("foreignwav", QStringLiteral("media/") + foreign + QStringLiteral(".wav"));
+    QVERIFY(ToolFixtures::makeSine(made + QStringLiteral(".wav"), 1.0, 440));
+    QVERIFY(ToolProcess::giveForeignName(made + QStringLiteral(".wav"), m_paths[QStringLiteral("foreignwav")]));
+    add("foreignvideo", QStringLiteral("media/") + foreign + QStringLiteral(".mp4"));
+    QVERIFY(ToolFixtures::makeVideo(made + QStringLiteral(".mp4"), QSize(160, 120), 0.5, false));
+    QVERIFY(ToolProcess::giveForeignName(made + QStringLiteral(".mp4"), m_paths[QStringLiteral("foreignvideo")]));
+    add("foreigncmd", foreign + QStringLiteral("/cmd.txt"));
+    QVERIFY(ToolFixtures::writeText(made + QStringLiteral("/cmd.txt"), cmd.toUtf8()));
+    QVERIFY(ToolProcess::giveForeignName(made, QFileInfo(m_paths[QStringLiteral("foreigncmd")]).path()));
+    add("cmdforeignvideo", QStringLiteral("cmd-foreign-video.txt"));
+    QVERIFY(ToolFixtures::writeText(
+        m_paths[QStringLiteral("cmdforeignvideo")],
+        ToolProcess::foreignName(QString(cmd).replace(quotePath(w + QStringLiteral("media/s3_v1.mp4")),
+                                                      quotePath(m_paths[QStringLiteral("foreignvideo")])))));
+    add("foreignout", foreign + QStringLiteral(".mp4"));
+    add("foreignwavout", foreign + QStringLiteral(".wav"));
+
+    add("emptypng", QStringLiteral("empty.png"));
+    QVERIFY(ToolFixtures::writeText(m_paths[QStringLiteral("emptypng")], QByteArray()));
+    add("keep", QStringLiteral("keep.mp4"));
+    add("keepwav", QStringLiteral("keep.wav"));
 }
 
 void TestToolFailures::init()
@@ -180,6 +221,125 @@ void TestToolFailures::failureRow()
         QVERIFY(ToolProcess::peakLevel(file, 0, 0.45) < -80);   // the skipped clips add nothing
         QVERIFY(ToolProcess::peakLevel(file, 0.6, 0.2) > -30);
     }
+}
+
+// A name that is no UTF-8 cannot be carried through: the tool says which,
+// ends non-zero and writes nothing, under that name or another.
+void TestToolFailures::foreignName_data()
+{
+    QTest::addColumn<QString>("locale");    // LC_ALL of the run: Qt reads names as UTF-8 under both
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("named");     // key of the path the message names
+    QTest::addColumn<QString>("output");    // key of the output that must not exist
+
+    const QString h264 = QStringLiteral("-vcodec h264 -b 1000k -f mp4 -pix_fmt yuv420p -r 25 -an -y ");
+    const QString segment = QStringLiteral("{tranzo} -@ -zoom 0 -i {seg} -s 320x240 ");
+    const QString mix = QStringLiteral("{sonmerge} -@ -ms 0 -t 1.00 -i \"mute\" -ms 0.2 -i %1 -ac \"2 (Stereo)\" "
+                                       "-acodec pcm_s16le -ar 44100 -vn -vol 256 -y %2 ");
+    struct Row
+    {
+        const char *tag;
+        QString line;
+        int exitCode;
+        const char *named;
+        const char *output;
+    };
+    const QList<Row> rows = {
+        {"tranzo: a segment", QStringLiteral("{tranzo} -@ -zoom 0 -i {foreignseg} -s 320x240 ") + h264 + "{out}", 2,
+         "foreignseg", "out"},
+        {"tranzo: the output", segment + h264 + "{foreignout}", 2, "foreignout", "foreignout"},
+        {"tranzo: the slide list", QStringLiteral("{tranzo} -@ -zoom 0 -p {foreignlist} ") + h264 + "{out}", 2,
+         "foreignlist", "out"},
+        {"tranzo: the overlay", segment + QStringLiteral("-mts -wmf {foreignpng} ") + h264 + "{out}", 2,
+         "foreignpng", "out"},
+        {"sonmerge: a clip", mix.arg(QStringLiteral("{foreignwav}"), QStringLiteral("{wavout}")), 2, "foreignwav",
+         "wavout"},
+        {"sonmerge: the output", mix.arg(QStringLiteral("{wav}"), QStringLiteral("{foreignwavout}")), 2,
+         "foreignwavout", "foreignwavout"},
+        {"pixweave: cmd.txt in such a folder", QStringLiteral("{pixweave} {foreigncmd} "), 2, "foreigncmd", "out"},
+        {"pixweave: a video cmd.txt names", QStringLiteral("{pixweave} {cmdforeignvideo} "), 3, "foreignvideo",
+         "out"},
+        {"zominfo: the file", QStringLiteral("{zominfo} -i {foreignwav}"), 2, "foreignwav", "out"},
+    };
+    for (const char *locale : {"C", "C.UTF-8"}) {
+        for (const Row &row : rows)
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(locale), QLatin1String(row.tag))))
+                << QString::fromLatin1(locale) << row.line << row.exitCode << QString::fromLatin1(row.named)
+                << QString::fromLatin1(row.output);
+    }
+}
+
+void TestToolFailures::foreignName()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, line);
+    QFETCH(int, exitCode);
+    QFETCH(QString, named);
+    QFETCH(QString, output);
+
+    line.replace(QStringLiteral("{zominfo}"), quotePath(ToolProcess::program(QStringLiteral("zominfo"))));
+    const QByteArray localeBefore = qgetenv("LC_ALL");
+    qputenv("LC_ALL", locale.toLatin1());
+    const ToolProcess::Run run = ToolProcess::runForeignLine(expand(line));
+    if (localeBefore.isNull())
+        qunsetenv("LC_ALL");
+    else
+        qputenv("LC_ALL", localeBefore);
+    QVERIFY(!run.crashed);
+    const QByteArray said = run.err + run.out;
+    QVERIFY2(run.exitCode == exitCode, qPrintable(QStringLiteral("exit %1\n%2").arg(run.exitCode).arg(QString::fromUtf8(said))));
+    const QString program = QProcess::splitCommand(expand(line)).first().section(QLatin1Char('/'), -1);
+    const QString message = QStringLiteral("%1: the name of %2 is not valid UTF-8; rename the file\n")
+                                .arg(program, ToolProcess::shownName(m_paths.value(named)));
+    QVERIFY2(run.err.contains(message.toUtf8()), said.constData());
+    const QString file = m_paths.value(output);
+    QVERIFY2(!QFileInfo::exists(ToolProcess::shownName(file)), "nothing is written under another name");
+    QVERIFY2(::access(ToolProcess::foreignName(file).constData(), F_OK) != 0, "nothing is written");
+}
+
+// A run that fails before ffmpeg opened the output leaves a file that was
+// there alone; one that wrote into it removes what is left.
+void TestToolFailures::failedRunKeepsOthersFile_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<bool>("kept");
+
+    QTest::newRow("tranzo: an input ffmpeg cannot open")
+        << QStringLiteral("{tranzo} -@ -zoom 0 -i {emptypng} -vcodec h264 -an -y {keep} ") << "keep" << true;
+    QTest::newRow("tranzo: a frame rate that is no number")
+        << QStringLiteral("{tranzo} -@ -zoom 0 -i {seg} -s 320x240 -vcodec h264 -r abc -an -y {keep} ") << "keep"
+        << true;
+    QTest::newRow("sonmerge: a sample rate that is no number")
+        << QStringLiteral("{sonmerge} -@ -ms 0 -t 1.00 -i \"mute\" -ms 0.2 -i {wav} -ac \"2 (Stereo)\" "
+                          "-acodec pcm_s16le -ar abc -vn -vol 256 -y {keepwav} ")
+        << "keepwav" << true;
+    QTest::newRow("tranzo: the encoder refuses the size once the output is open")
+        << QStringLiteral("{tranzo} -@ -zoom 0 -i {seg} -s 321x241 -vcodec h264 -pix_fmt yuv420p -an -y {keep} ")
+        << "keep" << false;
+}
+
+void TestToolFailures::failedRunKeepsOthersFile()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, output);
+    QFETCH(bool, kept);
+
+    const QString file = m_paths.value(output);
+    const QByteArray own("the user's own file");
+    QVERIFY(ToolFixtures::writeText(file, own));
+    const ToolProcess::Run run = ToolProcess::runLine(expand(line));
+    QVERIFY(!run.crashed);
+    QVERIFY2(run.exitCode != 0, run.err.constData());
+    if (kept) {
+        QFile f(file);
+        QVERIFY2(f.open(QIODevice::ReadOnly), run.err.constData());
+        QCOMPARE(f.readAll(), own);
+    } else {
+        QVERIFY2(!QFileInfo::exists(file), run.err.constData());
+    }
+    QFile::remove(file);
 }
 
 ZO_TEST_MAIN_CORE_BIN(TestToolFailures)

@@ -7,6 +7,9 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextDocument>
 #include <QTimer>
 
@@ -23,6 +26,8 @@ private slots:
     void alertShowsSkinIcon();
     void answererRecordsRequests();
     void answerNotOfferedClosesTheBox();
+    void longTextStaysOnScreen_data();
+    void longTextStaysOnScreen();
 };
 
 namespace {
@@ -182,6 +187,57 @@ void TestMessageBox::answerNotOfferedClosesTheBox()
     QCOMPARE(ZoMessageBox::question(QStringLiteral("q"), QString(), QMessageBox::Yes | QMessageBox::No, nullptr,
                                     QMessageBox::Yes),
              int(QMessageBox::No));
+}
+
+// However long the text, the box and its button stay on the screen and
+// every line can be read: a text taller than the screen allows scrolls.
+void TestMessageBox::longTextStaysOnScreen_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("scrolls");
+    QStringList paths, lines;
+    for (int i = 1; i <= 10; ++i)
+        paths << QStringLiteral("/home/ann/talks/2026/quarterly review of the northern region, final %1.pptx").arg(i);
+    for (int i = 1; i <= 60; ++i)
+        lines << QStringLiteral("line %1").arg(i);
+    QTest::newRow("one line") << QStringLiteral("Broken.") << false;
+    QTest::newRow("ten long paths that wrap")
+        << paths.join(QLatin1Char('\n')) + QStringLiteral("\nand 190 more\nFile not found.") << true;
+    QTest::newRow("sixty lines") << lines.join(QLatin1Char('\n')) << true;
+}
+
+void TestMessageBox::longTextStaysOnScreen()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, scrolls);
+    ZoMessageBox box(ZoMessageBox::Alert, text, QString(), QMessageBox::Ok, nullptr);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    const QRect screen = box.screen()->availableGeometry();
+    QVERIFY2(screen.contains(box.frameGeometry()),
+             qPrintable(QStringLiteral("%1x%2").arg(box.frameGeometry().width()).arg(box.frameGeometry().height())));
+    auto *ok = box.findChild<QPushButton *>();
+    QVERIFY(ok && ok->isVisible());
+    QVERIFY(screen.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
+    auto *label = box.findChild<QLabel *>(QStringLiteral("textLabel"));
+    QVERIFY(label);
+    // No line is cut off: the label is as tall as its text at its width.
+    QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+             qPrintable(QStringLiteral("%1 < %2").arg(label->height()).arg(label->heightForWidth(label->width()))));
+    auto *area = box.findChild<QScrollArea *>();
+    QCOMPARE(area != nullptr, scrolls);
+    if (area) {
+        QCOMPARE(area->widget(), label);
+        QVERIFY(area->verticalScrollBar()->isVisible());
+        QVERIFY(!area->horizontalScrollBar()->isVisible());
+        // Scrolled to the end, the last line is in view.
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        QCOMPARE(label->mapTo(area->viewport(), QPoint(0, label->height())).y(), area->viewport()->height());
+        const QString name = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+        const QString shot = ZoTestEnv::artifactPath(QStringLiteral("gui/messagebox-%1.png").arg(name));
+        area->verticalScrollBar()->setValue(0);
+        QVERIFY(box.grab().save(shot));
+    }
 }
 
 ZO_TEST_MAIN_BIN(TestMessageBox)

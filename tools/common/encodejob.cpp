@@ -72,6 +72,7 @@ int EncodeJob::run()
         throw ToolError(ToolExit::Usage, QStringLiteral("no output file"));
     if (m_opt.inputs.isEmpty() && m_opt.slideList.isEmpty())
         throw ToolError(ToolExit::Usage, QStringLiteral("no input"));
+    const OutputFile output(m_opt.output);
 
     m_ffmpeg = FfmpegRunner::ffmpegProgram();
     if (m_ffmpeg.isEmpty())
@@ -87,15 +88,15 @@ int EncodeJob::run()
         ToolIo::warn(w);
 
     bool sawFrame = false;
-    int code = execute(buildArguments(), &sawFrame);
+    int code = execute(buildArguments(), output, &sawFrame);
     if (code != 0 && m_gpu != Gpu::None && !sawFrame) {
         ToolIo::warn(QStringLiteral("GPU encoder %1 could not be opened, using libx264").arg(m_encoder));
         m_gpu = Gpu::None;
         m_encoder = QStringLiteral("libx264");
-        code = execute(buildArguments(), &sawFrame);
+        code = execute(buildArguments(), output, &sawFrame);
     }
     if (code != 0) {
-        QFile::remove(m_opt.output);
+        output.removeIfWritten();
         throw ToolError(code, QStringLiteral("ffmpeg failed with code %1").arg(code));
     }
     // The last picture is always seen, even when ffmpeg's last block was early.
@@ -611,7 +612,7 @@ void EncodeJob::forwardErrors(const QByteArray &chunk, bool flush)
         ToolIo::writeErr(text);
 }
 
-int EncodeJob::execute(const QStringList &arguments, bool *sawFrame)
+int EncodeJob::execute(const QStringList &arguments, const OutputFile &output, bool *sawFrame)
 {
     *sawFrame = false;
     FfProgress progress([this, sawFrame](const FfProgress::Block &b) {
@@ -627,5 +628,5 @@ int EncodeJob::execute(const QStringList &arguments, bool *sawFrame)
     runner.setStderrHandler([this](const QByteArray &chunk) { forwardErrors(chunk, false); });
     const FfmpegRunner::Result r = runner.encode(m_ffmpeg, arguments);
     forwardErrors(QByteArray(), true);
-    return FfmpegRunner::exitCode(r, m_opt.output);
+    return FfmpegRunner::exitCode(r, output);
 }

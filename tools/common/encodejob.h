@@ -2,6 +2,7 @@
 
 #include "bzpsegments.h"
 #include "encodeoptions.h"
+#include "outputfile.h"
 #include "slidelistreader.h"
 
 #include <QList>
@@ -52,7 +53,7 @@ private:
     QString pictureRate() const;   // what pictures become frames at
     QStringList slideKeyframes() const;
     QString videoFilter(int videoSource, int overlayIndex, int firstVideoIndex) const;
-    int execute(const QStringList &arguments, bool *sawFrame);
+    int execute(const QStringList &arguments, const OutputFile &output, bool *sawFrame);
     void writeHeader();
     void reportPictures(double seconds);
     void forwardErrors(const QByteArray &chunk, bool flush);

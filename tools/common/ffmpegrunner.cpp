@@ -1,5 +1,6 @@
 #include "ffmpegrunner.h"
 
+#include "outputfile.h"
 #include "toolerror.h"
 #include "toolio.h"
 #include "toolsignals.h"
@@ -92,10 +93,10 @@ FfmpegRunner::Result FfmpegRunner::encode(const QString &program, const QStringL
     return run(program, arguments);
 }
 
-int FfmpegRunner::exitCode(const Result &result, const QString &output)
+int FfmpegRunner::exitCode(const Result &result, const OutputFile &output)
 {
     if (result.status == Terminated) {
-        QFile::remove(output);
+        output.removeIfWritten();
         throw ToolError(ToolExit::Terminated, QString());
     }
     if (result.status == NotStartable)

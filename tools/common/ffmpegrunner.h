@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class OutputFile;
+
 // Runs ffmpeg or ffprobe as a child in the adapter's own process group, so a
 // SIGSTOP/SIGCONT of the group pauses both; the child gets PR_SET_PDEATHSIG
 // and dies with the adapter. The loop blocks on the pipes with no time-out.
@@ -35,8 +37,9 @@ public:
     // run() for an encode, shown as a warning when VORPANE_TOOLS_TRACE is set.
     Result encode(const QString &program, const QStringList &arguments);
     // ffmpeg's code of an encode writing output. Throws ToolError when ffmpeg
-    // could not start or a signal ended the run, which also removes output.
-    static int exitCode(const Result &result, const QString &output);
+    // could not start or a signal ended the run, which also removes the
+    // output where the run wrote it.
+    static int exitCode(const Result &result, const OutputFile &output);
 
 private:
     static QString locate(const char *envName, const QString &name);

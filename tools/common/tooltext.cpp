@@ -1,10 +1,21 @@
 #include "tooltext.h"
 
+#include <QFile>
 #include <QRegularExpression>
 
 #include <cmath>
 
 namespace ToolText {
+
+bool carriesName(const QByteArray &name)
+{
+    return QFile::encodeName(QFile::decodeName(name)) == name;
+}
+
+QString foreignName(const QString &shown)
+{
+    return QStringLiteral("the name of %1 is not valid UTF-8; rename the file").arg(shown);
+}
 
 QString duration(double seconds)
 {

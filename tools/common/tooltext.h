@@ -25,6 +25,14 @@ QString number(double value);
 // subtraction) it is "0".
 QString seconds(double value);
 
+// Names on disk are bytes; Qt reads them with the locale's codec (UTF-8
+// under C and UTF-8 locales alike) and puts U+FFFD where they are none, so
+// such a name cannot be opened or written by what Qt read of it. True when
+// the bytes come back from what Qt read.
+bool carriesName(const QByteArray &name);
+// The error for such a name, shown as Qt read it.
+QString foreignName(const QString &shown);
+
 // A time in one of the forms ffmpeg reads for -ss and -t: "[-][HH:]MM:SS[.frac]"
 // or "[-]S[.frac]" with an optional unit "s", "ms" or "us". False when unreadable.
 bool parseSeconds(const QString &text, double *seconds);

@@ -1,6 +1,7 @@
 #include "cmdfilereader.h"
 
 #include "toolerror.h"
+#include "tooltext.h"
 
 #include <QFile>
 #include <QProcess>
@@ -13,9 +14,13 @@ void CmdFileReader::read(const QString &path)
     bool inOptions = false;
     for (const QByteArray &raw : f.readAll().split('\n')) {
         // Each line is split as vorpane splits a command line.
-        const QStringList tokens = QProcess::splitCommand(QString::fromUtf8(raw).trimmed());
+        const QString line = QString::fromUtf8(raw);
+        const QStringList tokens = QProcess::splitCommand(line.trimmed());
         if (tokens.isEmpty())
             continue;
+        // The file is UTF-8 whatever the locale.
+        if (line.toUtf8() != raw)
+            throw ToolError(ToolExit::MissingInput, ToolText::foreignName(foreignToken(tokens)));
         if (inOptions) {
             m_options += tokens;
         } else if (tokens.first() == QLatin1String("-options")) {
@@ -27,6 +32,15 @@ void CmdFileReader::read(const QString &path)
             m_options += tokens; // the segment lines ("-i <segment>")
         }
     }
+}
+
+QString CmdFileReader::foreignToken(const QStringList &tokens)
+{
+    for (const QString &token : tokens) {
+        if (token.contains(QChar::ReplacementCharacter))
+            return token;
+    }
+    return tokens.join(QLatin1Char(' '));
 }
 
 void CmdFileReader::readVideoLine(const QStringList &tokens)

@@ -11,7 +11,7 @@
 class CmdFileReader
 {
 public:
-    // Throws ToolError(3) when the file cannot be read.
+    // Throws ToolError(3) when the file cannot be read or a line is no UTF-8.
     void read(const QString &path);
 
     QStringList optionTokens() const { return m_options; }
@@ -19,6 +19,8 @@ public:
 
 private:
     void readVideoLine(const QStringList &tokens);
+    // The word of a line read with U+FFFD in it: the name to tell.
+    static QString foreignToken(const QStringList &tokens);
 
     QStringList m_options;
     QList<EmbeddedVideo> m_videos;

@@ -2,6 +2,7 @@
 
 #include "companionencoder.h"
 #include "mixcompanion.h"
+#include "outputfile.h"
 #include "ffprogress.h"
 #include "streamprobe.h"
 #include "toolerror.h"
@@ -114,6 +115,7 @@ int AudioMixJob::run()
 {
     if (m_output.isEmpty())
         throw ToolError(ToolExit::Usage, QStringLiteral("no output file"));
+    const OutputFile output(m_output);
     const QString ffmpeg = FfmpegRunner::ffmpegProgram();
     if (ffmpeg.isEmpty())
         throw ToolError(ToolExit::NoFfmpeg, QStringLiteral("ffmpeg not found"));
@@ -152,9 +154,9 @@ int AudioMixJob::run()
     // With the companion to make after it, the mix is the smaller part of the work.
     const double mixShare = ahead ? 0.3 : 1.0;
     FfProgress::Block last;
-    const int code = FfmpegRunner::exitCode(mix(ffmpeg, total, mixShare, &last), m_output);
+    const int code = FfmpegRunner::exitCode(mix(ffmpeg, total, mixShare, &last), output);
     if (code != 0) {
-        QFile::remove(m_output);
+        output.removeIfWritten();
         throw ToolError(code, QStringLiteral("ffmpeg failed with code %1").arg(code));
     }
     if (QFileInfo(m_output).size() <= 0)
@@ -167,7 +169,7 @@ int AudioMixJob::run()
         });
         if (ToolSignals::terminating()) {
             MixCompanion::removeAll(m_output);
-            QFile::remove(m_output);
+            output.removeIfWritten();
             throw ToolError(ToolExit::Terminated, QString());
         }
         ToolIo::writeOut(FfProgress::audioLine(last, total));
