@@ -7,6 +7,8 @@
 #include <QFileInfo>
 
 #include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -93,4 +95,16 @@ QString ZoTestEnv::artifactPath(const QString &relativeName)
         + QLatin1Char('/') + relativeName;
     QDir().mkpath(QFileInfo(path).path());
     return path;
+}
+
+QString ZoTestEnv::othersFolder(const QString &parent)
+{
+    if (::getuid() != 0)
+        return QStringLiteral("/usr");
+    const QString folder = parent + QStringLiteral("/theirs");
+    const QByteArray path = QFile::encodeName(folder);
+    const uid_t nobody = 65534;
+    if (!QDir().mkpath(folder) || ::chown(path.constData(), nobody, nobody) != 0 || ::chmod(path.constData(), 0777) != 0)
+        return {};
+    return folder;
 }

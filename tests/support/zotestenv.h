@@ -33,6 +33,10 @@ public:
     // VORPANE_TEST_ARTIFACTS, else the build folder's test-artifacts; the
     // folders are made.
     static QString artifactPath(const QString &relativeName);
+    // A folder that belongs to another user, open to all so that only its
+    // owner can keep anything out: made in parent and given away when the
+    // tests run as root, else root's own /usr. Empty when it cannot be made.
+    static QString othersFolder(const QString &parent);
 
 private:
     QTemporaryDir m_dir;

@@ -13,6 +13,8 @@
 #include <QSignalSpy>
 #include <QStandardItemModel>
 
+#include <unistd.h>
+
 namespace {
 
 QStringList g_warnings;
@@ -93,6 +95,7 @@ private slots:
     void closingDuringImport();
     void runStartedWhileImportEnds();
     void quickConvertFromPictures();
+    void foreignTempFolderNamedAtConvert();
 
 private:
     void addDecks(int n, const QString &prefix = QStringLiteral("deck"));
@@ -705,6 +708,39 @@ void TestTaskModel::runStartedWhileImportEnds()
     });
     m_model->addFileItems({file});
     QTRY_COMPARE(states(), QList<int>{int(Zom::TaskDone)});
+}
+
+// The stored temporary folder belongs to someone else: the run says so and
+// works in the user's own default folder.
+void TestTaskModel::foreignTempFolderNamedAtConvert()
+{
+    const QString foreign = ZoTestEnv::othersFolder(m_dir.path());
+    QVERIFY(!foreign.isEmpty());
+    const QString key = QStringLiteral("comboBoxTempFolder_history");
+    const QString kept = ZoPref::value(key).toString();
+    ZoPref::setValue(key, foreign);
+    addDecks(2);
+    const QString ownDefault = QDir::tempPath() + QStringLiteral("/vorpane-%1/work").arg(::getuid());
+    ZoScriptedAnswers answers;
+    answers.expectButton(QStringLiteral("info"), QMessageBox::Ok,
+                         QStringLiteral("The temporary folder %1 is not used: it belongs to another user. The "
+                                        "default folder %2 is used instead.")
+                             .arg(foreign, ownDefault));
+    prepareRun();
+    m_model->start(false);
+    QTRY_VERIFY(m_model->runPhase() == 0);
+    ZoPref::setValue(key, kept);
+    QCOMPARE(answers.pending(), 0);
+    QVERIFY2(answers.failures().isEmpty(), qPrintable(answers.failures().join('\n')));
+    // Once for the run, not again before the second task.
+    QCOMPARE(answers.asked().size(), 1);
+    QCOMPARE(states(), (QList<int>{6, 6}));
+    for (int r = 0; r < 2; ++r) {
+        const QString work = m_model->getItem(m_model->index(r, 0))->workFolder();
+        QVERIFY2(work.startsWith(ownDefault + QLatin1Char('/')), qPrintable(work));
+    }
+    if (::getuid() == 0)
+        QVERIFY(QDir(foreign).isEmpty());
 }
 
 void TestTaskModel::quickConvertFromPictures()
