@@ -1,8 +1,10 @@
 #include "tasklistfixture.h"
 #include "zoconvertlogparser.h"
 #include "zoenginefakes.h"
+#include "zoguichecks.h"
 #include "zopref.h"
 #include "zomtaskitemview.h"
+#include "zomessagebox.h"
 #include "zoscriptedanswers.h"
 #include "zotestenv.h"
 
@@ -741,6 +743,13 @@ void TestTaskModel::foreignTempFolderNamedAtConvert()
     }
     if (::getuid() == 0)
         QVERIFY(QDir(foreign).isEmpty());
+    // The message as the user meets it.
+    ZoMessageBox box(ZoMessageBox::Plain, answers.asked().first().text, ZoPref::product_name(), QMessageBox::Ok,
+                     nullptr, QMessageBox::Ok);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QVERIFY(box.grab().save(ZoTestEnv::artifactPath(QStringLiteral("gui/temporary-folder-of-another-user.png"))));
+    QCOMPARE(ZoGuiChecks::controlsWithoutAccessibleName(&box), QStringList());
 }
 
 void TestTaskModel::quickConvertFromPictures()
