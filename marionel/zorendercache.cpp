@@ -96,12 +96,16 @@ QString unusableField(const QJsonObject &info)
 
 // The cache is the program's own: what lies where one of its folders belongs
 // and is no folder goes (a link to a folder stays, as a user may move the
-// cache that way).
-bool makeFolder(const QString &path)
+// cache that way). True when something went.
+bool clearFolderPlace(const QString &path)
 {
     const QFileInfo found(path);
-    if (!found.isDir() && (found.exists() || found.isSymLink()))
-        QFile::remove(path);
+    return !found.isDir() && (found.exists() || found.isSymLink()) && QFile::remove(path);
+}
+
+bool makeFolder(const QString &path)
+{
+    clearFolderPlace(path);
     return QDir().mkpath(path);
 }
 
@@ -411,11 +415,9 @@ bool open(const QString &source, const std::atomic<bool> *cancel, ZoRenderEntry 
         }
     }
     bool ok = false;
-    const QFileInfo found(folder);
-    if (!found.isDir() && (found.exists() || found.isSymLink())) {
-        fail("cache entry rebuilt", QStringLiteral("%1 is no folder").arg(folder));
-        QFile::remove(folder);
-    } else if (found.isDir()) {
+    if (clearFolderPlace(folder)) {
+        fail("cache entry rebuilt", QStringLiteral("%1 was no folder").arg(folder));
+    } else if (QFileInfo(folder).isDir()) {
         QString why;
         ok = loadEntry(folder, lo.version, entry, &why);
         if (ok) {
