@@ -19,6 +19,7 @@
 #include <atomic>
 #include <csignal>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace Vorpaneunits {
 
@@ -44,6 +45,10 @@ const QStringList kReservedNames = {
     QStringLiteral("LPT6"), QStringLiteral("LPT7"), QStringLiteral("LPT8"), QStringLiteral("LPT9")};
 const QStringList kOfficeVersions = {QStringLiteral("14.0"), QStringLiteral("12.0"), QStringLiteral("11.0"),
                                      QStringLiteral("10.0"), QStringLiteral("9.0")};
+
+const QString kTempKey = QStringLiteral("comboBoxTempFolder_history");
+// Clean-ups remove only the task folders that carry it.
+const QString kTaskFolderMark = QStringLiteral(".vorpane-task");
 
 constexpr qint64 kOutputMinimum = 104857600;
 constexpr qint64 kTempMinimum = 314572800;
@@ -138,32 +143,71 @@ QString GetDefaultTempFolder()
     return ZoPrivateFolder::path() + QStringLiteral("/work");
 }
 
+bool IsDefaultTempFolder(const QString &folder)
+{
+    const QString form = QStringLiteral("/vorpane-%1/work").arg(::getuid());
+    return folder.isEmpty() || QDir::cleanPath(QDir::fromNativeSeparators(folder)).endsWith(form);
+}
+
+void SetTempFolder(const QString &folder)
+{
+    ZoPref::setValue(kTempKey, IsDefaultTempFolder(folder) ? QVariant() : QVariant(folder));
+}
+
+QString GetTempFolder(QString *refusal)
+{
+    const QString stored = ZoPref::value(kTempKey).toString();
+    if (IsDefaultTempFolder(stored))
+        return GetDefaultTempFolder();
+    // A folder not made yet becomes the user's own when it is made.
+    struct stat info;
+    if (::stat(QFile::encodeName(stored).constData(), &info) != 0 || info.st_uid == ::getuid())
+        return stored;
+    const QString text = QCoreApplication::translate("Vorpaneunits",
+                                                     "The temporary folder %1 is not used: it belongs to another "
+                                                     "user. The default folder %2 is used instead.")
+                             .arg(QDir::toNativeSeparators(stored), GetDefaultTempFolder());
+    ZO_LOG_POS("Vorpaneunits::GetTempFolder");
+    writeLog("%s", text.toUtf8().constData());
+    if (refusal)
+        *refusal = text;
+    return GetDefaultTempFolder();
+}
+
 void MoveOldDefaultTempFolder()
 {
-    // Only compared with what is stored, never opened or made.
     const QString old = QDir::cleanPath(QStringLiteral("%1/%2/%3").arg(QDir::tempPath(), ZoPref::company_title(),
                                                                         QCoreApplication::applicationName()));
+    RemoveTaskFolders(old);
     const auto isOld = [&old](const QString &folder) {
         return !folder.isEmpty() && QDir::cleanPath(QDir::fromNativeSeparators(folder)) == old;
     };
-    const QString key = QStringLiteral("comboBoxTempFolder_history");
-    if (isOld(ZoPref::value(key).toString()))
-        ZoPref::setValue(key, GetDefaultTempFolder());
-    const QString listKey = key + QStringLiteral("_list");
+    const QString stored = ZoPref::value(kTempKey).toString();
+    if (isOld(stored) || (!stored.isEmpty() && IsDefaultTempFolder(stored)))
+        SetTempFolder(QString());
+    const QString listKey = kTempKey + QStringLiteral("_list");
     const QStringList list = ZoPref::value(listKey).toStringList();
-    QStringList moved;
+    QStringList kept;
     for (const QString &folder : list) {
-        const QString kept = isOld(folder) ? GetDefaultTempFolder() : folder;
-        if (!moved.contains(kept))
-            moved << kept;
+        if (!isOld(folder))
+            kept << folder;
     }
-    if (moved != list)
-        ZoPref::setValue(listKey, moved);
+    if (kept != list)
+        ZoPref::setValue(listKey, kept);
 }
 
-QString GetTempFolder()
+void RemoveTaskFolders(const QString &root)
 {
-    return ZoPref::value(QStringLiteral("comboBoxTempFolder_history"), GetDefaultTempFolder()).toString();
+    if (root.isEmpty())
+        return;
+    const QFileInfoList folders =
+        QDir(root).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo &folder : folders) {
+        struct stat info;
+        if (::lstat(QFile::encodeName(folder.filePath()).constData(), &info) == 0 && S_ISDIR(info.st_mode)
+            && info.st_uid == ::getuid() && QFileInfo::exists(folder.filePath() + QLatin1Char('/') + kTaskFolderMark))
+            DeleteFolder(folder.filePath(), true);
+    }
 }
 
 bool CreateFolder(const QString &path)

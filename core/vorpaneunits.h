@@ -21,10 +21,21 @@ QString MakeUniqueFileName(const QString &path);
 QString MakeUniqueFileName(const QString &path, qint64 &number);
 QString GetDefaultOutputFolder();
 QString GetDefaultTempFolder();
-QString GetTempFolder();
+// The default is stored as no path and found anew at each start; a private
+// folder's work folder, of this start or one with another TMPDIR, counts as
+// the default.
+bool IsDefaultTempFolder(const QString &folder);
+void SetTempFolder(const QString &folder);
+// The stored temporary folder, or the default. One that belongs to another
+// user is not used: the default is, and *refusal says so, naming both.
+QString GetTempFolder(QString *refusal = nullptr);
 // A stored temporary folder equal to the former default, shared by every
-// user of the machine, becomes the user's own default.
+// user of the machine, becomes the user's own default; the user's task
+// folders left in the former one go.
 void MoveOldDefaultTempFolder();
+// The marked task folders of this user directly in root; never a link, a
+// folder of another user or one without the mark.
+void RemoveTaskFolders(const QString &root);
 bool CreateFolder(const QString &path);
 bool IsFileExist(const QString &path);
 

@@ -39,10 +39,6 @@ namespace {
 
 std::atomic<bool> g_pptRecordAvailable{true};
 
-// Written into every task work folder when it is made; only folders that
-// carry it are ever removed by the window.
-const QString kTaskFolderMarker = QStringLiteral(".vorpane-task");
-
 constexpr int kMinimumWidth = 800;
 constexpr int kMinimumHeight = 520;
 const QSize kFirstStartFrameSize(820, 560);
@@ -435,13 +431,6 @@ void MainWindow::removeTaskFolders()
                            QStringList{Vorpaneunits::GetDefaultTempFolder()})
                  .toStringList();
     roots.removeDuplicates();
-    for (const QString &root : roots) {
-        if (root.isEmpty())
-            continue;
-        const QFileInfoList folders = QDir(root).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
-        for (const QFileInfo &folder : folders) {
-            if (!folder.isSymLink() && QFileInfo::exists(folder.filePath() + QLatin1Char('/') + kTaskFolderMarker))
-                Vorpaneunits::DeleteFolder(folder.filePath(), true);
-        }
-    }
+    for (const QString &root : roots)
+        Vorpaneunits::RemoveTaskFolders(root);
 }

@@ -168,11 +168,12 @@ void PreferencesDialog::loadSetting()
 
     comboBoxTempFolder->setSettingsKey(comboBoxTempFolder->objectName() + QStringLiteral("_history"));
     comboBoxTempFolder->loadSettings();
-    if (comboBoxTempFolder->currentText().isEmpty()) {
+    // Shown as this start's path, stored as the default: another TMPDIR has its own.
+    if (Vorpaneunits::IsDefaultTempFolder(comboBoxTempFolder->currentText())) {
         const QString folder = Vorpaneunits::GetDefaultTempFolder();
         Vorpaneunits::CreateFolder(folder);
         comboBoxTempFolder->setEditText(QDir::toNativeSeparators(folder));
-        comboBoxTempFolder->saveSettings();
+        Vorpaneunits::SetTempFolder(folder);
     }
 
     // Only the sound devices' branch exists here, and it has no hardware test.
@@ -261,6 +262,7 @@ bool PreferencesDialog::saveSetting()
         comboBoxTempFolder->persistentSettings(true);
         comboBoxOutput->saveSettings();
         comboBoxTempFolder->saveSettings();
+        Vorpaneunits::SetTempFolder(comboBoxTempFolder->currentText());
         saveRecordDevice();
 
         ZoPref::setValue(QStringLiteral("showwarning"), warningShowBtn->isChecked(), false);

@@ -23,6 +23,7 @@
 #include <QLockFile>
 #include <QSaveFile>
 
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -68,6 +69,56 @@ void refineTimings(ZoRenderEntry *entry, const QVector<ZoOoxmlSlide> &slides)
     }
 }
 
+bool positiveWhole(const QJsonValue &v)
+{
+    const double d = v.toDouble();
+    return v.isDouble() && d >= 1 && d <= INT_MAX && d == std::floor(d);
+}
+
+// The first field of info.json that cannot be used, empty when all can.
+// Entries made before the source's own slide timings were kept lack them.
+QString unusableField(const QJsonObject &info)
+{
+    if (!positiveWhole(info.value(QStringLiteral("pages"))))
+        return QStringLiteral("pages");
+    const QJsonValue twips = info.value(QStringLiteral("twips"));
+    const QJsonArray size = twips.toArray();
+    if (!twips.isArray() || size.size() != 2 || !positiveWhole(size.at(0)) || !positiveWhole(size.at(1)))
+        return QStringLiteral("twips");
+    if (!info.value(QStringLiteral("lo")).isString())
+        return QStringLiteral("lo");
+    const QJsonValue slides = info.value(SourceSlidesKey);
+    const QJsonArray list = slides.toArray();
+    if (!slides.isArray() || !std::all_of(list.begin(), list.end(), [](const QJsonValue &s) { return s.isObject(); }))
+        return SourceSlidesKey;
+    return {};
+}
+
+// The cache is the program's own: what lies where one of its folders belongs
+// and is no folder goes (a link to a folder stays, as a user may move the
+// cache that way). True when something went.
+bool clearFolderPlace(const QString &path)
+{
+    const QFileInfo found(path);
+    return !found.isDir() && (found.exists() || found.isSymLink()) && QFile::remove(path);
+}
+
+bool makeFolder(const QString &path)
+{
+    clearFolderPlace(path);
+    return QDir().mkpath(path);
+}
+
+// A folder where a lock file belongs would never be taken.
+void clearLockPlace(const QString &path)
+{
+    const QFileInfo found(path);
+    if (found.isSymLink())
+        QFile::remove(path);
+    else if (found.isDir())
+        QDir(path).removeRecursively();
+}
+
 // Reads an entry folder made by this LibreOffice: info.json, the package, and
 // the PDF's page count against the shown slides.
 bool loadEntry(const QString &folder, const QString &loVersion, ZoRenderEntry *entry, QString *why)
@@ -77,10 +128,15 @@ bool loadEntry(const QString &folder, const QString &loVersion, ZoRenderEntry *e
         *why = QStringLiteral("no info.json in %1").arg(folder);
         return false;
     }
-    const QJsonObject info = QJsonDocument::fromJson(infoFile.readAll()).object();
-    // Entries made before the source's own slide timings were kept lack them.
-    if (!info.value(SourceSlidesKey).isArray()) {
-        *why = QStringLiteral("no source slide timings in %1").arg(folder);
+    const QJsonDocument document = QJsonDocument::fromJson(infoFile.readAll());
+    if (!document.isObject()) {
+        *why = QStringLiteral("info.json of %1 unreadable").arg(folder);
+        return false;
+    }
+    const QJsonObject info = document.object();
+    const QString field = unusableField(info);
+    if (!field.isEmpty()) {
+        *why = QStringLiteral("%1 in info.json of %2 missing or unusable").arg(field, folder);
         return false;
     }
     entry->folder = folder;
@@ -113,8 +169,11 @@ bool runHost(const QString &document, const QString &part, const QString &loFold
         return false;
     }
     const int timeout = timeoutSeconds();
+    const QString profile = ZoRenderCache::cacheDir() + QStringLiteral("/lok-profile");
+    makeFolder(profile);
+    clearLockPlace(profile + QStringLiteral(".lock"));
     const QStringList argv = {host, QStringLiteral("--lo"), loFolder,
-                              QStringLiteral("--profile"), ZoRenderCache::cacheDir() + QStringLiteral("/lok-profile"),
+                              QStringLiteral("--profile"), profile,
                               QStringLiteral("--timeout"), QString::number(timeout),
                               QStringLiteral("info"), document, part};
     QStringList shown;
@@ -330,7 +389,7 @@ bool open(const QString &source, const std::atomic<bool> *cancel, ZoRenderEntry 
     const QString entries = cacheDir() + QStringLiteral("/entries");
     static std::once_flag cleaned;
     std::call_once(cleaned, [&] { ZoCacheTrim::trim(entries); });
-    if (!QDir().mkpath(entries)) {
+    if (!makeFolder(cacheDir()) || !makeFolder(entries)) {
         fail("cannot create", entries);
         return false;
     }
@@ -343,7 +402,9 @@ bool open(const QString &source, const std::atomic<bool> *cancel, ZoRenderEntry 
     const QString folder = entries + QLatin1Char('/') + key;
     // One opener per entry at a time, across threads and processes: a stale
     // entry is removed and built again by one of them, never under another.
-    QLockFile entryLock(entries + QLatin1Char('/') + key + QStringLiteral(".lock"));
+    const QString lockPath = entries + QLatin1Char('/') + key + QStringLiteral(".lock");
+    clearLockPlace(lockPath);
+    QLockFile entryLock(lockPath);
     entryLock.setStaleLockTime(0);
     QElapsedTimer waited;
     waited.start();
@@ -354,7 +415,9 @@ bool open(const QString &source, const std::atomic<bool> *cancel, ZoRenderEntry 
         }
     }
     bool ok = false;
-    if (QFileInfo(folder).isDir()) {
+    if (clearFolderPlace(folder)) {
+        fail("cache entry rebuilt", QStringLiteral("%1 was no folder").arg(folder));
+    } else if (QFileInfo(folder).isDir()) {
         QString why;
         ok = loadEntry(folder, lo.version, entry, &why);
         if (ok) {

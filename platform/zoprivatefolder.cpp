@@ -30,7 +30,12 @@ QString unsafeReason(const QString &folder)
 
 QString ZoPrivateFolder::path()
 {
-    return QDir::tempPath() + QStringLiteral("/vorpane-") + QString::number(::getuid());
+    return pathIn(QDir::tempPath());
+}
+
+QString ZoPrivateFolder::pathIn(const QString &tempFolder)
+{
+    return tempFolder + QStringLiteral("/vorpane-") + QString::number(::getuid());
 }
 
 QString ZoPrivateFolder::ensure(QString *why)

@@ -11,6 +11,8 @@ class ZoPrivateFolder
 public:
     // Where the folder lives, whether or not it exists or is usable.
     static QString path();
+    // Where it lives for a process whose temporary folder is tempFolder.
+    static QString pathIn(const QString &tempFolder);
     // Makes the folder (0700) when it is missing. Its path when it is usable,
     // else empty with the reason, naming the folder, in *why.
     static QString ensure(QString *why = nullptr);

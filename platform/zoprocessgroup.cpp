@@ -1,5 +1,7 @@
 #include "zoprocessgroup.h"
 
+#include "zoprivatefolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -100,17 +102,30 @@ QByteArray environmentValue(const QList<QByteArray> &environment, const QByteArr
     return {};
 }
 
+// The private folder of a process with this TMPDIR text, running in cwd: Qt
+// takes the text as it is (none: /tmp), so "/tmp", "/tmp/" and none, or a
+// link to the folder, all name one folder.
+QString privateFolderOf(const QByteArray &tmpDir, const QString &cwd)
+{
+    const QString given = tmpDir.isEmpty() ? QStringLiteral("/tmp") : QFile::decodeName(tmpDir);
+    const QString folder = QDir(cwd).absoluteFilePath(given);
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    return ZoPrivateFolder::pathIn(canonical.isEmpty() ? QDir::cleanPath(folder) : canonical);
+}
+
 } // namespace
 
 QList<pid_t> findByNameSharingBlocks(const QString &exeName)
 {
     QList<pid_t> found;
+    const QString own = privateFolderOf(qgetenv("TMPDIR"), QDir::currentPath());
     for (const pid_t pid : findByName(exeName)) {
         QFile file(QStringLiteral("/proc/%1/environ").arg(pid));
         if (!file.open(QIODevice::ReadOnly))
             continue;
         const QList<QByteArray> environment = file.readAll().split('\0');
-        if (environmentValue(environment, "TMPDIR") == qgetenv("TMPDIR")
+        const QString cwd = QFile::symLinkTarget(QStringLiteral("/proc/%1/cwd").arg(pid));
+        if (privateFolderOf(environmentValue(environment, "TMPDIR"), cwd) == own
             && environmentValue(environment, "VORPANE_TEST_RUN") == qgetenv("VORPANE_TEST_RUN"))
             found.append(pid);
     }

@@ -23,7 +23,7 @@ bool kill(pid_t groupLeader);      // SIGKILL to the group
 // exactly (case-sensitive), this process left out.
 QList<pid_t> findByName(const QString &exeName);
 // Of those, the ones that reach the same shared blocks as this process: the
-// same TMPDIR and VORPANE_TEST_RUN in their environment.
+// same private folder after their TMPDIR, and the same VORPANE_TEST_RUN.
 QList<pid_t> findByNameSharingBlocks(const QString &exeName);
 // The single-letter state of a process ('R', 'S', 'T', 'Z'...), 0 when gone.
 char processState(pid_t pid);

@@ -21,6 +21,8 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include <sys/stat.h>
+
 ZomTaskItem::ZomTaskItem(const QString &url, ZomTaskItemModel *model, ZomTaskItem *parent)
     : uniqueId(Vorpaneunits::GetUniqueString()),
       m_effectModel(new ZoEffectModel()),
@@ -95,13 +97,13 @@ QString ZomTaskItem::workFolderMark()
 QString ZomTaskItem::workFolder()
 {
     if (workFolderPath.isEmpty() || !QDir(workFolderPath).exists()) {
-        QString folder = ZoPref::value(QStringLiteral("comboBoxTempFolder_history"),
-                                       Vorpaneunits::GetDefaultTempFolder())
-                             .toString();
+        QString folder = Vorpaneunits::GetTempFolder();
+        Vorpaneunits::CreateFolder(folder);
         if (!folder.endsWith(QLatin1Char('/')))
             folder += QLatin1Char('/');
         folder += Vorpaneunits::GetUniqueString();
-        Vorpaneunits::CreateFolder(folder);
+        // The slide pictures and recordings in it are the user's alone.
+        ::mkdir(QFile::encodeName(folder).constData(), S_IRWXU);
         // Clean-ups delete only folders that carry this mark.
         QFile(folder + QLatin1Char('/') + workFolderMark()).open(QIODevice::WriteOnly);
         workFolderPath = folder + QLatin1Char('/');

@@ -24,9 +24,7 @@ bool ZomTaskItemModel::checkOutputFolders()
                             true);
         return false;
     }
-    const QString temp = ZoPref::value(QStringLiteral("comboBoxTempFolder_history"),
-                                       Vorpaneunits::GetDefaultTempFolder())
-                             .toString();
+    const QString temp = Vorpaneunits::GetTempFolder();
     if (!Vorpaneunits::IsFolderNameValid(temp)) {
         ZoMessageBox::alert(tr("Your selected path is incorrect, please select again."), title, m_parentWidget, true);
         return false;
@@ -56,6 +54,11 @@ void ZomTaskItemModel::startWalk(bool resume, const QModelIndex &parent, bool qu
         m_balanceThread->setSampleState(2);
         return;
     }
+    // Said once a run, not before each task; the run goes on in the default folder.
+    QString refusal;
+    Vorpaneunits::GetTempFolder(&refusal);
+    if (!resume && !refusal.isEmpty())
+        ZoMessageBox::info(refusal, ZoPref::product_name(), m_parentWidget, true);
     for (int r = 0; r < rowCount(parent); ++r) {
         ZomTaskItem *item = getItem(index(r, 0, parent));
         const int state = item->statusData(ZomTaskItem::StateRole).toInt();

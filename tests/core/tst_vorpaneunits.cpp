@@ -48,6 +48,9 @@ private slots:
     void defaultTempFolderIsTheUsersOwn();
     void storedOldDefaultTempFolderMoves_data();
     void storedOldDefaultTempFolderMoves();
+    void oldDefaultLosesTheUsersTaskFolders();
+    void storedTempFolderResolved_data();
+    void storedTempFolderResolved();
 };
 
 void TestVorpaneunits::uniqueStringsDiffer()
@@ -476,11 +479,13 @@ void TestVorpaneunits::storedOldDefaultTempFolderMoves_data()
     QTest::addColumn<QStringList>("history");
     QTest::addColumn<QString>("expected");
     QTest::addColumn<QStringList>("expectedHistory");
-    QTest::newRow("the old default") << old << QStringList{old, mine} << now << QStringList{now, mine};
+    // The default is kept as no path at all, to be found anew at each start.
+    QTest::newRow("the old default") << old << QStringList{old, mine} << QString() << QStringList{mine};
     QTest::newRow("the old default, written with a slash") << old + QLatin1Char('/') << QStringList{mine, old + QLatin1Char('/')}
-                                                   << now << QStringList{mine, now};
-    QTest::newRow("a folder of the user's choice") << mine << QStringList{mine, old} << mine << QStringList{mine, now};
+                                                   << QString() << QStringList{mine};
+    QTest::newRow("a folder of the user's choice") << mine << QStringList{mine, old} << mine << QStringList{mine};
     QTest::newRow("both defaults in the history") << mine << QStringList{now, old} << mine << QStringList{now};
+    QTest::newRow("the default stored as a path") << now << QStringList{mine} << QString() << QStringList{mine};
     QTest::newRow("nothing stored") << QString() << QStringList() << QString() << QStringList();
 }
 
@@ -500,6 +505,83 @@ void TestVorpaneunits::storedOldDefaultTempFolderMoves()
     Vorpaneunits::MoveOldDefaultTempFolder();
     QCOMPARE(ZoPref::value(key).toString(), expected);
     QCOMPARE(ZoPref::value(key + QStringLiteral("_list")).toStringList(), expectedHistory);
+}
+
+// The old default was one folder for every user: only the marked task
+// folders of this user go, and nothing a link leads to.
+void TestVorpaneunits::oldDefaultLosesTheUsersTaskFolders()
+{
+    const QString old = QDir::tempPath() + QStringLiteral("/VorpaneProject/") + QCoreApplication::applicationName();
+    const QString mark = QStringLiteral("/.vorpane-task");
+    const auto makeTaskFolder = [&mark](const QString &folder) {
+        return QDir().mkpath(folder + QStringLiteral("/image")) && QFile(folder + mark).open(QIODevice::WriteOnly)
+            && QFile(folder + QStringLiteral("/image/1.bmp")).open(QIODevice::WriteOnly);
+    };
+    QTemporaryDir elsewhere;
+    QVERIFY(makeTaskFolder(old + QStringLiteral("/1212101010101_0")));
+    QVERIFY(QDir().mkpath(old + QStringLiteral("/kept by the user")));
+    QVERIFY(makeTaskFolder(elsewhere.filePath(QStringLiteral("linked"))));
+    QVERIFY(QFile::link(elsewhere.filePath(QStringLiteral("linked")), old + QStringLiteral("/1212101010101_1")));
+    QString othersFolder;
+    if (::getuid() == 0) {
+        othersFolder = old + QStringLiteral("/1212101010101_2");
+        QVERIFY(makeTaskFolder(othersFolder));
+        QVERIFY(::chown(QFile::encodeName(othersFolder).constData(), 65534, 65534) == 0);
+    }
+    ZoPref::setValue(QStringLiteral("comboBoxTempFolder_history"), old);
+
+    Vorpaneunits::MoveOldDefaultTempFolder();
+    QVERIFY(!QFileInfo::exists(old + QStringLiteral("/1212101010101_0")));
+    QVERIFY(QFileInfo(old + QStringLiteral("/kept by the user")).isDir());
+    QVERIFY(QFileInfo(old + QStringLiteral("/1212101010101_1")).isSymLink());
+    QVERIFY(QFileInfo::exists(elsewhere.filePath(QStringLiteral("linked/image/1.bmp"))));
+    if (!othersFolder.isEmpty())
+        QVERIFY(QFileInfo::exists(othersFolder + QStringLiteral("/image/1.bmp")));
+    QDir(QDir::tempPath() + QStringLiteral("/VorpaneProject")).removeRecursively();
+}
+
+// "<default>" is this start's default; "<elsewhere>" a private folder under
+// another TMPDIR; "<other user's>" a folder that belongs to someone else.
+void TestVorpaneunits::storedTempFolderResolved_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("nothing stored") << QString() << "<default>" << false;
+    QTest::newRow("the default") << "<default>" << "<default>" << false;
+    QTest::newRow("the default of another TMPDIR") << "<elsewhere>" << "<default>" << false;
+    QTest::newRow("the default of another TMPDIR, with a slash") << "<elsewhere>/" << "<default>" << false;
+    QTest::newRow("a folder of the user's choice") << "<chosen>" << "<chosen>" << false;
+    QTest::newRow("a chosen folder not made yet") << "<chosen>/new" << "<chosen>/new" << false;
+    QTest::newRow("a folder of another user") << "<other user's>" << "<default>" << true;
+}
+
+void TestVorpaneunits::storedTempFolderResolved()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, expected);
+    QFETCH(bool, refused);
+    QTemporaryDir dir;
+    const QString foreign = ZoTestEnv::othersFolder(dir.path());
+    QVERIFY(!foreign.isEmpty());
+    const auto placed = [&](QString text) {
+        return text.replace(QStringLiteral("<default>"), Vorpaneunits::GetDefaultTempFolder())
+            .replace(QStringLiteral("<elsewhere>"),
+                     QStringLiteral("/run/user/%1/vorpane-%1/work").arg(::getuid()))
+            .replace(QStringLiteral("<chosen>"), dir.path())
+            .replace(QStringLiteral("<other user's>"), foreign);
+    };
+    const QString key = QStringLiteral("comboBoxTempFolder_history");
+    ZoPref::setValue(key, stored.isEmpty() ? QVariant() : QVariant(placed(stored)));
+    QString refusal;
+    const QString resolved = Vorpaneunits::GetTempFolder(&refusal);
+    ZoPref::setValue(key, QVariant());
+    QCOMPARE(resolved, placed(expected));
+    QCOMPARE(refusal.isEmpty(), !refused);
+    if (refused)
+        QCOMPARE(refusal, QStringLiteral("The temporary folder %1 is not used: it belongs to another user. The default "
+                                         "folder %2 is used instead.")
+                              .arg(foreign, Vorpaneunits::GetDefaultTempFolder()));
 }
 
 ZO_TEST_MAIN_CORE(TestVorpaneunits)

@@ -20,9 +20,13 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 
 #include <cstring>
+#include <functional>
 #include <thread>
 #include <unistd.h>
 
@@ -517,6 +521,100 @@ private slots:
         for (int i = 1; i <= 3; ++i)
             QVERIFY(markedWith(frames.filePath(QStringLiteral("%1.png").arg(i)), drawnAgain ? Green : Red));
         QCOMPARE(ZoPlatform::fileStamp(frames.filePath(QStringLiteral("1.png"))) != firstFrame, drawnAgain);
+    }
+
+    // What the cache holds is the program's own and disposable: whatever of
+    // it cannot be used is made anew and the deck opens. Spoils of an entry
+    // come after its first open, the others before it.
+    void unusableCacheMadeAnew_data()
+    {
+        QTest::addColumn<QString>("spoil");
+        QTest::addColumn<bool>("ofEntry");
+        QTest::newRow("info.json without twips") << "no twips" << true;
+        QTest::newRow("twips a text") << "twips text" << true;
+        QTest::newRow("twips one number") << "twips short" << true;
+        QTest::newRow("pages a text") << "pages text" << true;
+        QTest::newRow("no LibreOffice version") << "no lo" << true;
+        QTest::newRow("a source slide a number") << "slide number" << true;
+        QTest::newRow("info.json an array") << "info array" << true;
+        QTest::newRow("info.json not JSON") << "info garbage" << true;
+        QTest::newRow("the entry a file") << "entry file" << true;
+        QTest::newRow("the entry's lock a folder") << "entry lock folder" << true;
+        QTest::newRow("the LibreOffice profile a file") << "profile file" << false;
+        QTest::newRow("the LibreOffice profile's lock a folder") << "profile lock folder" << false;
+        QTest::newRow("the entries folder a file") << "entries file" << false;
+        QTest::newRow("the cache folder a file") << "cache file" << false;
+    }
+    void unusableCacheMadeAnew()
+    {
+        QFETCH(QString, spoil);
+        QFETCH(bool, ofEntry);
+        useNewCache();
+        // As marionelhost: it makes its profile folder and takes the lock beside it.
+        answeringHost(3, 3, "mkdir -p \"$4\" || exit 3\n[ ! -d \"$4.lock\" ] || exit 3\n");
+        // A lock that cannot be taken ends the wait at the time limit's end.
+        qputenv("VORPANE_RENDER_TIMEOUT", "1");
+        const QString cache = ZoRenderCache::cacheDir();
+        const QString folder = cache + QStringLiteral("/entries/") + ZoRenderCache::entryKey(m_deck);
+        const QString info = folder + QStringLiteral("/info.json");
+        const auto changeInfo = [&info](const std::function<void(QJsonObject *)> &change) {
+            QFile f(info);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
+            f.close();
+            change(&o);
+            QVERIFY(writeFile(info, QJsonDocument(o).toJson()));
+        };
+        ZoRenderEntry entry;
+        if (ofEntry)
+            QVERIFY(openEntry(m_deck, &entry));
+        const int runs = ZoRenderCache::hostRuns();
+        if (spoil == QLatin1String("no twips")) {
+            changeInfo([](QJsonObject *o) { o->remove(QStringLiteral("twips")); });
+        } else if (spoil == QLatin1String("twips text")) {
+            changeInfo([](QJsonObject *o) { o->insert(QStringLiteral("twips"), QStringLiteral("14400x10800")); });
+        } else if (spoil == QLatin1String("twips short")) {
+            changeInfo([](QJsonObject *o) { o->insert(QStringLiteral("twips"), QJsonArray{14400}); });
+        } else if (spoil == QLatin1String("pages text")) {
+            changeInfo([](QJsonObject *o) { o->insert(QStringLiteral("pages"), QStringLiteral("3")); });
+        } else if (spoil == QLatin1String("no lo")) {
+            changeInfo([](QJsonObject *o) { o->remove(QStringLiteral("lo")); });
+        } else if (spoil == QLatin1String("slide number")) {
+            changeInfo([](QJsonObject *o) { o->insert(QStringLiteral("sourceSlides"), QJsonArray{1, 2, 3}); });
+        } else if (spoil == QLatin1String("info array")) {
+            QVERIFY(writeFile(info, "[1, 2, 3]"));
+        } else if (spoil == QLatin1String("info garbage")) {
+            QVERIFY(writeFile(info, "{\"pages\": 3, \"twi"));
+        } else if (spoil == QLatin1String("entry file")) {
+            QVERIFY(QDir(folder).removeRecursively());
+            QVERIFY(writeFile(folder, "not a folder"));
+        } else if (spoil == QLatin1String("entry lock folder")) {
+            QVERIFY(QDir(folder).removeRecursively());
+            QVERIFY(QDir().mkpath(folder + QStringLiteral(".lock/inside")));
+        } else if (spoil == QLatin1String("profile file")) {
+            QVERIFY(QDir().mkpath(cache));
+            QVERIFY(writeFile(cache + QStringLiteral("/lok-profile"), "not a folder"));
+        } else if (spoil == QLatin1String("profile lock folder")) {
+            QVERIFY(QDir().mkpath(cache + QStringLiteral("/lok-profile.lock")));
+        } else if (spoil == QLatin1String("entries file")) {
+            QVERIFY(QDir().mkpath(cache));
+            QVERIFY(writeFile(cache + QStringLiteral("/entries"), "not a folder"));
+        } else if (spoil == QLatin1String("cache file")) {
+            QVERIFY(QDir().mkpath(QFileInfo(cache).path()));
+            QVERIFY(writeFile(cache, "not a folder"));
+        }
+
+        const bool opened = openEntry(m_deck, &entry);
+        qunsetenv("VORPANE_RENDER_TIMEOUT");
+        QVERIFY(opened);
+        QCOMPARE(ZoRenderCache::hostRuns(), runs + 1);
+        QCOMPARE(entry.pages, 3);
+        QCOMPARE(entry.twips, QSize(14400, 10800));
+        QCOMPARE(entry.folder, folder);
+        QVERIFY(QFileInfo(cache + QStringLiteral("/lok-profile")).isDir());
+        // Built anew, the entry is used from then on.
+        QVERIFY(openEntry(m_deck, &entry));
+        QCOMPARE(ZoRenderCache::hostRuns(), runs + 1);
     }
 };
 

@@ -156,14 +156,21 @@ private slots:
         QVERIFY(!plain.isEmpty());
         const QString odd = copyAs(plain, QStringLiteral("a folder/Bj\u00f6rk's d\u00e9j\u00e0 vu \u4e2d.pptx"));
         QVERIFY(!odd.isEmpty());
-        // A cache folder with the same kind of name.
+        // A cache folder with the same kind of name, where a stray file lies
+        // in place of LibreOffice's profile: the cache is ours to mend.
         const QByteArray cache = qgetenv("VORPANE_RENDER_CACHE");
-        qputenv("VORPANE_RENDER_CACHE", QFile::encodeName(m_work.path() + QStringLiteral("/c\u00e4che 'x'")));
+        const QString oddCache = m_work.path() + QStringLiteral("/c\u00e4che 'x'");
+        QVERIFY(QDir().mkpath(oddCache));
+        QFile stray(oddCache + QStringLiteral("/lok-profile"));
+        QVERIFY(stray.open(QIODevice::WriteOnly) && stray.write("not a profile") > 0);
+        stray.close();
+        qputenv("VORPANE_RENDER_CACHE", QFile::encodeName(oddCache));
         Karvex k;
         SlideShowInfo info = freshInfo();
         const bool opened = k->openPresentation(odd, &info);
         qputenv("VORPANE_RENDER_CACHE", cache);
         QVERIFY(opened);
+        QVERIFY(QFileInfo(oddCache + QStringLiteral("/lok-profile")).isDir());
         QCOMPARE(info.slideCount, 2);
         QVERIFY(!info.hasOwnTimings);
         QVERIFY(k->exportSlides(odd, m_work.path() + QStringLiteral("/odd pictures"), QStringLiteral("BMP"), 320, 240));

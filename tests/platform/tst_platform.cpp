@@ -39,6 +39,8 @@ private slots:
     void registryValues();
     void bytesAvailableOfMissingSubfolder();
     void fileStampTellsVersionsApart();
+    void recordersSharingBlocksFoundByTheirPrivateFolder_data();
+    void recordersSharingBlocksFoundByTheirPrivateFolder();
 };
 
 void TestPlatform::quotedSurvivesSplitCommand_data()
@@ -323,6 +325,70 @@ void TestPlatform::namedBlockLockKeepsProcessesApart()
     waiter.join();
     QVERIFY(!enteredWhileHeld);
     QVERIFY(entered);
+}
+
+// "unset" leaves TMPDIR out; "<folder>" is a folder made for the row,
+// "<link>" a link to it, "<relative>" its name seen from its parent, where
+// the other program runs.
+void TestPlatform::recordersSharingBlocksFoundByTheirPrivateFolder_data()
+{
+    QTest::addColumn<QString>("here");
+    QTest::addColumn<QString>("there");
+    QTest::addColumn<bool>("sharing");
+    QTest::newRow("both unset") << "unset" << "unset" << true;
+    QTest::newRow("unset here, /tmp there") << "unset" << "/tmp" << true;
+    QTest::newRow("/tmp here, unset there") << "/tmp" << "unset" << true;
+    QTest::newRow("unset here, /tmp/ there") << "unset" << "/tmp/" << true;
+    QTest::newRow("/tmp/ here, /tmp there") << "/tmp/" << "/tmp" << true;
+    QTest::newRow("a link there to the folder here") << "<folder>" << "<link>" << true;
+    QTest::newRow("a relative name there") << "<folder>" << "<relative>" << true;
+    QTest::newRow("another folder there") << "unset" << "<folder>" << false;
+    QTest::newRow("another folder here") << "<folder>" << "/tmp" << false;
+}
+
+void TestPlatform::recordersSharingBlocksFoundByTheirPrivateFolder()
+{
+    QFETCH(QString, here);
+    QFETCH(QString, there);
+    QFETCH(bool, sharing);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("tmp"));
+    QVERIFY(QDir().mkdir(folder));
+    QVERIFY(QFile::link(folder, dir.filePath(QStringLiteral("tmp-link"))));
+    const auto resolved = [&](const QString &text) {
+        if (text == QLatin1String("<folder>"))
+            return folder;
+        if (text == QLatin1String("<link>"))
+            return dir.filePath(QStringLiteral("tmp-link"));
+        if (text == QLatin1String("<relative>"))
+            return QStringLiteral("tmp");
+        return text;
+    };
+    // A name of its own: other tests run real recorders meanwhile.
+    const QString program = dir.filePath(QStringLiteral("vorpane-share-probe"));
+    QVERIFY(QFile::copy(QStringLiteral("/bin/sleep"), program));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("TMPDIR"));
+    if (there != QLatin1String("unset"))
+        environment.insert(QStringLiteral("TMPDIR"), resolved(there));
+    QProcess other;
+    other.setProcessEnvironment(environment);
+    other.setWorkingDirectory(dir.path());
+    other.start(program, {QStringLiteral("30")});
+    QVERIFY(other.waitForStarted());
+    const pid_t pid = pid_t(other.processId());
+    QTRY_VERIFY(ZoProcessGroup::findByName(QStringLiteral("vorpane-share-probe")).contains(pid));
+
+    const QByteArray ownTmp = qgetenv("TMPDIR");
+    if (here == QLatin1String("unset"))
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", QFile::encodeName(resolved(here)));
+    const bool found = ZoProcessGroup::findByNameSharingBlocks(QStringLiteral("vorpane-share-probe")).contains(pid);
+    qputenv("TMPDIR", ownTmp);
+    other.kill();
+    other.waitForFinished();
+    QCOMPARE(found, sharing);
 }
 
 int main(int argc, char *argv[])

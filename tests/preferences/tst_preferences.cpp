@@ -18,6 +18,8 @@
 #include <QSignalSpy>
 #include <QTranslator>
 
+#include <unistd.h>
+
 class TestPreferences : public QObject
 {
     Q_OBJECT
@@ -26,6 +28,8 @@ private slots:
     void cleanup();
 
     void firstStartStoresTheDefaultFolders();
+    void defaultTempFolderStoredAsTheDefault_data();
+    void defaultTempFolderStoredAsTheDefault();
     void okWithAnInvalidFolderStoresNothing_data();
     void okWithAnInvalidFolderStoresNothing();
     void applyStoresEverything();
@@ -123,13 +127,55 @@ void TestPreferences::firstStartStoresTheDefaultFolders()
     QVERIFY(QFileInfo(temp).isDir());
     QCOMPARE(ZoPref::value(QStringLiteral("comboBoxDestOutput_history")).toString(),
              Vorpaneunits::GetDefaultOutputFolder());
-    QCOMPARE(ZoPref::value(QStringLiteral("comboBoxTempFolder_history")).toString(), temp);
+    // The default temporary folder is found anew at each start, never kept as a path.
+    QCOMPARE(ZoPref::value(QStringLiteral("comboBoxTempFolder_history")).toString(), QString());
     QVERIFY(!dialog.applyBtn->isEnabled());
     QVERIFY(dialog.restoreBtn->isEnabled());
     QCOMPARE(dialog.objectName(), QStringLiteral("PreferencesDialog"));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Preferences"));
     QCOMPARE(dialog.deviceTestBtn->objectName(), QStringLiteral("HardTest"));
     QVERIFY(dialog.deviceTestBtn->isHidden());
+}
+
+// "<default>" is this start's default; "<elsewhere>" the default of a start
+// with another TMPDIR; "<chosen>" a folder of the user's choice.
+void TestPreferences::defaultTempFolderStoredAsTheDefault_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("entered");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("the default shown") << QString() << QString() << QString();
+    QTest::newRow("the default entered") << "<chosen>" << "<default>" << QString();
+    QTest::newRow("the default of another TMPDIR entered") << "<chosen>" << "<elsewhere>" << QString();
+    QTest::newRow("the default of another TMPDIR stored") << "<elsewhere>" << QString() << QString();
+    QTest::newRow("a folder of the user's choice") << QString() << "<chosen>" << "<chosen>";
+}
+
+void TestPreferences::defaultTempFolderStoredAsTheDefault()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, entered);
+    QFETCH(QString, expected);
+    const auto placed = [this](QString text) {
+        return text.replace(QStringLiteral("<default>"), Vorpaneunits::GetDefaultTempFolder())
+            .replace(QStringLiteral("<elsewhere>"), QStringLiteral("/run/user/%1/vorpane-%1/work").arg(::getuid()))
+            .replace(QStringLiteral("<chosen>"), folder(QStringLiteral("my temp")));
+    };
+    const QString key = QStringLiteral("comboBoxTempFolder_history");
+    if (!stored.isEmpty())
+        ZoPref::setValue(key, placed(stored));
+    PreferencesDialog dialog(m_window);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(dialog.comboBoxTempFolder->currentText(),
+             stored == QLatin1String("<chosen>") ? placed(stored) : Vorpaneunits::GetDefaultTempFolder());
+    if (!entered.isEmpty())
+        dialog.comboBoxTempFolder->setEditText(placed(entered));
+    QTest::mouseClick(dialog.okBtn, Qt::LeftButton);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(ZoPref::value(key).toString(), placed(expected));
+    QCOMPARE(Vorpaneunits::GetTempFolder(),
+             expected.isEmpty() ? Vorpaneunits::GetDefaultTempFolder() : placed(expected));
 }
 
 void TestPreferences::okWithAnInvalidFolderStoresNothing_data()

@@ -7,8 +7,8 @@
 #include <QFileInfo>
 
 #include <cstdlib>
-
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -115,4 +115,16 @@ QString ZoTestEnv::foreignNamesText(const QStringList &shownPaths)
     for (const QString &path : shownPaths)
         lines << QStringLiteral("the name of %1 is not valid UTF-8; rename the file").arg(path);
     return lines.join(QLatin1Char('\n'));
+}
+
+QString ZoTestEnv::othersFolder(const QString &parent)
+{
+    if (::getuid() != 0)
+        return QStringLiteral("/usr");
+    const QString folder = parent + QStringLiteral("/theirs");
+    const QByteArray path = QFile::encodeName(folder);
+    const uid_t nobody = 65534;
+    if (!QDir().mkpath(folder) || ::chown(path.constData(), nobody, nobody) != 0 || ::chmod(path.constData(), 0777) != 0)
+        return {};
+    return folder;
 }

@@ -40,6 +40,11 @@ public:
     // What the program says of such names, one line each.
     static QString foreignNamesText(const QStringList &shownPaths);
 
+    // A folder that belongs to another user, open to all so that only its
+    // owner can keep anything out: made in parent and given away when the
+    // tests run as root, else root's own /usr. Empty when it cannot be made.
+    static QString othersFolder(const QString &parent);
+
 private:
     QTemporaryDir m_dir;
 };

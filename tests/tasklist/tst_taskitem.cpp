@@ -11,6 +11,9 @@
 #include <QSet>
 #include <QSignalSpy>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 bool writeFirstVersion(const QString &deck)
@@ -38,6 +41,8 @@ private slots:
     void rename();
     void treeOperations();
     void workFolder();
+    void workFolderClosedAndTheUsersOwn_data();
+    void workFolderClosedAndTheUsersOwn();
     void workFolderRemoval_data();
     void workFolderRemoval();
     void slidePictures();
@@ -273,6 +278,44 @@ void TestTaskItem::workFolder()
     QVERIFY(again != folder);
     QVERIFY(QDir(again).exists());
     ZoPref::setValue(QStringLiteral("comboBoxTempFolder_history"), QVariant());
+}
+
+// "<default>" is this start's default folder; "<chosen>" a folder the user
+// chose; "<elsewhere>" the default of a start with another TMPDIR;
+// "<other user's>" a folder that belongs to someone else.
+void TestTaskItem::workFolderClosedAndTheUsersOwn_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("expectedRoot");
+    QTest::newRow("the default") << QString() << "<default>";
+    QTest::newRow("a folder of the user's choice") << "<chosen>" << "<chosen>";
+    QTest::newRow("the default of another TMPDIR") << "<elsewhere>" << "<default>";
+    QTest::newRow("a folder of another user") << "<other user's>" << "<default>";
+}
+
+void TestTaskItem::workFolderClosedAndTheUsersOwn()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, expectedRoot);
+    QTemporaryDir dir;
+    const QString elsewhere = dir.filePath(QStringLiteral("vorpane-%1/work").arg(::getuid()));
+    const QString foreign = ZoTestEnv::othersFolder(dir.path());
+    QVERIFY(!foreign.isEmpty());
+    const auto placed = [&](QString text) {
+        return text.replace(QStringLiteral("<default>"), QDir::tempPath() + QStringLiteral("/vorpane-%1/work").arg(::getuid()))
+            .replace(QStringLiteral("<chosen>"), dir.filePath(QStringLiteral("chosen")))
+            .replace(QStringLiteral("<elsewhere>"), elsewhere)
+            .replace(QStringLiteral("<other user's>"), foreign);
+    };
+    ZoPref::setValue(QStringLiteral("comboBoxTempFolder_history"), stored.isEmpty() ? QVariant() : placed(stored));
+    const QString folder = addTask()->workFolder();
+    ZoPref::setValue(QStringLiteral("comboBoxTempFolder_history"), QVariant());
+    QCOMPARE(QFileInfo(QDir::cleanPath(folder)).path(), placed(expectedRoot));
+    struct stat info;
+    QVERIFY(::stat(QFile::encodeName(folder).constData(), &info) == 0);
+    QCOMPARE(info.st_mode & 0777, mode_t(0700));
+    QVERIFY(!QFileInfo::exists(elsewhere));
+    QVERIFY(QDir(folder).removeRecursively());
 }
 
 void TestTaskItem::workFolderRemoval_data()

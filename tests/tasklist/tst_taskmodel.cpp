@@ -1,8 +1,10 @@
 #include "tasklistfixture.h"
 #include "zoconvertlogparser.h"
 #include "zoenginefakes.h"
+#include "zoguichecks.h"
 #include "zopref.h"
 #include "zomtaskitemview.h"
+#include "zomessagebox.h"
 #include "zoscriptedanswers.h"
 #include "zotestenv.h"
 
@@ -12,6 +14,8 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+
+#include <unistd.h>
 
 namespace {
 
@@ -93,6 +97,7 @@ private slots:
     void closingDuringImport();
     void runStartedWhileImportEnds();
     void quickConvertFromPictures();
+    void foreignTempFolderNamedAtConvert();
 
 private:
     void addDecks(int n, const QString &prefix = QStringLiteral("deck"));
@@ -705,6 +710,46 @@ void TestTaskModel::runStartedWhileImportEnds()
     });
     m_model->addFileItems({file});
     QTRY_COMPARE(states(), QList<int>{int(Zom::TaskDone)});
+}
+
+// The stored temporary folder belongs to someone else: the run says so and
+// works in the user's own default folder.
+void TestTaskModel::foreignTempFolderNamedAtConvert()
+{
+    const QString foreign = ZoTestEnv::othersFolder(m_dir.path());
+    QVERIFY(!foreign.isEmpty());
+    const QString key = QStringLiteral("comboBoxTempFolder_history");
+    const QString kept = ZoPref::value(key).toString();
+    ZoPref::setValue(key, foreign);
+    addDecks(2);
+    const QString ownDefault = QDir::tempPath() + QStringLiteral("/vorpane-%1/work").arg(::getuid());
+    ZoScriptedAnswers answers;
+    answers.expectButton(QStringLiteral("info"), QMessageBox::Ok,
+                         QStringLiteral("The temporary folder %1 is not used: it belongs to another user. The "
+                                        "default folder %2 is used instead.")
+                             .arg(foreign, ownDefault));
+    prepareRun();
+    m_model->start(false);
+    QTRY_VERIFY(m_model->runPhase() == 0);
+    ZoPref::setValue(key, kept);
+    QCOMPARE(answers.pending(), 0);
+    QVERIFY2(answers.failures().isEmpty(), qPrintable(answers.failures().join('\n')));
+    // Once for the run, not again before the second task.
+    QCOMPARE(answers.asked().size(), 1);
+    QCOMPARE(states(), (QList<int>{6, 6}));
+    for (int r = 0; r < 2; ++r) {
+        const QString work = m_model->getItem(m_model->index(r, 0))->workFolder();
+        QVERIFY2(work.startsWith(ownDefault + QLatin1Char('/')), qPrintable(work));
+    }
+    if (::getuid() == 0)
+        QVERIFY(QDir(foreign).isEmpty());
+    // The message as the user meets it.
+    ZoMessageBox box(ZoMessageBox::Plain, answers.asked().first().text, ZoPref::product_name(), QMessageBox::Ok,
+                     nullptr, QMessageBox::Ok);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QVERIFY(box.grab().save(ZoTestEnv::artifactPath(QStringLiteral("gui/temporary-folder-of-another-user.png"))));
+    QCOMPARE(ZoGuiChecks::controlsWithoutAccessibleName(&box), QStringList());
 }
 
 void TestTaskModel::quickConvertFromPictures()
