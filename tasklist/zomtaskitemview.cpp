@@ -202,6 +202,7 @@ bool ZomTaskItemView::prepareCheckedItems(bool askReconvert)
     bool queued = false;
     if (m->runPhase() == 4)
         return queued;
+    QStringList refusals;
     for (ZomTaskItem *task : tasks) {
         if (task->checkState() != Qt::Checked)
             continue;
@@ -213,11 +214,15 @@ bool ZomTaskItemView::prepareCheckedItems(bool askReconvert)
             continue;
         } else if (task->lastJobSucceeded() && !askReconvert) {
             qDebug() << "not change status";
+        } else if (const QString refusal = task->refuseUnusableProfile(); !refusal.isEmpty()) {
+            refusals << refusal;
         } else {
             task->setStatusData(Zom::TaskWaiting, ZomTaskItem::StateRole);
             queued = true;
         }
     }
+    if (!refusals.isEmpty())
+        ZoMessageBox::alert(refusals.join(QLatin1Char('\n')), ZoPref::product_name(), this, true);
     return queued;
 }
 
