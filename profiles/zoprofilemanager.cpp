@@ -259,6 +259,12 @@ QString ZoProfileManager::profileIcon(const QString &url) const
     return profileInfo(url, QStringLiteral("icon"));
 }
 
+QString ZoProfileManager::targetName(const QString &url) const
+{
+    // Save As copies the short name unchanged and writes the user's name as the full name.
+    return isUserProfileUrl(url) ? profileFullName(url) : profileName(url);
+}
+
 QList<ZoProfileCatalog> ZoProfileManager::catalogs() const
 {
     QList<ZoProfileCatalog> result;

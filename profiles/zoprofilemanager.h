@@ -58,6 +58,10 @@ public:
     QString profileFullName(const QString &url) const;
     QString profileDescription(const QString &url) const;
     QString profileIcon(const QString &url) const;
+    // The name a task's profile goes by in the task list: the name the user
+    // gave a user profile, the short name of a built-in one. The selector
+    // shows the same name.
+    QString targetName(const QString &url) const;
     QList<ZoProfileCatalog> catalogs() const;
     QStringList profileCatalogs(const QString &url) const;
     QString firstCatalog(const QString &url) const;

@@ -1218,7 +1218,7 @@ void ZomTaskItemView::applyProfileToSelected(const QString &url, const QString &
             // The same profile again keeps the panel settings; another starts afresh.
             if (url == lastAppliedProfileUrl())
                 profile.userItem = record->profileData.userItem;
-            task->setTargetName(profileManager->profileName(url));
+            task->setTargetName(profileManager->targetName(url));
             lastAppliedProfileUrl() = url;
         }
         record->profileData = profile;

@@ -60,6 +60,8 @@ private slots:
     void overOtherProfileKeepsSettings();
     void unreadableProfileIsNamed_data();
     void unreadableProfileIsNamed();
+    void taskListNamesTheSavedProfile_data();
+    void taskListNamesTheSavedProfile();
 
 private:
     QString saveAs(MainWindow *w, const QString &name);
@@ -279,6 +281,53 @@ void TestMainWindowProfiles::unreadableProfileIsNamed()
     }
     closeWindow(w);
     QDir(userDir()).removeRecursively();
+}
+
+void TestMainWindowProfiles::taskListNamesTheSavedProfile_data()
+{
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("save as") << QByteArray("saveAsProfile") << QStringLiteral("Save Profile As");
+    QTest::newRow("rename") << QByteArray("renameProfile") << QStringLiteral("Rename Profile");
+}
+
+// The Target Profile column names the profile the Profile box shows, and
+// the task is made with that profile and the size chosen for it.
+void TestMainWindowProfiles::taskListNamesTheSavedProfile()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(QString, title);
+    std::unique_ptr<MainWindow> w = makeWindow();
+    w->show(false);
+    auto *combo = w->findChild<ZoProfileComboBox *>(QStringLiteral("profileComboBox"));
+    ZomTaskItemModel *model = taskModel(w.get());
+    model->addFileItems({QStringLiteral("/talks/quarterly.pptx")}, QModelIndex(), QStringLiteral("transcode"),
+                        QVariant(), QStringLiteral("ppt"), true);
+    ZomTaskItem *task = taskAt(w.get(), 0);
+    currentView(w.get())->selectionModel()->select(model->index(0, 0),
+                                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (command == "renameProfile")
+        saveAs(w.get(), QStringLiteral("Mine"));
+    auto *size = w->findChild<QComboBox *>(QStringLiteral("sizeCombo"));
+    size->setCurrentIndex(size->findData(QStringLiteral("640x360")));
+
+    ZoScriptedAnswers answers;
+    answers.expect(QStringLiteral("ZoInputDialog"), typed(QStringLiteral("My 360p")), kPrompt, title);
+    invoke(w.get(), command.constData());
+    QVERIFY2(answers.failures().isEmpty(), qPrintable(answers.failures().join('\n')));
+    QCOMPARE(combo->currentText(), QStringLiteral("My 360p"));
+
+    const QModelIndex target = model->index(0, model->columnOfKey(QStringLiteral("target")));
+    QCOMPARE(target.data().toString(), QStringLiteral("My 360p"));
+    QCOMPARE(task->targetName(), QStringLiteral("My 360p"));
+    const ZomProfileData &used = task->itemData()->profileData;
+    QCOMPARE(used.url, combo->currentUrl());
+    QCOMPARE(used.values.value(QStringLiteral("s")).toString(), QStringLiteral("640x360"));
+    QCOMPARE(task->videoSize(), QSize(640, 360));
+    clickButton(w.get(), "listButton");
+    w->updateUiNow();
+    saveShot(w.get(), QStringLiteral("profile-saved-as-") + QString::fromLatin1(command));
+    closeWindow(w);
 }
 
 ZO_TEST_MAIN_BIN(TestMainWindowProfiles)
