@@ -20,12 +20,14 @@
 #include "zoprofilepropertymanager.h"
 #include "zoprofilepropertywidget.h"
 #include "vorpaneunits.h"
+#include "zomessagebox.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -179,30 +181,59 @@ void MainWindow::initTaskListPanel()
 
 void MainWindow::chooseInitialProfile()
 {
-    const QString defaultPath = defaultProfilePath();
-    const QString appDir = ZoPref::appDir();
     QString group = ZoPref::value(QStringLiteral("last_profile_group"), QString()).toString();
-    const QString relative = ZoPref::value(QStringLiteral("last_profile_url"), defaultPath).toString();
-    QString path;
-    if (group == kUserGroup) {
-        path = QDir::fromNativeSeparators(Zo::appDataPath()) + QLatin1Char('/') + relative;
-        if (relative.isEmpty() || !QFileInfo::exists(path)) {
-            path = appDir + QLatin1Char('/') + defaultPath;
-            group = m_profileManager->firstCatalog(path);
-        }
-    } else {
-        path = appDir + QLatin1Char('/') + relative;
-        if (relative.isEmpty() || !QFileInfo::exists(path))
-            path = appDir + QLatin1Char('/') + defaultPath;
+    const QString relative = ZoPref::value(QStringLiteral("last_profile_url"), defaultProfilePath()).toString();
+    const QString base = group == kUserGroup ? QDir::fromNativeSeparators(Zo::appDataPath()) : ZoPref::appDir();
+    QString path = base + QLatin1Char('/') + relative;
+    QString notAProfile;
+    if (relative.isEmpty() || !m_profileManager->hasProfile(path)) {
+        // A profile the user deleted is simply gone; anything else there is named.
+        if (!relative.isEmpty() && QFileInfo::exists(path))
+            notAProfile = path;
+        path = fallbackProfile();
+        group.clear();
     }
     if (group.isEmpty()) {
         group = m_profileManager->firstCatalog(path);
         if (ZoProductInfo::productInfo(QStringLiteral("profile_filter")) == QLatin1String("true") && group != kUserGroup)
             group = QStringLiteral("unamed");
     }
-    if (!QFileInfo::exists(QDir::toNativeSeparators(path)))
-        path = appDir + QLatin1Char('/') + kFallbackProfile;
     m_profileComboBox->selectProfile(path, group);
+    tellUnreadableProfiles(notAProfile);
+}
+
+// The product's start profile, else the AVI one, else the first profile
+// that could be read.
+QString MainWindow::fallbackProfile() const
+{
+    for (const QString &relative : {defaultProfilePath(), kFallbackProfile}) {
+        const QString path = ZoPref::appDir() + QLatin1Char('/') + relative;
+        if (m_profileManager->hasProfile(path))
+            return path;
+    }
+    return m_profileManager->profileUrlByName(QString());
+}
+
+// One message at start for every profile file left out, after the window is up.
+void MainWindow::tellUnreadableProfiles(const QString &notAProfile)
+{
+    QStringList lines;
+    const QMap<QString, QString> &unreadable = m_profileManager->unreadableFiles();
+    for (auto it = unreadable.cbegin(); it != unreadable.cend(); ++it)
+        lines << QStringLiteral("%1 (%2)").arg(QDir::toNativeSeparators(it.key()), it.value());
+    if (!notAProfile.isEmpty() && !unreadable.contains(notAProfile))
+        lines << tr("%1 (not a profile file)").arg(QDir::toNativeSeparators(notAProfile));
+    if (lines.isEmpty())
+        return;
+    constexpr int kShown = 10;
+    QString text = lines.size() == 1 ? tr("This profile file cannot be read and is left out:")
+                                     : tr("These profile files cannot be read and are left out:");
+    text += QLatin1Char('\n') + QStringList(lines.mid(0, kShown)).join(QLatin1Char('\n'));
+    if (lines.size() > kShown)
+        text += QLatin1Char('\n') + tr("and %1 more.").arg(lines.size() - kShown);
+    if (!notAProfile.isEmpty())
+        text += QStringLiteral("\n\n") + tr("The profile \"%1\" is used instead.").arg(m_profileComboBox->currentText());
+    QTimer::singleShot(0, this, [this, text] { ZoMessageBox::alert(text, ZoPref::product_name(), this, true); });
 }
 
 void MainWindow::initDestPanel()

@@ -184,6 +184,8 @@ private:
     void initProfilePanel();
     void initTaskListPanel();
     void chooseInitialProfile();
+    QString fallbackProfile() const;
+    void tellUnreadableProfiles(const QString &notAProfile);
     void initDestPanel();
     void initTrayIcon();
     void connectButtons();

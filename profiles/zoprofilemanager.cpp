@@ -27,6 +27,18 @@ QStringList listProfileFiles(const QString &folder)
     return paths;
 }
 
+// Profiles and templates have the root "format", presets "preset".
+QString expectedRoot(const QString &path)
+{
+    return path.endsWith(QLatin1String(".codec.xml"), Qt::CaseInsensitive) ? QStringLiteral("preset")
+                                                                           : QStringLiteral("format");
+}
+
+bool isProfileFileName(const QString &path)
+{
+    return path.endsWith(QLatin1String(".format.xml"), Qt::CaseInsensitive);
+}
+
 QString absoluteIn(const QString &folder, const QString &path)
 {
     return QDir::isRelativePath(path) ? folder + QLatin1Char('/') + path : path;
@@ -151,9 +163,11 @@ void ZoProfileManager::removeProfile(const QString &path)
 
 // Parses one file and makes its relative paths absolute: "templates" against
 // the given folder, every "href" against the program's profiles folder, so a
-// profile saved during the run finds its presets as after a restart.
-QDomDocument *ZoProfileManager::readDocument(const QString &path, const QString &templatesFolder) const
+// profile saved during the run finds its presets as after a restart. A file
+// that cannot be used is kept with its reason, for the user to be told.
+QDomDocument *ZoProfileManager::readDocument(const QString &path, const QString &templatesFolder)
 {
+    m_unreadable.remove(path);
     QFile file(path);
     auto *doc = new QDomDocument;
     QString error;
@@ -164,12 +178,13 @@ QDomDocument *ZoProfileManager::readDocument(const QString &path, const QString 
         error = QStringLiteral("line %1: %2").arg(line).arg(error);
     } else {
         const QString root = doc->documentElement().tagName();
-        if (root != QLatin1String("format") && root != QLatin1String("preset"))
+        if (root != expectedRoot(path))
             error = QStringLiteral("unknown root element \"%1\"").arg(root);
     }
     if (!error.isEmpty()) {
         ZO_LOG_POS("ZoProfileManager::load");
         writeLog("%s is skipped: %s", qPrintable(path), qPrintable(error));
+        m_unreadable.insert(path, error);
         delete doc;
         return nullptr;
     }
@@ -210,6 +225,11 @@ const QDomDocument *ZoProfileManager::document(const QString &path) const
     return m_documents.value(path);
 }
 
+bool ZoProfileManager::hasProfile(const QString &url) const
+{
+    return isProfileFileName(url) && m_documents.contains(url);
+}
+
 QString ZoProfileManager::profileInfo(const QString &url, const QString &tag) const
 {
     const QDomDocument *doc = document(url);
@@ -237,6 +257,12 @@ QString ZoProfileManager::profileDescription(const QString &url) const
 QString ZoProfileManager::profileIcon(const QString &url) const
 {
     return profileInfo(url, QStringLiteral("icon"));
+}
+
+QString ZoProfileManager::targetName(const QString &url) const
+{
+    // Save As copies the short name unchanged and writes the user's name as the full name.
+    return isUserProfileUrl(url) ? profileFullName(url) : profileName(url);
 }
 
 QList<ZoProfileCatalog> ZoProfileManager::catalogs() const

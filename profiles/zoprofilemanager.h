@@ -44,6 +44,10 @@ public:
     void loadProfile(const QString &path);
     void removeProfile(const QString &path);
     const QMap<QString, QDomDocument *> &documents() const { return m_documents; }
+    // The files that were left out, by absolute path, with the reason.
+    const QMap<QString, QString> &unreadableFiles() const { return m_unreadable; }
+    // True for a loaded profile file (not a template, preset or other file).
+    bool hasProfile(const QString &url) const;
     QString profilesDir() const { return m_profilesDir; }
     QStringList groupListTags() const { return m_groupListTags; }
     QStringList groupTags() const { return m_groupTags; }
@@ -54,6 +58,10 @@ public:
     QString profileFullName(const QString &url) const;
     QString profileDescription(const QString &url) const;
     QString profileIcon(const QString &url) const;
+    // The name a task's profile goes by in the task list: the name the user
+    // gave a user profile, the short name of a built-in one. The selector
+    // shows the same name.
+    QString targetName(const QString &url) const;
     QList<ZoProfileCatalog> catalogs() const;
     QStringList profileCatalogs(const QString &url) const;
     QString firstCatalog(const QString &url) const;
@@ -77,7 +85,7 @@ signals:
     void propertyChanged(ZoProperty *property);
 
 private:
-    QDomDocument *readDocument(const QString &path, const QString &baseFolder) const;
+    QDomDocument *readDocument(const QString &path, const QString &baseFolder);
     void collectTemplateTags(const QDomDocument &doc);
     const QDomDocument *document(const QString &path) const;
 
@@ -95,6 +103,7 @@ private:
 
     QString m_profilesDir;
     QMap<QString, QDomDocument *> m_documents;
+    QMap<QString, QString> m_unreadable;
     QStringList m_groupListTags;
     QStringList m_groupTags;
     QString m_language;

@@ -117,6 +117,12 @@ QWidget *ZoProfilePropertyWidget::buildItemGroup()
     m_editFileName = new ZoProfileLineEdit(group);
     m_editFileName->setObjectName(QStringLiteral("editFileName"));
     m_editFileName->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_fileNameReason = new QLabel(group);
+    m_fileNameReason->setObjectName(QStringLiteral("fileNameReason"));
+    m_fileNameReason->setWordWrap(true);
+    // Its own sheet: the skin's label colours would make it read like any caption.
+    m_fileNameReason->setStyleSheet(QStringLiteral("color: #b00000;"));
+    m_fileNameReason->hide();
     m_sizeLabel = offsetLabel(group);
     sizeCombo = simpleList(group);
     sizeCombo->setObjectName(QStringLiteral("sizeCombo"));
@@ -126,7 +132,7 @@ QWidget *ZoProfilePropertyWidget::buildItemGroup()
     m_frameRateLabel = offsetLabel(group);
     frameRateCombo = simpleList(group);
     frameRateCombo->setObjectName(QStringLiteral("frameRateCombo"));
-    const QList<QWidget *> rows{m_fileNameLabel, m_editFileName, m_sizeLabel,      sizeCombo,
+    const QList<QWidget *> rows{m_fileNameLabel, m_editFileName, m_fileNameReason, m_sizeLabel,     sizeCombo,
                                 m_qualityLabel,  qualityCombo,   m_frameRateLabel, frameRateCombo};
     for (int row = 0; row < rows.size(); ++row)
         grid->addWidget(rows.at(row), row, 0);
@@ -210,6 +216,12 @@ void ZoProfilePropertyWidget::connectControls()
     connect(m_loopCheck, &QCheckBox::clicked, this, &ZoProfilePropertyWidget::setLoopPlay);
     connect(m_soundEffectCheck, &QCheckBox::clicked, this, &ZoProfilePropertyWidget::setSoundEffect);
     connect(m_editFileName, &ZoProfileLineEdit::fileNameChange, this, &ZoProfilePropertyWidget::setProfileFile);
+    // A refused name says why beside the field until the next edit or task.
+    connect(m_editFileName, &ZoProfileLineEdit::nameRefused, m_fileNameReason, [this](const QString &reason) {
+        m_fileNameReason->setText(reason);
+        m_fileNameReason->show();
+    });
+    connect(m_editFileName, &QLineEdit::textEdited, m_fileNameReason, &QWidget::hide);
     connect(m_musicFileBrowseBtn, &QPushButton::clicked, this, &ZoProfilePropertyWidget::setMusicFile);
     connect(m_spinDuration, QOverload<int>::of(&QSpinBox::valueChanged), this,
             &ZoProfilePropertyWidget::slotSpinDuration);
@@ -277,6 +289,7 @@ void ZoProfilePropertyWidget::putProfileData(QList<ZomTaskItemData *> tasks, boo
     else
         m_multiTask = false;
     resetComparison();
+    m_fileNameReason->hide();
     if (tasks.size() > 1) {
         m_multiTask = true;
         m_editFileName->setEnabled(false);

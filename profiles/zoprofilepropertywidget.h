@@ -150,6 +150,7 @@ private:
     QLabel *m_titleLabel = nullptr;
     QLabel *m_fileNameLabel = nullptr;
     ZoProfileLineEdit *m_editFileName = nullptr;
+    QLabel *m_fileNameReason = nullptr;
     QLabel *m_sizeLabel = nullptr;
     QComboBox *sizeCombo = nullptr;
     QLabel *m_qualityLabel = nullptr;

@@ -16,6 +16,7 @@
 #include <QProgressBar>
 #include <QSpacerItem>
 #include <QToolButton>
+#include <QToolTip>
 
 namespace {
 
@@ -119,6 +120,9 @@ void ZoItemWidget::setupUi()
     }
     connect(m_name, &QLineEdit::editingFinished, this, &ZoItemWidget::setProfileFile);
     connect(m_name, &ZoProfileLineEdit::mouseClick, this, &ZoItemWidget::clickBtn);
+    connect(m_name, &ZoProfileLineEdit::nameRefused, this, [this](const QString &reason) {
+        QToolTip::showText(m_name->mapToGlobal(QPoint(0, m_name->height())), reason, m_name);
+    });
     connect(m_check, &QCheckBox::clicked, this, &ZoItemWidget::clickBtn);
     setMinimumWidth(570);
 }

@@ -127,6 +127,9 @@ public:
     void copyWatermark(const ZoEffectModel *edited);
 
     // Jobs
+    // When the profile gives nothing to make (no file type or frame size),
+    // the reason goes into the task's log and is returned; empty otherwise.
+    QString refuseUnusableProfile();
     void startPPTConvert();
     void startQuickConvert();
     void pause();

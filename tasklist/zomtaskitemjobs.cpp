@@ -11,6 +11,8 @@
 #include "vorpaneunits.h"
 
 #include <QDebug>
+#include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -64,6 +66,20 @@ void ZomTaskItem::connectJob(bool sampled)
                 &ZomTaskItemModel::on_ConvertsampleThreadStart);
         connect(model, &ZomTaskItemModel::SummaryThreadFinished, converter, &ZoPPTConveter::on_SummaryThreadFinished);
     }
+}
+
+QString ZomTaskItem::refuseUnusableProfile()
+{
+    if (!taskData->extName().isEmpty() && !videoSize().isEmpty())
+        return QString();
+    const QString profile = taskData->profileData.url;
+    const QString reason = tr("%1 cannot be converted: its profile %2 gives no video format. Choose another profile.")
+                               .arg(QFileInfo(m_url).fileName(),
+                                    profile.isEmpty() ? tr("(none)") : QDir::toNativeSeparators(profile));
+    ZO_LOG_POS("ZomTaskItem::refuseUnusableProfile");
+    writeLog("%s", qPrintable(reason));
+    appendLogLine(reason);
+    return reason;
 }
 
 void ZomTaskItem::startPPTConvert()

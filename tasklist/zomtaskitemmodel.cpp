@@ -205,7 +205,7 @@ QVariant ZomTaskItemModel::data(const QModelIndex &index, int role) const
         if (key == QLatin1String("target")) {
             QString text = item->itemData()->profileData.url;
             if (m_profileManager) {
-                text = m_profileManager->profileName(text);
+                text = m_profileManager->targetName(text);
                 item->setTargetName(text);
             }
             return text;
@@ -520,7 +520,7 @@ void ZomTaskItemModel::addFileItems(const QStringList &files, const QModelIndex 
             profile.values.insert(QStringLiteral("/filename"), base);
             profile.values.insert(QStringLiteral("_filename"), base);
             if (m_profileManager)
-                item->setTargetName(m_profileManager->profileName(profile.url));
+                item->setTargetName(m_profileManager->targetName(profile.url));
         }
         item->setUrl(file);
         item->setTaskType(taskType);

@@ -204,6 +204,7 @@ bool ZomTaskItemView::prepareCheckedItems(bool askReconvert)
     bool queued = false;
     if (m->runPhase() == 4)
         return queued;
+    QStringList refusals;
     for (ZomTaskItem *task : tasks) {
         if (task->checkState() != Qt::Checked)
             continue;
@@ -215,11 +216,15 @@ bool ZomTaskItemView::prepareCheckedItems(bool askReconvert)
             continue;
         } else if (task->lastJobSucceeded() && !askReconvert) {
             qDebug() << "not change status";
+        } else if (const QString refusal = task->refuseUnusableProfile(); !refusal.isEmpty()) {
+            refusals << refusal;
         } else {
             task->setStatusData(Zom::TaskWaiting, ZomTaskItem::StateRole);
             queued = true;
         }
     }
+    if (!refusals.isEmpty())
+        ZoMessageBox::alert(refusals.join(QLatin1Char('\n')), ZoPref::product_name(), this, true);
     return queued;
 }
 
@@ -1234,7 +1239,7 @@ void ZomTaskItemView::applyProfileToSelected(const QString &url, const QString &
             // The same profile again keeps the panel settings; another starts afresh.
             if (url == lastAppliedProfileUrl())
                 profile.userItem = record->profileData.userItem;
-            task->setTargetName(profileManager->profileName(url));
+            task->setTargetName(profileManager->targetName(url));
             lastAppliedProfileUrl() = url;
         }
         record->profileData = profile;

@@ -2,6 +2,7 @@
 
 #include "zo.h"
 #include "zofiledialogs.h"
+#include "zopref.h"
 #include "zoprofilecombobox.h"
 #include "zoprofilesave.h"
 #include "zomtaskitem.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QItemSelectionModel>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace MainWindowTestKit;
@@ -56,9 +58,18 @@ private slots:
     void cleanup();
     void overOtherProfileKeepsSettings_data();
     void overOtherProfileKeepsSettings();
+    void unreadableProfileIsNamed_data();
+    void unreadableProfileIsNamed();
+    void taskListNamesTheSavedProfile_data();
+    void taskListNamesTheSavedProfile();
 
 private:
     QString saveAs(MainWindow *w, const QString &name);
+    // A program folder of its own whose profiles may be damaged: the build's
+    // files, the profiles copied.
+    QString ownProgramFolder();
+
+    QTemporaryDir m_programFolder;
 };
 
 void TestMainWindowProfiles::init()
@@ -70,6 +81,24 @@ void TestMainWindowProfiles::init()
 void TestMainWindowProfiles::cleanup()
 {
     ZoFileDialogs::setScript({});
+    qputenv("VORPANE_APP_DIR", QFile::encodeName(ZoTestEnv::binDir()));
+}
+
+QString TestMainWindowProfiles::ownProgramFolder()
+{
+    const QString folder = m_programFolder.path() + QStringLiteral("/bin");
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder + QStringLiteral("/profiles"));
+    const QDir bin(ZoTestEnv::binDir());
+    for (const QString &name : bin.entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        if (name != QLatin1String("profiles"))
+            QFile::link(bin.filePath(name), folder + QLatin1Char('/') + name);
+    }
+    const QDir profiles(bin.filePath(QStringLiteral("profiles")));
+    for (const QString &name : profiles.entryList(QDir::Files))
+        QFile::copy(profiles.filePath(name), folder + QStringLiteral("/profiles/") + name);
+    qputenv("VORPANE_APP_DIR", QFile::encodeName(folder));
+    return folder;
 }
 
 QString TestMainWindowProfiles::saveAs(MainWindow *w, const QString &name)
@@ -152,6 +181,152 @@ void TestMainWindowProfiles::overOtherProfileKeepsSettings()
     QCOMPARE(kept.userItem.frameRate, rate);
     if (sameProfile)
         QCOMPARE(kept.userItem.backGroundFileName, music);
+    closeWindow(w);
+}
+
+void TestMainWindowProfiles::unreadableProfileIsNamed_data()
+{
+    // Where the damaged thing lies: "user/..." in the user's data folder,
+    // "profiles/..." in the program folder.
+    QTest::addColumn<QString>("damaged");
+    QTest::addColumn<QByteArray>("content");    // "folder": a folder of that name
+    QTest::addColumn<QString>("group");         // the remembered selection
+    QTest::addColumn<QString>("remembered");
+    QTest::addColumn<bool>("named");
+
+    QFile avi(ZoTestEnv::binDir() + QStringLiteral("/profiles/avi.format.xml"));
+    QVERIFY(avi.open(QIODevice::ReadOnly));
+    const QByteArray whole = avi.readAll();
+    const QString user = QStringLiteral("User Defined");
+    QTest::newRow("user profile cut short") << "user/avi_100.format.xml" << whole.left(whole.size() / 2) << user
+                                            << "user/avi_100.format.xml" << true;
+    QTest::newRow("user profile emptied") << "user/avi_100.format.xml" << QByteArray() << user
+                                          << "user/avi_100.format.xml" << true;
+    QTest::newRow("user profile of another root")
+        << "user/avi_100.format.xml" << QByteArray("<preset><audio><acodec>aac</acodec></audio></preset>") << user
+        << "user/avi_100.format.xml" << true;
+    QTest::newRow("remembered path is a folder") << "user/old" << QByteArray("folder") << user << "user/old" << true;
+    QTest::newRow("remembered path is no profile") << "user/notes.txt" << QByteArray("a note") << user
+                                                   << "user/notes.txt" << true;
+    QTest::newRow("damaged shipped profile remembered")
+        << "profiles/wmv.format.xml" << whole.left(40) << "video" << "profiles/wmv.format.xml" << true;
+    QTest::newRow("damaged shipped profile not chosen")
+        << "profiles/psp.format.xml" << QByteArray("<format><name>") << "" << "" << true;
+    // A profile the user deleted is simply gone.
+    QTest::newRow("remembered user profile deleted") << "" << QByteArray() << user << "user/avi_100.format.xml"
+                                                     << false;
+}
+
+// A profile that cannot be read is named once, and the window shows the
+// default profile with its values instead of a blank one.
+void TestMainWindowProfiles::unreadableProfileIsNamed()
+{
+    QFETCH(QString, damaged);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, group);
+    QFETCH(QString, remembered);
+    QFETCH(bool, named);
+    const QString programFolder = damaged.startsWith(QLatin1String("profiles/")) ? ownProgramFolder()
+                                                                                  : ZoTestEnv::binDir();
+    const auto place = [&](const QString &relative) {
+        return (relative.startsWith(QLatin1String("user/")) ? Zo::appDataPath() : programFolder) + QLatin1Char('/')
+            + relative;
+    };
+    QDir().mkpath(userDir());
+    if (!damaged.isEmpty()) {
+        if (content == "folder") {
+            QVERIFY(QDir().mkpath(place(damaged)));
+        } else {
+            QFile file(place(damaged));
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(content);
+        }
+    }
+    if (!group.isEmpty()) {
+        ZoPref::setValue(QStringLiteral("last_profile_group"), group);
+        ZoPref::setValue(QStringLiteral("last_profile_url"), remembered);
+    }
+
+    ZoScriptedAnswers answers;
+    if (named)
+        answers.expectButton(QStringLiteral("alert"), QMessageBox::Ok);
+    std::unique_ptr<MainWindow> w = makeWindow();
+    w->show(false);
+    QCoreApplication::processEvents();
+    QVERIFY2(answers.failures().isEmpty(), qPrintable(answers.failures().join('\n')));
+    QCOMPARE(answers.pending(), 0);
+    QCOMPARE(answers.asked().size(), named ? 1 : 0);
+    if (named) {
+        const QString text = answers.asked().at(0).text;
+        QVERIFY2(text.contains(QDir::toNativeSeparators(place(damaged))), qPrintable(text));
+    }
+
+    auto *combo = w->findChild<ZoProfileComboBox *>(QStringLiteral("profileComboBox"));
+    QCOMPARE(combo->currentUrl(), programFolder + QStringLiteral("/profiles/mpeg4h264.format.xml"));
+    QCOMPARE(combo->currentText(), QStringLiteral("H.264 MP4 - MPEG-4 AVC Video"));
+
+    // A presentation added now takes that profile, and the panel shows its values.
+    ZomTaskItemModel *model = taskModel(w.get());
+    model->addFileItems({QStringLiteral("/talks/quarterly.pptx")}, QModelIndex(), QStringLiteral("transcode"),
+                        QVariant(), QStringLiteral("ppt"), true);
+    currentView(w.get())->selectionModel()->select(model->index(0, 0),
+                                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QCOMPARE(taskAt(w.get(), 0)->itemData()->profileData.url, combo->currentUrl());
+    QCOMPARE(w->findChild<QComboBox *>(QStringLiteral("sizeCombo"))->currentText(), QStringLiteral("1280x720"));
+    QVERIFY(!w->findChild<QComboBox *>(QStringLiteral("qualityCombo"))->currentText().isEmpty());
+    QCOMPARE(w->findChild<QComboBox *>(QStringLiteral("frameRateCombo"))->currentText(), QStringLiteral("25"));
+    if (QByteArray(QTest::currentDataTag()) == "user profile cut short") {
+        clickButton(w.get(), "listButton");
+        saveShot(w.get(), QStringLiteral("profile-fallback"));
+    }
+    closeWindow(w);
+    QDir(userDir()).removeRecursively();
+}
+
+void TestMainWindowProfiles::taskListNamesTheSavedProfile_data()
+{
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("save as") << QByteArray("saveAsProfile") << QStringLiteral("Save Profile As");
+    QTest::newRow("rename") << QByteArray("renameProfile") << QStringLiteral("Rename Profile");
+}
+
+// The Target Profile column names the profile the Profile box shows, and
+// the task is made with that profile and the size chosen for it.
+void TestMainWindowProfiles::taskListNamesTheSavedProfile()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(QString, title);
+    std::unique_ptr<MainWindow> w = makeWindow();
+    w->show(false);
+    auto *combo = w->findChild<ZoProfileComboBox *>(QStringLiteral("profileComboBox"));
+    ZomTaskItemModel *model = taskModel(w.get());
+    model->addFileItems({QStringLiteral("/talks/quarterly.pptx")}, QModelIndex(), QStringLiteral("transcode"),
+                        QVariant(), QStringLiteral("ppt"), true);
+    ZomTaskItem *task = taskAt(w.get(), 0);
+    currentView(w.get())->selectionModel()->select(model->index(0, 0),
+                                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (command == "renameProfile")
+        saveAs(w.get(), QStringLiteral("Mine"));
+    auto *size = w->findChild<QComboBox *>(QStringLiteral("sizeCombo"));
+    size->setCurrentIndex(size->findData(QStringLiteral("640x360")));
+
+    ZoScriptedAnswers answers;
+    answers.expect(QStringLiteral("ZoInputDialog"), typed(QStringLiteral("My 360p")), kPrompt, title);
+    invoke(w.get(), command.constData());
+    QVERIFY2(answers.failures().isEmpty(), qPrintable(answers.failures().join('\n')));
+    QCOMPARE(combo->currentText(), QStringLiteral("My 360p"));
+
+    const QModelIndex target = model->index(0, model->columnOfKey(QStringLiteral("target")));
+    QCOMPARE(target.data().toString(), QStringLiteral("My 360p"));
+    QCOMPARE(task->targetName(), QStringLiteral("My 360p"));
+    const ZomProfileData &used = task->itemData()->profileData;
+    QCOMPARE(used.url, combo->currentUrl());
+    QCOMPARE(used.values.value(QStringLiteral("s")).toString(), QStringLiteral("640x360"));
+    QCOMPARE(task->videoSize(), QSize(640, 360));
+    clickButton(w.get(), "listButton");
+    w->updateUiNow();
+    saveShot(w.get(), QStringLiteral("profile-saved-as-") + QString::fromLatin1(command));
     closeWindow(w);
 }
 

@@ -14,6 +14,7 @@
 #include "zoprocessgroup.h"
 #include "zoscriptedanswers.h"
 
+#include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -36,6 +37,7 @@ private slots:
     void init();
     void cleanup();
     void convertAndPlay();
+    void savedProfileMakesTheVideo();
     void pauseResumeStop();
     void closeAsksWhileConverting();
 
@@ -182,6 +184,40 @@ void TestMainWindowRoad::convertAndPlay()
     QTRY_VERIFY(log->isVisible());
     saveShot(log, QStringLiteral("06-log-window"));
     QVERIFY(noChildLeft());
+}
+
+// After Save As, the task list names the new profile, and the video is made
+// with it: the size chosen before saving.
+void TestMainWindowRoad::savedProfileMakesTheVideo()
+{
+    addThroughChooser(m_window.get(), {Fx::plainDeck(2)});
+    waitImported(1);
+    ZomTaskItemModel *model = taskModel(m_window.get());
+    currentView(m_window.get())->selectionModel()->select(
+        model->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    auto *size = m_window->findChild<QComboBox *>(QStringLiteral("sizeCombo"));
+    size->setCurrentIndex(size->findData(QStringLiteral("640x360")));
+    ZoScriptedAnswers answers;
+    ZoDialogAnswer name;
+    name.text = QStringLiteral("My 360p");
+    name.accepted = true;
+    answers.expect(QStringLiteral("ZoInputDialog"), name, QStringLiteral("Please enter profile name:"));
+    invoke(m_window.get(), "saveAsProfile");
+    QCOMPARE(answers.failures(), QStringList());
+    QCOMPARE(m_window->findChild<QComboBox *>(QStringLiteral("profileComboBox"))->currentText(),
+             QStringLiteral("My 360p"));
+    QCOMPARE(model->index(0, model->columnOfKey(QStringLiteral("target"))).data().toString(),
+             QStringLiteral("My 360p"));
+
+    click("startBtn");
+    QTRY_COMPARE_WITH_TIMEOUT(state(0), int(Zom::TaskDone), 300000);
+    m_window->updateUiNow();
+    saveShot(m_window.get(), QStringLiteral("07-saved-profile-done"));
+    const QString output = task(0)->outputFilePath();
+    QCOMPARE(QFileInfo(output).suffix(), QStringLiteral("mp4"));
+    const QJsonObject video = ZoMediaFixtures::stream(ZoMediaFixtures::probe(output), QStringLiteral("video"));
+    QCOMPARE(video.value(QStringLiteral("width")).toInt(), 640);
+    QCOMPARE(video.value(QStringLiteral("height")).toInt(), 360);
 }
 
 void TestMainWindowRoad::pauseResumeStop()

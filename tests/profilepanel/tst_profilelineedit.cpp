@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QSignalSpy>
 
 namespace {
@@ -29,18 +30,33 @@ private slots:
 void TestProfileLineEdit::endingTheEdit_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("how");       // "return", "enter", "mouse", "tab"
+    QTest::addColumn<QString>("how");       // "return", "enter", "mouse-<name>", or a focus reason
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("reason");    // what the refusal tells the user
 
-    QTest::newRow("valid return") << "talk" << "return" << true << "basetalk";
-    QTest::newRow("valid keypad enter") << "talk" << "enter" << true << "basetalk";
-    QTest::newRow("colon return") << "a:b" << "return" << false << "base";
-    QTest::newRow("device name by mouse") << "" << "mouse-CON" << false << "base";
-    QTest::newRow("device name lower case") << "" << "mouse-con" << true << "con";
-    QTest::newRow("leading space") << "" << "mouse- x" << false << "base";
-    QTest::newRow("trailing space") << "" << "mouse-x " << true << "x ";
-    QTest::newRow("tab leaves it unchecked") << "a|b" << "tab" << false << "basea|b";
+    const QString characters = QStringLiteral("A file name cannot contain any of these characters:");
+    QTest::newRow("valid return") << "talk" << "return" << true << "basetalk" << "";
+    QTest::newRow("valid keypad enter") << "talk" << "enter" << true << "basetalk" << "";
+    QTest::newRow("colon return") << "a:b" << "return" << false << "base" << characters;
+    QTest::newRow("device name by mouse") << "" << "mouse-CON" << false << "base"
+                                          << "CON is a reserved name and cannot be a file name.";
+    QTest::newRow("device name lower case") << "" << "mouse-con" << true << "con" << "";
+    QTest::newRow("leading space") << "" << "mouse- x" << false << "base"
+                                   << "A file name cannot begin with a space or a tab.";
+    QTest::newRow("leading dot") << "" << "mouse-.x" << false << "base" << "A file name cannot begin with \".\".";
+    QTest::newRow("empty") << "" << "mouse-" << false << "base" << "A file name cannot be empty.";
+    QTest::newRow("trailing space") << "" << "mouse-x " << true << "x " << "";
+    // Any way of leaving the field is the same check as Enter.
+    QTest::newRow("tab takes the name") << "talk" << "tab" << true << "basetalk" << "";
+    QTest::newRow("tab refuses a bad name") << "a|b" << "tab" << false << "base" << characters;
+    QTest::newRow("shift tab takes the name") << "talk" << "backtab" << true << "basetalk" << "";
+    QTest::newRow("shift tab refuses a slash") << "a/b" << "backtab" << false << "base" << characters;
+    QTest::newRow("window change takes the name") << "talk" << "window" << true << "basetalk" << "";
+    QTest::newRow("window change refuses") << "a?" << "window" << false << "base" << characters;
+    QTest::newRow("tab without an edit") << "" << "tab" << false << "base" << "";
+    // The field's own context menu is no end of the edit.
+    QTest::newRow("own popup") << "a?" << "popup" << false << "basea?" << "";
 }
 
 void TestProfileLineEdit::endingTheEdit()
@@ -49,6 +65,7 @@ void TestProfileLineEdit::endingTheEdit()
     QFETCH(QString, how);
     QFETCH(bool, accepted);
     QFETCH(QString, shown);
+    QFETCH(QString, reason);
     QWidget window;
     ZoProfileLineEdit edit(&window);
     QLineEdit other(&window);
@@ -56,6 +73,7 @@ void TestProfileLineEdit::endingTheEdit()
     window.show();
     edit.setFocus();
     QSignalSpy changed(&edit, &ZoProfileLineEdit::fileNameChange);
+    QSignalSpy refused(&edit, &ZoProfileLineEdit::nameRefused);
     if (how.startsWith(QLatin1String("mouse-"))) {
         // A whole new name in one edit step, as a paste would give.
         edit.selectAll();
@@ -65,18 +83,25 @@ void TestProfileLineEdit::endingTheEdit()
         QTest::keyClicks(&edit, typed);
     }
     const QByteArray logBefore = logText();
-    if (how == QLatin1String("return"))
+    const QMap<QString, Qt::FocusReason> reasons{{QStringLiteral("tab"), Qt::TabFocusReason},
+                                                {QStringLiteral("backtab"), Qt::BacktabFocusReason},
+                                                {QStringLiteral("window"), Qt::ActiveWindowFocusReason},
+                                                {QStringLiteral("popup"), Qt::PopupFocusReason}};
+    if (how == QLatin1String("return")) {
         QTest::keyClick(&edit, Qt::Key_Return);
-    else if (how == QLatin1String("enter"))
+    } else if (how == QLatin1String("enter")) {
         QTest::keyClick(&edit, Qt::Key_Enter, Qt::KeypadModifier);
-    else {
-        QFocusEvent out(QEvent::FocusOut, how == QLatin1String("tab") ? Qt::TabFocusReason : Qt::MouseFocusReason);
+    } else {
+        QFocusEvent out(QEvent::FocusOut, reasons.value(how, Qt::MouseFocusReason));
         QApplication::sendEvent(&edit, &out);
     }
     QCOMPARE(changed.count(), accepted ? 1 : 0);
     QCOMPARE(edit.text(), shown);
+    QCOMPARE(refused.count(), reason.isEmpty() ? 0 : 1);
+    if (!reason.isEmpty())
+        QVERIFY2(refused.at(0).at(0).toString().startsWith(reason), qPrintable(refused.at(0).at(0).toString()));
     const bool logged = logText().mid(logBefore.size()).contains("Input invalid char");
-    QCOMPARE(logged, !accepted && how != QLatin1String("tab"));
+    QCOMPARE(logged, !reason.isEmpty());
 }
 
 void TestProfileLineEdit::escapeUndoes()

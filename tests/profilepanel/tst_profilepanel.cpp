@@ -54,6 +54,8 @@ private slots:
     void musicFileWithEqualsSignStaysWhole();
     void musicDialogCancelAndBadFolder();
     void fileNameEdit();
+    void fileNameLeftByKeyboard_data();
+    void fileNameLeftByKeyboard();
     void builtInProfileForgetsLastSize();
     void languageChangeKeepsTasks();
     void timingsOfSeveralTasks_data();
@@ -362,6 +364,64 @@ void TestProfilePanel::fileNameEdit()
     QCOMPARE(edit->text(), QStringLiteral("new talk"));
     f.panel->setFileName(QStringLiteral("name"), QStringLiteral("renamed"));
     QCOMPARE(edit->text(), QStringLiteral("renamed"));
+}
+
+void TestProfilePanel::fileNameLeftByKeyboard_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("backwards");
+    QTest::addColumn<QString>("used");     // the name the task takes; empty: none
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("tab") << "new talk" << false << "new talk" << "new talk" << "";
+    QTest::newRow("shift tab") << "new talk" << true << "new talk" << "new talk" << "";
+    QTest::newRow("tab after a slash") << "a/b" << false << "" << "talk"
+                                       << "A file name cannot contain any of these characters: \" * / : < > ? \\ |";
+    QTest::newRow("shift tab after a reserved name") << "NUL" << true << "" << "talk"
+                                                     << "NUL is a reserved name and cannot be a file name.";
+}
+
+// What the field shows when the focus has left it is what the task uses;
+// a refused name is taken back and the reason stays beside the field.
+void TestProfilePanel::fileNameLeftByKeyboard()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, backwards);
+    QFETCH(QString, used);
+    QFETCH(QString, shown);
+    QFETCH(QString, reason);
+    applySkin();
+    PanelFixture f;
+    ZomTaskItemData *task = f.addTask(f.profileUrl(QStringLiteral("mpeg4h264")), QStringLiteral("talk"));
+    f.panel->resize(220, 520);
+    f.panel->show();
+    QVERIFY(QTest::qWaitForWindowActive(f.panel.get()));
+    f.panel->putProfileData({task}, false);
+    QSignalSpy names(f.panel.get(), &ZoProfilePropertyWidget::profileFileChanged);
+    auto *edit = f.child<QLineEdit>(QStringLiteral("editFileName"));
+    edit->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(edit->hasFocus());
+    edit->selectAll();
+    QTest::keyClicks(edit, typed);
+    QTest::keyClick(edit, backwards ? Qt::Key_Backtab : Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+    QVERIFY(!edit->hasFocus());
+    QCOMPARE(edit->text(), shown);
+    QCOMPARE(names.count(), used.isEmpty() ? 0 : 1);
+    if (!used.isEmpty())
+        QCOMPARE(names.last().at(0).toString(), used);
+    QCOMPARE(f.panel->profileData().userItem.fileName, shown);
+    auto *why = f.child<QLabel>(QStringLiteral("fileNameReason"));
+    QVERIFY(why);
+    QCOMPARE(why->isVisible(), !reason.isEmpty());
+    QCOMPARE(why->isVisible() ? why->text() : QString(), reason);
+    if (!reason.isEmpty()) {
+        QVERIFY(f.panel->grab().save(artifactPath(QStringLiteral("panel-file-name-refused.png"))));
+        // The next edit takes the reason away.
+        edit->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(edit, Qt::Key_X);
+        QVERIFY(why->isHidden());
+    }
+    qApp->setStyleSheet(QString());
 }
 
 void TestProfilePanel::builtInProfileForgetsLastSize()

@@ -216,6 +216,10 @@ void TestProfileManager::badFilesAreLoggedAndSkipped_data()
     QTest::newRow("not XML") << "noise.format.xml" << QByteArray("\x89PNG\r\n\x1a\n\0\0\0", 11) << false;
     QTest::newRow("empty file") << "empty.codec.xml" << QByteArray() << false;
     QTest::newRow("wrong root") << "root.tmpl.xml" << QByteArray("<profile><name>x</name></profile>") << false;
+    QTest::newRow("cut short") << "short.format.xml" << profileXml("<name>S</name>").left(30) << false;
+    QTest::newRow("emptied profile") << "emptied.format.xml" << QByteArray() << false;
+    QTest::newRow("preset root in a profile file") << "kind.format.xml" << presetXml("aac") << false;
+    QTest::newRow("profile root in a preset file") << "kind.codec.xml" << profileXml("<name>P</name>") << false;
     if (geteuid() != 0)
         QTest::newRow("unreadable") << "locked.format.xml" << profileXml("<name>L</name>") << true;
 }
@@ -242,6 +246,14 @@ void TestProfileManager::badFilesAreLoggedAndSkipped()
     const QString log = logText();
     QVERIFY2(log.contains(bad + " is skipped"), qPrintable(log));
     QVERIFY2(log.contains(badUser + " is skipped"), qPrintable(log));
+    // Both are kept for the one message that names them.
+    const QMap<QString, QString> unreadable = manager.unreadableFiles();
+    QStringList named{bad, badUser};
+    named.sort();
+    QCOMPARE(unreadable.keys(), named);
+    QVERIFY(!unreadable.value(bad).isEmpty());
+    QVERIFY(!manager.hasProfile(bad));
+    QVERIFY(manager.hasProfile(good));
 
     ZomProfileData pd;
     pd.url = bad;

@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QToolButton>
+#include <QToolTip>
 #include <QtTest>
 
 // The thumbnail card: slide browsing, status and progress, the name line,
@@ -38,6 +39,7 @@ private slots:
     void textColorValue();
     void selectionLook();
     void renameAndCheck();
+    void refusedNameSaysWhy();
     void busyTask();
     void recordedMark();
     void cardsOfTheView();
@@ -267,6 +269,24 @@ void TestItemWidget::renameAndCheck()
     m_card->applyCheckState(Qt::Checked);
     QCOMPARE(task->checkState(), int(Qt::Checked));
     QVERIFY(check->isChecked());
+}
+
+// Leaving the card's name with Tab after a bad name takes it back and says why.
+void TestItemWidget::refusedNameSaysWhy()
+{
+    ZomTaskItem *task = addTask(1);
+    m_card->show();
+    auto *name = m_card->findChild<QLineEdit *>(QStringLiteral("nameDisplay"));
+    name->setFocus();
+    name->end(false);
+    QTest::keyClicks(name, QStringLiteral("a/b"));
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(name, &out);
+    QCOMPARE(name->text(), QStringLiteral("deck"));
+    QCOMPARE(task->data(QStringLiteral("name")).toString(), QStringLiteral("deck"));
+    QTRY_VERIFY(QToolTip::isVisible());
+    QVERIFY2(QToolTip::text().startsWith(QStringLiteral("A file name cannot contain")), qPrintable(QToolTip::text()));
+    QToolTip::hideText();
 }
 
 void TestItemWidget::busyTask()

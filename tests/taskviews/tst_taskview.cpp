@@ -42,6 +42,8 @@ private slots:
     void startShowsNotice_data();
     void startShowsNotice();
     void quickConvertConfirmed();
+    void unusableProfileIsRefused_data();
+    void unusableProfileIsRefused();
     void importProgress();
     void closeDuringImport();
     void removeSelected_data();
@@ -132,7 +134,10 @@ ZomTaskItem *TestTaskView::addTask(const QString &name)
     const QString path = m_files->path() + QLatin1Char('/') + name + QStringLiteral(".pptx");
     QFile(path).open(QIODevice::WriteOnly);
     m_model->addFileItems({path}, QModelIndex(), QStringLiteral("transcode"), QVariant(), QStringLiteral("ppt"), true);
-    return m_model->getItem(m_model->index(m_model->rowCount() - 1, 0));
+    ZomTaskItem *task = m_model->getItem(m_model->index(m_model->rowCount() - 1, 0));
+    // What a profile gives every task: a file type and a frame size.
+    task->itemData()->profileData.values.insert({{"/ext_name", "mp4"}, {"s", "1280x720"}});
+    return task;
 }
 
 void TestTaskView::select(const QList<int> &rows)
@@ -270,6 +275,58 @@ void TestTaskView::quickConvertConfirmed()
     QVERIFY(!m_view->notice());
     QCOMPARE(m_model->runPhase(), 3);
     m_view->stopTp();
+}
+
+void TestTaskView::unusableProfileIsRefused_data()
+{
+    QTest::addColumn<bool>("quick");
+    QTest::addColumn<bool>("withUsable");
+    QTest::newRow("convert, one of two") << false << true;
+    QTest::newRow("convert, the only task") << false << false;
+    QTest::newRow("one step, one of two") << true << true;
+}
+
+// A task whose profile gives nothing to make is not started: the user reads
+// why in a message and in the task's log, and it never ends a bare "Failed".
+void TestTaskView::unusableProfileIsRefused()
+{
+    QFETCH(bool, quick);
+    QFETCH(bool, withUsable);
+    ZoPref::setValue(QStringLiteral("comboBoxDestOutput_history"), m_files->path());
+    m_engine->scripts = QStringList{QStringLiteral("hold")};
+    if (withUsable)
+        addTask(QStringLiteral("usable"));
+    ZomTaskItem *broken = addTask(QStringLiteral("broken"));
+    ZomProfileData &profile = broken->itemData()->profileData;
+    profile.url = m_files->path() + QStringLiteral("/gone.format.xml");
+    profile.values.clear();
+    const int before = broken->statusData(ZomTaskItem::StateRole).toInt();
+    QSignalSpy started(m_model, &ZomTaskItemModel::tpStarted);
+    const QString reason = QStringLiteral("broken.pptx cannot be converted: its profile %1 gives no video format. "
+                                          "Choose another profile.")
+                               .arg(profile.url);
+    if (quick)
+        m_answers->expectButton(QStringLiteral("box"), QMessageBox::Ok);
+    m_answers->expectButton(QStringLiteral("alert"), QMessageBox::Ok, reason, ZoPref::product_name());
+    if (quick)
+        m_view->startQuickTp(false);
+    else
+        m_view->startTp(false);
+
+    QCOMPARE(m_answers->pending(), 0);
+    QVERIFY2(broken->itemData()->logLines.join(QString()).contains(reason),
+             qPrintable(broken->itemData()->logLines.join(QString())));
+    QCOMPARE(broken->statusData(ZomTaskItem::StateRole).toInt(), before);
+    if (withUsable) {
+        QTRY_COMPARE(started.count(), 1);
+        QCOMPARE(m_engine->converters.size(), 1);
+        m_view->stopTp();
+    } else {
+        QCoreApplication::processEvents();
+        QCOMPARE(started.count(), 0);
+        QVERIFY(m_engine->converters.isEmpty());
+        QVERIFY(!m_view->notice());
+    }
 }
 
 // Three files of one folder: each addition reports its count, share and
