@@ -114,7 +114,7 @@ int main(int argc, char *argv[])
     }
     Vorpaneunits::MoveOldDefaultTempFolder();
     if (app.isRunning(ZoProductInfo::productInfo(QStringLiteral("SINGLETON_APP_ID"))))
-        return 0;
+        return app.handOverFailed() ? 1 : 0;
     if (!formUsable())
         return 0;
 

@@ -204,8 +204,8 @@ void MainWindow::initTrayIcon()
 
 void MainWindow::on_workBackground()
 {
-    QWidget *frame = nativeParentWidget();
-    if (frame && !frame->isHidden())
+    QWidget *frame = widgetFrame();
+    if (!frame->isHidden())
         frame->hide();
     if (m_trayIcon)
         m_trayIcon->setVisible(true);
@@ -213,15 +213,15 @@ void MainWindow::on_workBackground()
 
 void MainWindow::on_resumeMainWindow()
 {
-    QWidget *frame = nativeParentWidget();
-    if (!frame)
-        return;
+    // The frame itself: once the window manager has closed it, it has no
+    // native window and is no native parent any more.
+    QWidget *frame = widgetFrame();
     if (frame->isHidden())
         frame->show();
-    else if (frame->isMinimized())
+    // Run Background may have hidden a minimised window.
+    if (frame->isMinimized())
         frame->showNormal();
-    else
-        frame->raise();
+    frame->raise();
     frame->activateWindow();
     if (m_trayIcon)
         m_trayIcon->setVisible(false);

@@ -5,6 +5,7 @@
 #include "zomtaskitemmodel.h"
 #include "zomtaskitemview.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 
 ZoItemSummaryDelegate::ZoItemSummaryDelegate(ZomTaskItemView *view)
@@ -60,6 +61,16 @@ void ZoItemSummaryDelegate::setModelData(QWidget *editor, QAbstractItemModel *mo
     auto *card = qobject_cast<ZoItemWidget *>(editor);
     if (ZomTaskItem *task = taskOf(index); card && task)
         card->applyCheckState(task->checkState());
+}
+
+bool ZoItemSummaryDelegate::eventFilter(QObject *object, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+            return false;
+    }
+    return QItemDelegate::eventFilter(object, event);
 }
 
 void ZoItemSummaryDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,

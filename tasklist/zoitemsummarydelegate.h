@@ -19,4 +19,9 @@ public:
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
     void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
                               const QModelIndex &index) const override;
+
+protected:
+    // A card is shown as an editor but edits nothing: Tab on it moves on
+    // from the list, never to the next row's card.
+    bool eventFilter(QObject *object, QEvent *event) override;
 };

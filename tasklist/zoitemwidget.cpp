@@ -99,6 +99,12 @@ void ZoItemWidget::setupUi()
         m_values[i] = new QLabel(this);
     m_values[Location] = new ElidedPathLabel(this);
 
+    // The list is one stop of Tab: its cards' controls take the focus only
+    // when clicked.
+    for (QWidget *control : {static_cast<QWidget *>(m_check), static_cast<QWidget *>(m_previous),
+                             static_cast<QWidget *>(m_next), static_cast<QWidget *>(m_name)})
+        control->setFocusPolicy(Qt::ClickFocus);
+
     createLayout();
     updateButtons();
     showDefaultPicture();

@@ -25,6 +25,7 @@
 #include "zotexts.h"
 
 #include <QAbstractProxyModel>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDebug>
@@ -33,6 +34,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
@@ -92,6 +94,8 @@ ZomTaskItemView::ZomTaskItemView(QWidget *parent, bool thumbnailMode)
     auto *box = new QCheckBox(header());
     box->setObjectName(QStringLiteral("headerCheck"));
     box->setAccessibleName(tr("Check All"));
+    // The list is one stop of Tab, as every view is; the box is a click away.
+    box->setFocusPolicy(Qt::ClickFocus);
     box->setCheckState(Qt::Checked);
     connect(box, &QCheckBox::stateChanged, this, &ZomTaskItemView::checkSwitch);
 
@@ -1064,6 +1068,28 @@ void ZomTaskItemView::mousePressEvent(QMouseEvent *e)
         setCurrentIndex(QModelIndex());
     }
     QTreeView::mousePressEvent(e);
+}
+
+void ZomTaskItemView::keyPressEvent(QKeyEvent *e)
+{
+    // Ctrl+Tab leaves the list as Tab does: the list has no tabs of its own
+    // for it to move between.
+    const bool tab = e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab;
+    if (tab && (e->modifiers() & Qt::ControlModifier)) {
+        focusNextPrevChild(e->key() == Qt::Key_Tab && !(e->modifiers() & Qt::ShiftModifier));
+        return;
+    }
+    QTreeView::keyPressEvent(e);
+}
+
+bool ZomTaskItemView::focusNextPrevChild(bool next)
+{
+    // From a card of the thumbnail view Tab moves on from the list as a
+    // whole, not to the card's neighbour.
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && focus != this && isAncestorOf(focus))
+        setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return QTreeView::focusNextPrevChild(next);
 }
 
 void ZomTaskItemView::mouseMoveEvent(QMouseEvent *e)

@@ -19,6 +19,7 @@
 #include <QTranslator>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdio>
 
 static void initZofcResources()
@@ -199,16 +200,26 @@ bool ZoApplication::isRunning(const QString &id)
     const QStringList args = absoluteArguments();
     for (const QString &arg : args)
         argsLine += QLatin1Char('\t') + QString::fromLatin1(QUrl::toPercentEncoding(arg));
-    if (!sendLines({argsLine, kBringToFront}, kHandOverTimeoutMs)) {
+    m_handOverFailed = !sendLines({argsLine, kBringToFront}, kHandOverTimeoutMs);
+    if (m_handOverFailed) {
         ZO_LOG_POS("ZoApplication::isRunning");
         writeLog("single instance: the running instance did not answer");
+        const bool presentations = std::any_of(args.cbegin(), args.cend(), [](const QString &arg) {
+            return !arg.startsWith(QLatin1Char('-'));
+        });
         const QString product = ZoPref::product_name();
-        ZoMessageBox::alert(tr("%1 is already running but does not answer, so it did not receive the "
-                               "presentations. Close it and start %1 again.")
-                                .arg(product),
-                            product, nullptr);
+        const QString text = presentations
+            ? tr("%1 is already running but does not answer, so it did not receive the presentations. Close it "
+                 "and start %1 again.")
+            : tr("%1 is already running but does not answer. Close it and start %1 again.");
+        ZoMessageBox::alert(text.arg(product), product, nullptr);
     }
     return true;
+}
+
+bool ZoApplication::handOverFailed() const
+{
+    return m_handOverFailed;
 }
 
 bool ZoApplication::sendMessage(const QString &message, int timeoutMs)

@@ -37,8 +37,11 @@ public:
 
     // False: this process is the instance and now listens for later starts.
     // True: another instance runs and has been sent this start's arguments
-    // and the bring-to-front message.
+    // and the bring-to-front message, unless handOverFailed().
     bool isRunning(const QString &id);
+    // The running instance did not take this start's arguments; the user
+    // has been told.
+    bool handOverFailed() const;
     void setActivationWindow(QWidget *window, bool activateOnMessage = true);
     QWidget *activationWindow() const;
     // Sends one message line to the running instance.
@@ -85,6 +88,7 @@ private:
     QHash<QLocalSocket *, QByteArray> m_pending;
     QPointer<QWidget> m_activationWindow;
     bool m_activateOnMessage = true;
+    bool m_handOverFailed = false;
     QPointer<ZoMainWindow> m_mainWindow;
     ZoSkinItemModel *m_skinModel = nullptr;
     ZoLangItemModel *m_langModel = nullptr;

@@ -1,6 +1,7 @@
 #include "zologwindow.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -23,6 +24,15 @@ void ZoLogWindow::setModel(QAbstractItemModel *model)
 void ZoLogWindow::setModelColumn(int column)
 {
     m_chooser->setModelColumn(column);
+}
+
+void ZoLogWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    ZoWidget::keyPressEvent(event);
 }
 
 QComboBox *ZoLogWindow::chooser() const

@@ -21,6 +21,9 @@ protected:
     QComboBox *chooser() const;
     QTextEdit *textView() const;
 
+    // Escape closes the window, as it closes a dialog.
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     QComboBox *m_chooser;
     QTextEdit *m_textView;

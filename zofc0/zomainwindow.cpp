@@ -68,6 +68,7 @@ void ZoMainWindow::initialize()
     retranslateFrameworkActions();
 
     connect(m_actions[Exit], &QAction::triggered, this, &ZoMainWindow::on_fileExit);
+    m_frame->setCloseAction(m_actions[Exit]);
     connect(m_actions[Help], &QAction::triggered, this, &ZoMainWindow::slotHelpTopics);
     connect(m_actions[About], &QAction::triggered, this, &ZoMainWindow::slotAbout);
 
@@ -167,7 +168,8 @@ void ZoMainWindow::skinChanged(ZoSkin *)
 
 void ZoMainWindow::on_fileExit()
 {
-    m_frame->close();
+    if (m_frame->close())
+        QCoreApplication::quit();
 }
 
 void ZoMainWindow::slotHelpTopics()

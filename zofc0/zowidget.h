@@ -18,4 +18,7 @@ public slots:
 
 protected:
     void changeEvent(QEvent *event) override;
+
+private:
+    void placeOnScreen();
 };

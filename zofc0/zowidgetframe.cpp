@@ -1,5 +1,6 @@
 #include "zowidgetframe.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QVBoxLayout>
@@ -23,8 +24,20 @@ void ZoWidgetFrame::setContent(QWidget *content)
     layout()->addWidget(content);
 }
 
+void ZoWidgetFrame::setCloseAction(QAction *action)
+{
+    m_closeAction = action;
+}
+
 void ZoWidgetFrame::closeEvent(QCloseEvent *event)
 {
+    // A frame merely hidden by its close button would leave a program with
+    // no window that every later start hands its work to.
+    if (event->spontaneous() && m_closeAction) {
+        event->ignore();
+        m_closeAction->trigger();
+        return;
+    }
     if (!m_content) {
         event->accept();
         return;

@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QAction;
+
 // The top-level window with the desktop's decorations that carries a main
 // window; closing it asks the main window first.
 class ZoWidgetFrame : public QWidget
@@ -13,6 +15,9 @@ public:
     ~ZoWidgetFrame() override;
 
     void setContent(QWidget *content);
+    // The action that the title bar's close button (a close the window
+    // manager asks for) triggers in place of hiding the frame.
+    void setCloseAction(QAction *action);
     bool isBeingDestroyed() const { return m_destroying; }
 
 protected:
@@ -20,5 +25,6 @@ protected:
 
 private:
     QPointer<QWidget> m_content;
+    QPointer<QAction> m_closeAction;
     bool m_destroying = false;
 };

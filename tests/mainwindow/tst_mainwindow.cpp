@@ -224,7 +224,7 @@ void TestMainWindow::bringToFront_data()
     QTest::addColumn<QString>("frameState");
     QTest::addColumn<qintptr>("lParam");
     QTest::addColumn<bool>("broughtBack");
-    for (const char *state : {"hidden", "minimised", "shown"}) {
+    for (const char *state : {"hidden", "minimised", "hidden while minimised", "shown"}) {
         QTest::newRow(qPrintable(QStringLiteral("%1, 54321").arg(QLatin1String(state)))) << state << qintptr(54321) << true;
         QTest::newRow(qPrintable(QStringLiteral("%1, 54322").arg(QLatin1String(state)))) << state << qintptr(54322) << false;
     }
@@ -238,19 +238,21 @@ void TestMainWindow::bringToFront()
     auto w = makeWindow();
     w->show(false);
     QWidget *frame = w->widgetFrame();
-    if (frameState == QLatin1String("hidden"))
-        invoke(w.get(), "on_workBackground");
-    else if (frameState == QLatin1String("minimised"))
+    const bool hidden = frameState.startsWith(QLatin1String("hidden"));
+    const bool minimised = frameState.endsWith(QLatin1String("minimised"));
+    if (minimised)
         frame->showMinimized();
-    QCOMPARE(frame->isHidden(), frameState == QLatin1String("hidden"));
+    if (hidden)
+        invoke(w.get(), "on_workBackground");
+    QCOMPARE(frame->isHidden(), hidden);
 
     QVERIFY(!w->platformMessage(34002, 12345, lParam));
     if (broughtBack) {
         QVERIFY(!frame->isHidden());
         QVERIFY(!frame->isMinimized());
     } else {
-        QCOMPARE(frame->isHidden(), frameState == QLatin1String("hidden"));
-        QCOMPARE(frame->isMinimized(), frameState == QLatin1String("minimised"));
+        QCOMPARE(frame->isHidden(), hidden);
+        QCOMPARE(frame->isMinimized(), minimised);
     }
     // Without a system tray (as offscreen) the window makes no icon, neither
     // at its start nor when it goes to the background or comes back.

@@ -10,18 +10,22 @@
 #include "zopref.h"
 
 #include <QAbstractButton>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 using namespace MainWindowTestKit;
 
 // How the window meets the end of a run: the chosen after-done action runs
 // once the run is really over, Exit Program leaves as the user's own exit
-// does, and a stopped or crashed run runs nothing. The run is the engine's
+// does, and a stopped or crashed run runs nothing. The title bar's close
+// button is that exit too. The run is the engine's
 // fake; the application object, its exit and the power dry run are real.
 class TestMainWindowRunEnd : public QObject
 {
@@ -32,6 +36,8 @@ private slots:
     void cleanup();
     void afterDoneFollowsTheRun_data();
     void afterDoneFollowsTheRun();
+    void windowManagerCloseIsTheExit_data();
+    void windowManagerCloseIsTheExit();
 
 private:
     std::unique_ptr<ZoFakeEngine> m_engine;
@@ -202,6 +208,73 @@ void TestMainWindowRunEnd::afterDoneFollowsTheRun()
     if (quits)
         QCOMPARE(layout, w->saveState(0));
     QCOMPARE(logCount(dryRunLine), dryRunsBefore + (dryRun ? 1 : 0));
+}
+
+void TestMainWindowRunEnd::windowManagerCloseIsTheExit_data()
+{
+    QTest::addColumn<bool>("converting");
+    QTest::addColumn<int>("answer");   // to the question whether to stop and exit
+    QTest::addColumn<bool>("quits");
+
+    QTest::newRow("idle") << false << int(QMessageBox::NoButton) << true;
+    QTest::newRow("converting, stop and exit") << true << int(QMessageBox::Yes) << true;
+    QTest::newRow("converting, keep converting") << true << int(QMessageBox::No) << false;
+}
+
+void TestMainWindowRunEnd::windowManagerCloseIsTheExit()
+{
+    QFETCH(bool, converting);
+    QFETCH(int, answer);
+    QFETCH(bool, quits);
+
+    MainWindow *w = m_window.get();
+    QStringList asked;
+    ZoDialog::setAnswerer([&](const ZoDialogRequest &request) {
+        asked << request.kind + QStringLiteral(": ") + request.text;
+        return ZoDialogAnswer{answer, QString(), answer == QMessageBox::Yes};
+    });
+    if (converting) {
+        QFile deck(m_dir.filePath(QStringLiteral("Closing talk.pptx")));
+        QVERIFY(deck.open(QIODevice::WriteOnly) && deck.write("deck") == 4);
+        deck.close();
+        addThroughChooser(w, {deck.fileName()});
+        QTRY_COMPARE(taskModel(w)->rowCount(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(taskAt(w, 0)->isSlidesExported(), 20000);
+        m_engine->scripts = QStringList{QStringLiteral("hold")};
+        clickButton(w, "startBtn");
+        QTRY_COMPARE(taskState(w, 0), int(Zom::TaskWorking));
+        w->updateUiNow();
+        asked.clear();
+    }
+
+    // The window manager's close reaches the frame's native window as the
+    // platform delivers it; the application's loop tells whether it ended.
+    // An exit leaves the loop before the turn after the close comes.
+    QWidget *frame = w->widgetFrame();
+    QObject turn;
+    QTimer::singleShot(0, &turn, [&] {
+        QCloseEvent close;
+        QCoreApplication::sendEvent(frame->windowHandle(), &close);
+        QMetaObject::invokeMethod(
+            &turn, [] { QCoreApplication::exit(kStillRunning); }, Qt::QueuedConnection);
+    });
+    const bool quitOnLastWindow = QGuiApplication::quitOnLastWindowClosed();
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    const int ended = QCoreApplication::exec();
+    QGuiApplication::setQuitOnLastWindowClosed(quitOnLastWindow);
+
+    QCOMPARE(ended, quits ? 0 : kStillRunning);
+    const QStringList question{
+        QStringLiteral("question: Converting in progress, do you want to stop it\nand exit vorpane?")};
+    QCOMPARE(asked, converting ? question : QStringList());
+    if (!quits) {
+        QVERIFY(frame->isVisible());
+        QCOMPARE(taskState(w, 0), int(Zom::TaskWorking));
+    } else if (converting) {
+        QVERIFY(taskState(w, 0) != Zom::TaskWorking);
+    }
+    // Leaving stores the window's layout, as every exit does.
+    QCOMPARE(ZoPref::value(QStringLiteral("appWindow_layout")).toByteArray().isEmpty(), !quits);
 }
 
 int main(int argc, char *argv[])

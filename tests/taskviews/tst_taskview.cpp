@@ -492,6 +492,8 @@ void TestTaskView::renameCurrent()
     m_view->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_view));
     const auto editors = [this] { return m_view->viewport()->findChildren<QLineEdit *>().size(); };
+    // The focus the shown list takes makes its first row current.
+    m_view->setCurrentIndex(QModelIndex());
     m_view->renameCurrentItem();   // no current task: nothing
     QCOMPARE(editors(), 0);
     m_view->setCurrentItem(m_model->getItem(m_model->index(0, 0)));

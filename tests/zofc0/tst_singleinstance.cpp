@@ -15,7 +15,8 @@
 
 // Runs under a real X display. The program starts copies of itself as the
 // other instances: "--second <id> ..." ends with 0 when an instance already
-// runs (3 otherwise); "--hold <id>" becomes the instance, prints "ready"
+// runs and took them, 5 when it runs but did not take them (3 when none
+// runs); "--hold <id>" becomes the instance, prints "ready"
 // and then every message line it receives.
 
 class TestSingleInstance : public QObject
@@ -27,6 +28,7 @@ private slots:
     void messageReachesMainWindow();
     void staleLockOfKilledProcess();
     void withoutRuntimeFolderInPrivateFolder();
+    void silentInstanceIsNamed_data();
     void silentInstanceIsNamed();
 
 private:
@@ -198,17 +200,38 @@ void TestSingleInstance::withoutRuntimeFolderInPrivateFolder()
     holder.waitForFinished();
 }
 
+void TestSingleInstance::silentInstanceIsNamed_data()
+{
+    QTest::addColumn<QStringList>("extra");
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("presentations given")
+        << QStringList{QStringLiteral("deck.pptx")}
+        << QByteArray("dialog: vorpane is already running but does not answer, so it did not receive the "
+                      "presentations. Close it and start vorpane again.");
+    QTest::newRow("nothing given") << QStringList{}
+                                   << QByteArray("dialog: vorpane is already running but does not answer. "
+                                                 "Close it and start vorpane again.");
+    QTest::newRow("only an option") << QStringList{QStringLiteral("-x")}
+                                    << QByteArray("dialog: vorpane is already running but does not answer. "
+                                                  "Close it and start vorpane again.");
+}
+
 void TestSingleInstance::silentInstanceIsNamed()
 {
-    const QString id = QStringLiteral("zo-test-silent");
+    QFETCH(QStringList, extra);
+    QFETCH(QByteArray, text);
+    // Option-like, so that the copies' own arguments name no presentation.
+    const QString id = QStringLiteral("-zo-test-silent");
     QProcess holder;
     holder.start(QCoreApplication::applicationFilePath(), QStringList{"--hold", id});
     QVERIFY(waitForLine(holder, "ready"));
     // The running instance can no longer be reached (its socket was removed).
     QVERIFY(QFile::remove(ZoApplication::runtimeDir() + QLatin1Char('/') + id + QStringLiteral(".socket")));
     QByteArray output;
-    QCOMPARE(startSecond(id, {QStringLiteral("deck.pptx")}, QString(), &output), 0);
-    QVERIFY2(output.contains("dialog: vorpane is already running but does not answer"), output.constData());
+    // Nothing was handed over: the start fails.
+    const int code = startSecond(id, extra, QString(), &output);
+    QVERIFY2(output.contains(text), output.constData());
+    QCOMPARE(code, 5);
     holder.kill();
     holder.waitForFinished();
 }
@@ -226,7 +249,7 @@ int main(int argc, char *argv[])
             return ZoDialogAnswer{QMessageBox::Ok, QString(), true};
         });
         if (!hold)
-            return app.isRunning(id) ? 0 : 3;
+            return app.isRunning(id) ? (app.handOverFailed() ? 5 : 0) : 3;
         if (app.isRunning(id))
             return 4;
         QObject::connect(&app, &ZoApplication::messageReceived, [](const QString &line) {
