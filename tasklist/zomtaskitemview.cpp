@@ -6,6 +6,7 @@
 #include "zoapplication.h"
 #include "zomainwindow.h"
 #include "zofiledialogs.h"
+#include "zo.h"
 #include "zoitemsummarydelegate.h"
 #include "zolangitemmodel.h"
 #include "zolog.h"
@@ -34,7 +35,6 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include <exception>
@@ -546,8 +546,7 @@ void ZomTaskItemView::addFiles(QWidget *dialogOwner, const QModelIndex &parent, 
                                const QVariant &taskData)
 {
     if (!Vorpaneunits::CheckPowerPointRunning(QLatin1String(kPowerPointExe), this)) {
-        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        const QString dir = ZoPref::value(QStringLiteral("last_addfile_dir"), documents).toString();
+        const QString dir = Zo::chooserFolder(ZoPref::value(QStringLiteral("last_addfile_dir")).toString());
         QString selected = fileDialogSelectedFilter();
         const QStringList chosen = ZoFileDialogs::getOpenFileNames(dialogOwner ? this : nullptr,
                                                                   tr("Select one or more files"), dir,

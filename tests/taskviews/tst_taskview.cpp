@@ -17,10 +17,12 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -51,6 +53,8 @@ private slots:
     void properties();
     void fileDialog_data();
     void fileDialog();
+    void fileDialogStartsInAFolderThatExists_data();
+    void fileDialogStartsInAFolderThatExists();
     void dropFilesAndFolders();
     void clearKeepsForeignFiles();
     void recycledAddress();
@@ -467,7 +471,9 @@ void TestTaskView::fileDialog()
     QFETCH(bool, remembered);
     const QString folder = m_files->path() + QStringLiteral("/chosen");
     QDir().mkpath(folder);
-    ZoPref::setValue(QStringLiteral("last_addfile_dir"), QStringLiteral("/before"));
+    const QString before = m_files->path() + QStringLiteral("/before");
+    QDir().mkpath(before);
+    ZoPref::setValue(QStringLiteral("last_addfile_dir"), before);
     ZoFileDialogRequest request;
     ZoFileDialogs::setScript([&](const ZoFileDialogRequest &r) {
         request = r;
@@ -479,7 +485,7 @@ void TestTaskView::fileDialog()
     m_view->addFiles(m_view, QModelIndex(), QStringLiteral("transcode"), QVariant());
     QCOMPARE(request.kind, QStringLiteral("openFiles"));
     QCOMPARE(request.caption, QStringLiteral("Select one or more files"));
-    QCOMPARE(request.dir, QStringLiteral("/before"));
+    QCOMPARE(request.dir, before);
     QCOMPARE(request.filter.split(QStringLiteral(";;")).first(), QStringLiteral("All Files (*)"));
     QCOMPARE(request.selectedFilter,
              QStringLiteral("Supported Files(*.pptx *.ppt *.pptm *.ppsx *.pps *.ppsm *.potx *.potm *.pot)"));
@@ -488,7 +494,76 @@ void TestTaskView::fileDialog()
         names << m_model->getItem(m_model->index(row, 0))->data(QStringLiteral("name")).toString();
     QCOMPARE(names, added);
     QCOMPARE(ZoPref::value(QStringLiteral("last_addfile_dir")).toString(),
-             remembered ? folder : QStringLiteral("/before"));
+             remembered ? folder : before);
+}
+
+void TestTaskView::fileDialogStartsInAFolderThatExists_data()
+{
+    QTest::addColumn<QString>("remembered");   // "" none, "gone" a folder removed since, "kept" one still there
+    QTest::addColumn<bool>("documents");       // the documents folder exists
+    QTest::addColumn<QString>("start");        // "home", "documents" or "kept"
+    QTest::addColumn<bool>("realDialog");
+
+    QTest::newRow("first time, no documents folder") << "" << false << "home" << true;
+    QTest::newRow("first time, documents folder") << "" << true << "documents" << true;
+    QTest::newRow("remembered folder removed") << "gone" << true << "documents" << false;
+    QTest::newRow("remembered folder removed, no documents folder") << "gone" << false << "home" << false;
+    QTest::newRow("remembered folder") << "kept" << true << "kept" << false;
+}
+
+// A start folder that is not there lands in the dialog's name box, where
+// Enter then answers "File not found".
+void TestTaskView::fileDialogStartsInAFolderThatExists()
+{
+    QFETCH(QString, remembered);
+    QFETCH(bool, documents);
+    QFETCH(QString, start);
+    QFETCH(bool, realDialog);
+    const QString documentsFolder = QDir::homePath() + QStringLiteral("/Documents");
+    QDir(documentsFolder).removeRecursively();
+    if (documents)
+        QVERIFY(QDir().mkpath(documentsFolder));
+    const QString kept = m_files->path() + QStringLiteral("/kept");
+    QDir().mkpath(kept);
+    if (remembered.isEmpty())
+        QSettings(ZoPref::filePath(), QSettings::IniFormat).remove(QStringLiteral("last_addfile_dir"));
+    else
+        ZoPref::setValue(QStringLiteral("last_addfile_dir"),
+                         remembered == QLatin1String("kept") ? kept : m_files->path() + QStringLiteral("/gone"));
+    const QString expected = start == QLatin1String("home") ? QDir::homePath()
+        : start == QLatin1String("documents")               ? documentsFolder
+                                                            : kept;
+
+    QString asked;
+    ZoFileDialogs::setScript([&](const ZoFileDialogRequest &r) {
+        asked = r.dir;
+        return ZoFileDialogAnswer();
+    });
+    m_view->addFiles(m_view, QModelIndex(), QStringLiteral("transcode"), QVariant());
+    QCOMPARE(asked, expected);
+    if (!realDialog)
+        return;
+
+    // The dialog itself: in that folder, with nothing in its name box.
+    ZoFileDialogs::setScript({});
+    QString nameBox = QStringLiteral("(no dialog)");
+    QString shown;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll.stop();
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        nameBox = name ? name->text() : QStringLiteral("(no name box)");
+        shown = dialog->directory().absolutePath();
+        dialog->grab().save(ZoTestEnv::artifactPath(QStringLiteral("taskviews/add-files-dialog.png")));
+        dialog->reject();
+    });
+    poll.start(10);
+    m_view->addFiles(m_view, QModelIndex(), QStringLiteral("transcode"), QVariant());
+    QCOMPARE(nameBox, QString());
+    QCOMPARE(shown, expected);
 }
 
 // Files and folders dropped from outside: the folder's own presentations
