@@ -237,20 +237,29 @@ void ZomTaskItemView::startTp(bool resume)
     }
     if (!prepareCheckedItems(true))
         return;
-    if (g_pptUsable && ZoPref::value(QStringLiteral("showwarning"), true).toBool()) {
-        const QString text = tr(noticeTexts.at(0).toUtf8().constData());
-        const QString check = tr(noticeTexts.at(1).toUtf8().constData());
-        if (!noticeBox) {
-            noticeBox = new ZomMessageBox(ZoPref::product_name(), text, check, this, false);
-            noticeBox->setRealClose(false);
-            noticeBox->show();
-        } else if (!noticeBox->isVisible()) {
-            noticeBox->setMessage(text, check);
-            noticeBox->show();
-        }
-    }
     emit ciaInfoSelect(0);
     m->start(false, QModelIndex());
+    // A start refused by the folder checks runs nothing to warn about.
+    if (m->runPhase() != 0)
+        showConvertingNotice();
+}
+
+void ZomTaskItemView::showConvertingNotice()
+{
+    if (!g_pptUsable || !ZoPref::value(QStringLiteral("showwarning"), true).toBool())
+        return;
+    const QString text = tr(noticeTexts.at(0).toUtf8().constData());
+    const QString check = tr(noticeTexts.at(1).toUtf8().constData());
+    if (!noticeBox) {
+        noticeBox = new ZomMessageBox(ZoPref::product_name(), text, check, this, false);
+        noticeBox->setRealClose(false);
+        // The notice speaks of the run: it goes when the run ends.
+        connect(itemModel(), &ZomTaskItemModel::tpFinished, noticeBox, &QWidget::hide);
+        noticeBox->show();
+    } else if (!noticeBox->isVisible()) {
+        noticeBox->setMessage(text, check);
+        noticeBox->show();
+    }
 }
 
 void ZomTaskItemView::startQuickTp(bool resume)
@@ -438,6 +447,8 @@ void ZomTaskItemView::stopTp()
             task->setStatusData(Zom::TaskInfo, ZomTaskItem::StateRole);
     }
     m->clearRunProgress();
+    if (noticeBox)
+        noticeBox->hide();
 }
 
 void ZomTaskItemView::removeItems(const QModelIndex &index)

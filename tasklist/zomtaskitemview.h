@@ -149,6 +149,7 @@ private:
     QList<ZomTaskItem *> selectedTasks(bool rootWhenNone) const;
     void writeUserItem(ZomTaskItem *task, const ProfileUserItem &item, int selectNum, bool withTimeMode, bool bChange);
     bool waitUntilIdle(ZomTaskItem *task);
+    void showConvertingNotice();
     void updateAdFrameVisibility();
 
     bool dragDropAllowed = false;

@@ -36,6 +36,7 @@ private slots:
     void cleanup();
     void afterDoneFollowsTheRun_data();
     void afterDoneFollowsTheRun();
+    void stopQuestionClosesWithTheRun();
     void nothingToOpenItWith_data();
     void nothingToOpenItWith();
 
@@ -227,6 +228,44 @@ void TestMainWindowRunEnd::afterDoneFollowsTheRun()
     if (quits)
         QCOMPARE(layout, w->saveState(0));
     QCOMPARE(logCount(dryRunLine), dryRunsBefore + (dryRun ? 1 : 0));
+}
+
+// The user clicks Stop and thinks it over while the last task finishes by
+// itself: the question goes with the run and nothing is stopped.
+void TestMainWindowRunEnd::stopQuestionClosesWithTheRun()
+{
+    MainWindow *w = m_window.get();
+    ZomTaskItemModel *model = taskModel(w);
+    convertDeck(QStringLiteral("Long talk.pptx"), QStringLiteral("hold"), Zom::TaskWorking);
+    QCOMPARE(m_engine->converters.size(), 1);
+
+    // A real modal question: the run ends while it is open.
+    ZoDialog::setAnswerer({});
+    QString asked;
+    bool closedByTheTest = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto *box = qobject_cast<ZoMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !asked.isEmpty())
+            return;
+        asked = box->text();
+        saveShot(box, QStringLiteral("stop-question"));
+        emit m_engine->converters.first()->convertFinished(0, QProcess::NormalExit);
+        // Left open, the question would hold the test: it is closed here.
+        QTimer::singleShot(10000, box, [&closedByTheTest, box] {
+            closedByTheTest = true;
+            box->reject();
+        });
+    });
+    poll.start(10);
+    clickButton(w, "stopBtn");
+    poll.stop();
+
+    QCOMPARE(asked, QStringLiteral("Are you sure to stop converting?"));
+    QVERIFY2(!closedByTheTest, "the question stayed open after the run had ended");
+    QCOMPARE(taskState(w, 0), int(Zom::TaskDone));
+    QCOMPARE(model->runPhase(), 0);
+    QVERIFY(!m_engine->converters.first() || m_engine->converters.first()->stops == 0);
 }
 
 void TestMainWindowRunEnd::nothingToOpenItWith_data()

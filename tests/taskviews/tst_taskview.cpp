@@ -41,6 +41,8 @@ private slots:
     void startWithoutCheckedTasks();
     void startShowsNotice_data();
     void startShowsNotice();
+    void noticeFollowsTheRun_data();
+    void noticeFollowsTheRun();
     void quickConvertConfirmed();
     void importProgress();
     void closeDuringImport();
@@ -247,6 +249,66 @@ void TestTaskView::startShowsNotice()
     m_view->stopTp();
     g_pptUsable = usable;
     ZoPref::setValue(QStringLiteral("showwarning"), true);
+}
+
+void TestTaskView::noticeFollowsTheRun_data()
+{
+    QTest::addColumn<QString>("output");   // under FILES: the test's folder
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<bool>("runs");
+    QTest::addColumn<bool>("stop");        // the user stops the run
+
+    QTest::newRow("new folder, its parent writable") << "FILES/new/videos" << "ok" << true << false;
+    QTest::newRow("existing folder, run ends") << "FILES" << "ok" << true << false;
+    QTest::newRow("existing folder, run stopped") << "FILES" << "hold" << true << true;
+    QTest::newRow("folder that cannot be made") << "/proc/vorpane-out/videos" << "ok" << false << false;
+}
+
+// The notice shows only for a run that starts and goes when the run ends;
+// an output folder not there yet is made when its parent lets us.
+void TestTaskView::noticeFollowsTheRun()
+{
+    QFETCH(QString, output);
+    QFETCH(QString, script);
+    QFETCH(bool, runs);
+    QFETCH(bool, stop);
+    output.replace(QLatin1String("FILES"), m_files->path());
+    ZoPref::setValue(QStringLiteral("comboBoxDestOutput_history"), output);
+    ZoPref::setValue(QStringLiteral("showwarning"), true);
+    const bool usable = g_pptUsable;
+    g_pptUsable = true;
+    m_engine->scripts = QStringList{script};
+    // A deck the import reads, so the run goes to its end.
+    const QString deck = m_files->path() + QStringLiteral("/talk.pptx");
+    QFile file(deck);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("deck") == 4);
+    file.close();
+    m_model->addFileItems({deck}, QModelIndex(), QStringLiteral("transcode"), QVariant(), QString(), false);
+    QTRY_COMPARE(m_model->importState(), 2);
+    ZomTaskItem *task = m_model->getItem(m_model->index(0, 0));
+    if (!runs)
+        m_answers->expectButton(QStringLiteral("alert"), QMessageBox::Ok,
+                                QStringLiteral("Your selected path is not writable, please select again."));
+    QSignalSpy finished(m_model, &ZomTaskItemModel::tpFinished);
+    m_view->startTp(false);
+
+    QCOMPARE(m_answers->pending(), 0);
+    QCOMPARE(QFileInfo(output).isDir(), runs);
+    QCOMPARE(m_view->notice() && m_view->notice()->isVisible(), runs);
+    if (runs) {
+        QVERIFY(m_view->notice()->grab().save(ZoTestEnv::artifactPath(QStringLiteral("taskviews/converting-notice.png"))));
+        if (stop) {
+            QTRY_COMPARE(task->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskWorking));
+            m_view->stopTp();
+        } else {
+            QTRY_COMPARE(finished.count(), 1);
+            QCOMPARE(task->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskDone));
+        }
+        QVERIFY(!m_view->notice()->isVisible());
+    } else {
+        QCOMPARE(task->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskIdle));
+    }
+    g_pptUsable = usable;
 }
 
 void TestTaskView::quickConvertConfirmed()
