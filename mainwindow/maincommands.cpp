@@ -28,7 +28,6 @@
 #include <QMenu>
 #include <QScopedValueRollback>
 #include <QToolButton>
-#include <QUrl>
 
 namespace {
 
@@ -109,8 +108,7 @@ void MainWindow::addPresentations(const QStringList &paths)
 void MainWindow::on_importDir()
 {
     if (!Vorpaneunits::CheckPowerPointRunning(QStringLiteral("POWERPNT.EXE"), this)) {
-        const QString documents = Zo::documentsPath();
-        const QString start = ZoPref::value(QStringLiteral("last_imported_dir"), documents).toString();
+        const QString start = Zo::chooserFolder(ZoPref::value(QStringLiteral("last_imported_dir")).toString());
         const QString dir = ZoFileDialogs::getExistingDirectory(
             this, tr("Import all media files from the directory"), start,
             QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
@@ -232,8 +230,12 @@ void MainWindow::on_triggerViewAct()
         return;
     ZomTaskItem *item = selectedItem(0);
     if (item->statusData(ZomTaskItem::StateRole).toInt() == Zom::TaskDone) {
-        if (!ZoDesktop::openUrl(QUrl::fromLocalFile(item->outputFilePath())))
+        const QString video = item->outputFilePath();
+        if (!ZoDesktop::openPath(video)) {
             logPosition("MainWindow::on_triggerViewAct", "open file Failse");
+            showInfo(QFileInfo::exists(video) ? Zo::noProgramText(video)
+                                              : tr("Cannot open %1.\nThe path is unavailable.").arg(video));
+        }
     } else {
         m_currentView->showProperties();
     }
@@ -311,10 +313,10 @@ void MainWindow::openOutFolder()
 {
     const QString folder = m_destOutput->currentText();
     // A relative or malformed text must not create folders anywhere.
-    const bool opened = Vorpaneunits::IsFolderNameValid(folder) && Vorpaneunits::CreateFolder(folder)
-        && ZoDesktop::openUrl(QUrl::fromLocalFile(folder));
-    if (!opened)
+    if (!Vorpaneunits::IsFolderNameValid(folder) || !Vorpaneunits::CreateFolder(folder))
         showInfo(tr("Cannot open %1.\nThe path is unavailable.").arg(folder));
+    else if (!ZoDesktop::openPath(folder))
+        showInfo(Zo::noProgramText(folder));
 }
 
 void MainWindow::buildProfileButtonMenu()

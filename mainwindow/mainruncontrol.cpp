@@ -93,7 +93,12 @@ void MainWindow::on_resume()
 
 void MainWindow::on_stop()
 {
-    if (m_running && askQuestion(tr("Are you sure to stop converting?")) != QMessageBox::Yes)
+    // A run that ends while the user thinks it over leaves nothing to stop.
+    if (m_running
+        && ZoMessageBox::questionUntil(tr("Are you sure to stop converting?"), ZoPref::product_name(),
+                                       QMessageBox::Yes | QMessageBox::No, this, QMessageBox::Yes, m_taskModel,
+                                       &ZomTaskItemModel::tpFinished)
+            != QMessageBox::Yes)
         return;
     if (m_running) {
         m_taskModel->changeConvertBtnStatus(kConvertButtonStopped);

@@ -2,6 +2,7 @@
 
 #include "vorpaneflags.h"
 #include "vorpaneunits.h"
+#include "zo.h"
 #include "zodesktop.h"
 #include "zofiledialogs.h"
 #include "zogpuacceleratormgr.h"
@@ -51,6 +52,13 @@ bool gpuOffered()
 int gpuResult()
 {
     return ZoPref::value(kGpuResult, 0).toInt();
+}
+
+// Detection found a card of a kind the encoder can use, with its driver ready.
+bool gpuUsable()
+{
+    const int kind = ZoPref::value(kGpuKind, 0).toInt();
+    return gpuResult() == 0 && (kind == 0 || kind == 1);
 }
 
 void moveCursorHome(QComboBox *box)
@@ -148,6 +156,18 @@ PreferencesDialog::PreferencesDialog(QWidget *parent)
     }
 
     setupGpuGroup();
+    hideUnusedOptions();
+}
+
+// Nothing here checks for updates and no Office service pack is ever
+// offered: their options would change nothing.
+void PreferencesDialog::hideUnusedOptions()
+{
+    for (QWidget *option : {static_cast<QWidget *>(warningShowUpd), static_cast<QWidget *>(checkBoxUpdatePolicy),
+                            static_cast<QWidget *>(comboBoxUpdatePolicy)})
+        option->hide();
+    horizontalSpacer_update->changeSize(0, 0);
+    horizontalLayout_6->invalidate();
 }
 
 void PreferencesDialog::setOutputFolderEnabled(bool enabled)
@@ -286,7 +306,7 @@ bool PreferencesDialog::saveSetting()
         stored = true;
     }
     // Sent whatever the folders said: the main window's GPU panel follows it.
-    if (!GPUAGroupBox->isHidden() && gpuResult() == 0)
+    if (!GPUAGroupBox->isHidden() && gpuUsable())
         emit useGpuAccelerator(useGPUAccelecratorCheckBox->isChecked());
     return stored;
 }
@@ -324,7 +344,7 @@ void PreferencesDialog::on_restoreDefaults()
     warningShowUpd->setChecked(true);
     checkBoxUpdatePolicy->setChecked(true);
     fillUpdatePolicy(0);
-    if (gpuOffered() && gpuResult() == 0)
+    if (gpuOffered() && gpuUsable())
         useGPUAccelecratorCheckBox->setChecked(true);
 
     applyBtn->setEnabled(true);
@@ -359,10 +379,10 @@ void PreferencesDialog::on_openDestination()
     const QString folder = comboBoxOutput->currentText();
     // Checked before anything is made: a relative text must not create
     // folders under the working folder.
-    const bool opened = Vorpaneunits::IsFolderNameValid(folder) && Vorpaneunits::CreateFolder(folder)
-        && ZoDesktop::openUrl(QUrl::fromLocalFile(folder));
-    if (!opened)
+    if (!Vorpaneunits::IsFolderNameValid(folder) || !Vorpaneunits::CreateFolder(folder))
         ZoMessageBox::info(tr("Cannot open %1.\nThe path is unavailable.").arg(folder), ZoPref::product_name(), this);
+    else if (!ZoDesktop::openPath(folder))
+        ZoMessageBox::info(Zo::noProgramText(folder), ZoPref::product_name(), this);
 }
 
 void PreferencesDialog::slot_datachanged()
@@ -413,8 +433,9 @@ void PreferencesDialog::setupGpuGroup()
     for (QLabel *label : {cudaUrlLabel, nCardImageLabel, atiCardImageLabel})
         connect(label, &QLabel::linkActivated, this, &PreferencesDialog::slotVisitCudaUrl);
     const QStringList cards = ZoPref::value(QStringLiteral("useGpuCardList"), QString()).toString().split(
-        QLatin1Char('#'), Qt::KeepEmptyParts);
+        QLatin1Char('#'), Qt::SkipEmptyParts);
     disPlayCardcomboBox->addItems(cards);
+    disPlayCardcomboBox->setEnabled(!cards.isEmpty());
     connect(useGPUAccelecratorCheckBox, &QCheckBox::toggled, this, &PreferencesDialog::slot_datachanged);
 }
 
@@ -435,9 +456,9 @@ void PreferencesDialog::updateGpuState()
     const int result = gpuResult();
     const int kind = ZoPref::value(kGpuKind, 0).toInt();
     const bool inUse = ZoGPuAcceleratorMgr::useGpuAccelector();
-    useGPUAccelecratorCheckBox->setEnabled(result == 0);
-    useGPUAccelecratorCheckBox->setChecked(inUse && result == 0);
-    if (result == 0) {
+    useGPUAccelecratorCheckBox->setEnabled(gpuUsable());
+    useGPUAccelecratorCheckBox->setChecked(inUse && gpuUsable());
+    if (gpuUsable()) {
         label_unsupportreason->hide();
         return;
     }

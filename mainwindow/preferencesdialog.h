@@ -51,6 +51,7 @@ private:
     void loadSoundDevices();
     void saveRecordDevice();
     void setupGpuGroup();
+    void hideUnusedOptions();
     void fillGpuLinks();
     void updateGpuState();
     void fillUpdatePolicy(int selected);

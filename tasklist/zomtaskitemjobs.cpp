@@ -379,6 +379,11 @@ void ZomTaskItem::on_PPTConvertFinished(int exitCode, QProcess::ExitStatus exitS
     } else {
         if (converter) {
             outputFile = converter->outputFile();
+            // Slides compress far below the target bit rate: once the video
+            // exists, its own size replaces the estimate.
+            const QFileInfo video(outputFile);
+            if (video.isFile())
+                taskData->setValue(QStringLiteral("outsize"), video.size());
         } else {
             ZO_LOG_POS("ZomTaskItem::on_PPTConvertFinished");
             writeLog("%s", "");

@@ -19,6 +19,8 @@ bool ZomTaskItemModel::checkOutputFolders()
         ZoMessageBox::alert(tr("Your selected path is incorrect, please select again."), title, m_parentWidget, true);
         return false;
     }
+    // A folder typed but not there yet is made, as the default one is.
+    Vorpaneunits::CreateFolder(output);
     if (!Vorpaneunits::IsFolderWritable(output)) {
         ZoMessageBox::alert(tr("Your selected path is not writable, please select again."), title, m_parentWidget,
                             true);

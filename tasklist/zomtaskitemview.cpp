@@ -7,6 +7,7 @@
 #include "zoforeignnames.h"
 #include "zomainwindow.h"
 #include "zofiledialogs.h"
+#include "zo.h"
 #include "zoitemsummarydelegate.h"
 #include "zolangitemmodel.h"
 #include "zolog.h"
@@ -38,7 +39,6 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include <exception>
@@ -248,20 +248,29 @@ void ZomTaskItemView::startTp(bool resume)
     }
     if (!prepareCheckedItems(true))
         return;
-    if (g_pptUsable && ZoPref::value(QStringLiteral("showwarning"), true).toBool()) {
-        const QString text = tr(noticeTexts.at(0).toUtf8().constData());
-        const QString check = tr(noticeTexts.at(1).toUtf8().constData());
-        if (!noticeBox) {
-            noticeBox = new ZomMessageBox(ZoPref::product_name(), text, check, this, false);
-            noticeBox->setRealClose(false);
-            noticeBox->show();
-        } else if (!noticeBox->isVisible()) {
-            noticeBox->setMessage(text, check);
-            noticeBox->show();
-        }
-    }
     emit ciaInfoSelect(0);
     m->start(false, QModelIndex());
+    // A start refused by the folder checks runs nothing to warn about.
+    if (m->runPhase() != 0)
+        showConvertingNotice();
+}
+
+void ZomTaskItemView::showConvertingNotice()
+{
+    if (!g_pptUsable || !ZoPref::value(QStringLiteral("showwarning"), true).toBool())
+        return;
+    const QString text = tr(noticeTexts.at(0).toUtf8().constData());
+    const QString check = tr(noticeTexts.at(1).toUtf8().constData());
+    if (!noticeBox) {
+        noticeBox = new ZomMessageBox(ZoPref::product_name(), text, check, this, false);
+        noticeBox->setRealClose(false);
+        // The notice speaks of the run: it goes when the run ends.
+        connect(itemModel(), &ZomTaskItemModel::tpFinished, noticeBox, &QWidget::hide);
+        noticeBox->show();
+    } else if (!noticeBox->isVisible()) {
+        noticeBox->setMessage(text, check);
+        noticeBox->show();
+    }
 }
 
 void ZomTaskItemView::startQuickTp(bool resume)
@@ -449,6 +458,8 @@ void ZomTaskItemView::stopTp()
             task->setStatusData(Zom::TaskInfo, ZomTaskItem::StateRole);
     }
     m->clearRunProgress();
+    if (noticeBox)
+        noticeBox->hide();
 }
 
 void ZomTaskItemView::removeItems(const QModelIndex &index)
@@ -557,8 +568,7 @@ void ZomTaskItemView::addFiles(QWidget *dialogOwner, const QModelIndex &parent, 
                                const QVariant &taskData)
 {
     if (!Vorpaneunits::CheckPowerPointRunning(QLatin1String(kPowerPointExe), this)) {
-        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        const QString dir = ZoPref::value(QStringLiteral("last_addfile_dir"), documents).toString();
+        const QString dir = Zo::chooserFolder(ZoPref::value(QStringLiteral("last_addfile_dir")).toString());
         QString selected = fileDialogSelectedFilter();
         const QStringList chosen = ZoFileDialogs::getOpenFileNames(dialogOwner ? this : nullptr,
                                                                   tr("Select one or more files"), dir,

@@ -152,6 +152,7 @@ private:
     QList<ZomTaskItem *> selectedTasks(bool rootWhenNone) const;
     void writeUserItem(ZomTaskItem *task, const ProfileUserItem &item, int selectNum, bool withTimeMode, bool bChange);
     bool waitUntilIdle(ZomTaskItem *task);
+    void showConvertingNotice();
     void updateAdFrameVisibility();
     // One message naming the files whose names cannot be carried.
     void tellForeignNames(const QStringList &paths);

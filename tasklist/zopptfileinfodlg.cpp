@@ -2,6 +2,7 @@
 
 #include "pptinfoparser.h"
 #include "vorpaneunits.h"
+#include "zo.h"
 #include "zodesktop.h"
 #include "zomessagebox.h"
 #include "zomtaskitem.h"
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpacerItem>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -125,8 +125,9 @@ void ZoPPTFileInfoDlg::fillInfo()
 void ZoPPTFileInfoDlg::slot_OpenSpecialFolder()
 {
     const QString folder = m_values[Location]->text();
-    if (QDir(folder).exists() && ZoDesktop::openUrl(QUrl::fromLocalFile(folder)))
-        return;
-    ZoMessageBox::info(tr("Cannot open %1.\nThe path is unavailable.").arg(folder), ZoPref::product_name(), this,
-                       true);
+    if (!QDir(folder).exists())
+        ZoMessageBox::info(tr("Cannot open %1.\nThe path is unavailable.").arg(folder), ZoPref::product_name(), this,
+                           true);
+    else if (!ZoDesktop::openPath(folder))
+        ZoMessageBox::info(Zo::noProgramText(folder), ZoPref::product_name(), this, true);
 }

@@ -1,7 +1,10 @@
 #include "zo.h"
 #include "zopref.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QMimeDatabase>
 #include <QStandardPaths>
 
 namespace Zo {
@@ -35,6 +38,34 @@ QString videoPath()
 QString documentsPath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+QString chooserFolder(const QString &remembered)
+{
+    for (const QString &folder : {remembered, documentsPath()}) {
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return folder;
+    }
+    return QDir::homePath();
+}
+
+QString noProgramText(const QString &path)
+{
+    const QFileInfo info(path);
+    QString kind;
+    if (info.isDir()) {
+        kind = QCoreApplication::translate("Zo", "folders");
+    } else {
+        const QString type = QMimeDatabase().mimeTypeForFile(info).name();
+        const QString suffix = info.suffix().isEmpty() ? QString() : QStringLiteral(" (.%1)").arg(info.suffix());
+        if (type.startsWith(QLatin1String("video/")))
+            kind = QCoreApplication::translate("Zo", "videos") + suffix;
+        else if (type == QLatin1String("text/html"))
+            kind = QCoreApplication::translate("Zo", "web pages") + suffix;
+        else
+            kind = QCoreApplication::translate("Zo", "files") + suffix;
+    }
+    return QCoreApplication::translate("Zo", "No program is set to open %1 on this computer").arg(kind);
 }
 
 QString escapeFileName(const QString &name, QChar replacement)

@@ -10,6 +10,13 @@ QString picturePath();
 QString musicPath();        // created when missing
 QString videoPath();
 QString documentsPath();
+// Where a chooser opens: the remembered folder while it exists, else the
+// documents folder when there is one, else the home folder. A folder that is
+// not there would stand in the chooser's name box.
+QString chooserFolder(const QString &remembered);
+// "No program is set to open videos (.mp4) on this computer", and the like
+// for folders, web pages and other files.
+QString noProgramText(const QString &path);
 // Characters that cannot stand in a portable file name become the replacement.
 QString escapeFileName(const QString &name, QChar replacement);
 QString escapeHtml(const QString &text);

@@ -1,4 +1,5 @@
 #include "zomainwindow.h"
+#include "zo.h"
 #include "zodesktop.h"
 #include "zolog.h"
 #include "zomessagebox.h"
@@ -175,9 +176,10 @@ void ZoMainWindow::on_fileExit()
 void ZoMainWindow::slotHelpTopics()
 {
     const QString page = ZoPref::appDir() + QStringLiteral("/help/tips.html");
-    if (!ZoDesktop::openUrl(QUrl::fromLocalFile(page))) {
+    if (!ZoDesktop::openPath(page)) {
         ZO_LOG_POS("ZoMainWindow::slotHelpTopics");
         writeLog("open help page failed: %s", qPrintable(page));
+        ZoMessageBox::info(Zo::noProgramText(page), ZoPref::product_name(), this);
     }
 }
 

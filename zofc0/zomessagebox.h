@@ -22,6 +22,18 @@ public:
 
     static int question(const QString &text, const QString &title, QMessageBox::StandardButtons buttons,
                         QWidget *parent, QMessageBox::StandardButton defaultButton, bool reserved = true);
+    // A question that closes unanswered, as by its close button, when
+    // `sender` emits `signal` first.
+    template <typename Sender, typename Signal>
+    static int questionUntil(const QString &text, const QString &title, QMessageBox::StandardButtons buttons,
+                             QWidget *parent, QMessageBox::StandardButton defaultButton, const Sender *sender,
+                             Signal signal)
+    {
+        ZoMessageBox box(Plain, text, title, buttons, parent, defaultButton);
+        box.m_kind = QStringLiteral("question");
+        connect(sender, signal, &box, &ZoMessageBox::reject);
+        return box.exec();
+    }
     static int info(const QString &text, const QString &title, QWidget *parent, bool reserved = true);
     static int alert(const QString &text, const QString &title, QWidget *parent, bool reserved = true);
 

@@ -9,6 +9,10 @@ namespace ZoDesktop {
 
 // False when no handler could be started.
 bool openUrl(const QUrl &url);
+// Opens a local file or folder with the desktop's program for its type;
+// false when the desktop has none or it could not be started. A handler set
+// with setOpener stands for the desktop's programs.
+bool openPath(const QString &path);
 
 // Replaces the desktop's handler (tests record what would open); an empty
 // function restores it.

@@ -4,17 +4,21 @@
 #include "zodialog.h"
 #include "zoenginefakes.h"
 #include "zofiledialogs.h"
+#include "zomessagebox.h"
 #include "zomtaskitem.h"
 #include "zomtaskitemmodel.h"
+#include "zomtaskitemview.h"
 #include "zopptcombobox.h"
 #include "zopref.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
@@ -38,8 +42,16 @@ private slots:
     void afterDoneFollowsTheRun();
     void windowManagerCloseIsTheExit_data();
     void windowManagerCloseIsTheExit();
+    void stopQuestionClosesWithTheRun();
+    void nothingToOpenItWith_data();
+    void nothingToOpenItWith();
 
 private:
+    // A presentation added through the Add button, once its import is done.
+    void addImportedDeck(const QString &name);
+    // The same, then converted with Convert until the task reaches the state.
+    void convertDeck(const QString &name, const QString &script, Zom::TaskFile state);
+
     std::unique_ptr<ZoFakeEngine> m_engine;
     std::unique_ptr<MainWindow> m_window;
     QTemporaryDir m_dir;
@@ -94,6 +106,25 @@ void TestMainWindowRunEnd::cleanup()
     m_engine.reset();
 }
 
+void TestMainWindowRunEnd::addImportedDeck(const QString &name)
+{
+    MainWindow *w = m_window.get();
+    QFile deck(m_dir.filePath(name));
+    QVERIFY(deck.open(QIODevice::WriteOnly) && deck.write("deck") == 4);
+    deck.close();
+    addThroughChooser(w, {deck.fileName()});
+    QTRY_COMPARE(taskModel(w)->rowCount(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(taskAt(w, 0)->isSlidesExported(), 20000);
+}
+
+void TestMainWindowRunEnd::convertDeck(const QString &name, const QString &script, Zom::TaskFile state)
+{
+    addImportedDeck(name);
+    m_engine->scripts = QStringList{script};
+    clickButton(m_window.get(), "startBtn");
+    QTRY_COMPARE(taskState(m_window.get(), 0), int(state));
+}
+
 void TestMainWindowRunEnd::afterDoneFollowsTheRun_data()
 {
     QTest::addColumn<QString>("script");      // the fake converter's run
@@ -130,12 +161,7 @@ void TestMainWindowRunEnd::afterDoneFollowsTheRun()
     ZomTaskItemModel *model = taskModel(w);
     action(w, kAfterDoneActions[afterDone])->trigger();
 
-    QFile deck(m_dir.filePath(QStringLiteral("Evening run.pptx")));
-    QVERIFY(deck.open(QIODevice::WriteOnly) && deck.write("deck") == 4);
-    deck.close();
-    addThroughChooser(w, {deck.fileName()});
-    QTRY_COMPARE(model->rowCount(), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(taskAt(w, 0)->isSlidesExported(), 20000);
+    addImportedDeck(QStringLiteral("Evening run.pptx"));
 
     // Every dialog with what the window showed when it came; the stop is
     // confirmed, any other question declined.
@@ -275,6 +301,113 @@ void TestMainWindowRunEnd::windowManagerCloseIsTheExit()
     }
     // Leaving stores the window's layout, as every exit does.
     QCOMPARE(ZoPref::value(QStringLiteral("appWindow_layout")).toByteArray().isEmpty(), !quits);
+// The user clicks Stop and thinks it over while the last task finishes by
+// itself: the question goes with the run and nothing is stopped.
+void TestMainWindowRunEnd::stopQuestionClosesWithTheRun()
+{
+    MainWindow *w = m_window.get();
+    ZomTaskItemModel *model = taskModel(w);
+    convertDeck(QStringLiteral("Long talk.pptx"), QStringLiteral("hold"), Zom::TaskWorking);
+    QCOMPARE(m_engine->converters.size(), 1);
+
+    // A real modal question: the run ends while it is open.
+    ZoDialog::setAnswerer({});
+    QString asked;
+    bool closedByTheTest = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto *box = qobject_cast<ZoMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !asked.isEmpty())
+            return;
+        asked = box->text();
+        saveShot(box, QStringLiteral("stop-question"));
+        emit m_engine->converters.first()->convertFinished(0, QProcess::NormalExit);
+        // Left open, the question would hold the test: it is closed here.
+        QTimer::singleShot(10000, box, [&closedByTheTest, box] {
+            closedByTheTest = true;
+            box->reject();
+        });
+    });
+    poll.start(10);
+    clickButton(w, "stopBtn");
+    poll.stop();
+
+    QCOMPARE(asked, QStringLiteral("Are you sure to stop converting?"));
+    QVERIFY2(!closedByTheTest, "the question stayed open after the run had ended");
+    QCOMPARE(taskState(w, 0), int(Zom::TaskDone));
+    QCOMPARE(model->runPhase(), 0);
+    QVERIFY(!m_engine->converters.first() || m_engine->converters.first()->stops == 0);
+}
+
+void TestMainWindowRunEnd::nothingToOpenItWith_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("Play Output File") << "F8" << "No program is set to open videos (.mp4) on this computer";
+    QTest::newRow("Help Topics") << "help" << "No program is set to open web pages (.html) on this computer";
+    QTest::newRow("Open beside the output folder") << "openButton"
+                                                   << "No program is set to open folders on this computer";
+}
+
+// A desktop without a video player, browser or file manager: each command
+// says so instead of doing nothing, and an existing folder is not called
+// unavailable.
+void TestMainWindowRunEnd::nothingToOpenItWith()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, message);
+    // No applications, only the system's MIME types.
+    QTemporaryDir empty;
+    const QString mime = QStandardPaths::locate(QStandardPaths::GenericDataLocation, QStringLiteral("mime"),
+                                                QStandardPaths::LocateDirectory);
+    QVERIFY(QFile::link(mime, empty.filePath(QStringLiteral("mime"))));
+    const QByteArray dataDirs = qgetenv("XDG_DATA_DIRS"), configDirs = qgetenv("XDG_CONFIG_DIRS");
+    qputenv("XDG_DATA_DIRS", empty.path().toUtf8());
+    qputenv("XDG_CONFIG_DIRS", empty.path().toUtf8());
+
+    MainWindow *w = m_window.get();
+    ZomTaskItemModel *model = taskModel(w);
+    convertDeck(QStringLiteral("Short talk.pptx"), QStringLiteral("ok"), Zom::TaskDone);
+    QTRY_COMPARE(model->runPhase(), 0);
+    // What the engine leaves: the video itself.
+    QFile video(taskAt(w, 0)->outputFilePath());
+    QVERIFY(video.open(QIODevice::WriteOnly) && video.write("video") == 5);
+    video.close();
+    currentView(w)->selectionModel()->select(model->index(0, 0),
+                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    w->updateUiNow();
+
+    QStringList shown;
+    ZoDialog::setAnswerer([&](const ZoDialogRequest &request) {
+        shown << request.kind + QStringLiteral(": ") + request.text;
+        return ZoDialogAnswer{QMessageBox::Ok, {}, true};
+    });
+    if (command == QLatin1String("F8")) {
+        QAction *play = action(w, "actionPlayoutputvideo");
+        QVERIFY(play->isEnabled());
+        QCOMPARE(play->shortcut(), QKeySequence(Qt::Key_F8));
+        play->trigger();
+    } else if (command == QLatin1String("help")) {
+        action(w, "zofc_help_topics")->trigger();
+    } else {
+        QTest::mouseClick(child(w, "openButton"), Qt::LeftButton);
+    }
+    for (const auto &kept : {qMakePair(QByteArray("XDG_DATA_DIRS"), dataDirs),
+                             qMakePair(QByteArray("XDG_CONFIG_DIRS"), configDirs)}) {
+        if (kept.second.isEmpty())
+            qunsetenv(kept.first.constData());
+        else
+            qputenv(kept.first.constData(), kept.second);
+    }
+    QCOMPARE(shown, QStringList{QStringLiteral("info: ") + message});
+
+    ZoDialog::setAnswerer({});
+    ZoMessageBox box(ZoMessageBox::Plain, message, QString(), QMessageBox::Ok, w, QMessageBox::Ok);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    saveShot(&box, QStringLiteral("no-program-") + command);
+    box.close();
 }
 
 int main(int argc, char *argv[])

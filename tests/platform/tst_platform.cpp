@@ -5,9 +5,12 @@
 #include "zoprivatefolder.h"
 #include "zoprocessgroup.h"
 #include "zoregistry.h"
+#include "zomimeapps.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QThread>
 
 #include <atomic>
@@ -41,6 +44,8 @@ private slots:
     void fileStampTellsVersionsApart();
     void recordersSharingBlocksFoundByTheirPrivateFolder_data();
     void recordersSharingBlocksFoundByTheirPrivateFolder();
+    void programForAFile_data();
+    void programForAFile();
 };
 
 void TestPlatform::quotedSurvivesSplitCommand_data()
@@ -389,6 +394,106 @@ void TestPlatform::recordersSharingBlocksFoundByTheirPrivateFolder()
     other.kill();
     other.waitForFinished();
     QCOMPARE(found, sharing);
+void TestPlatform::programForAFile_data()
+{
+    // Desktop entries as "id|MimeType|Exec[|hidden]", under the user's or the
+    // system's applications folder.
+    QTest::addColumn<QStringList>("userEntries");
+    QTest::addColumn<QStringList>("systemEntries");
+    QTest::addColumn<QString>("mimeapps");   // the user's mimeapps.list
+    QTest::addColumn<QString>("file");       // "talk.mp4", "help.html" or the folder "out"
+    QTest::addColumn<QString>("program");
+
+    const QString player = QStringLiteral("player.desktop|video/mp4;video/x-matroska;|sh -c true %f");
+    QTest::newRow("nothing set") << QStringList() << QStringList() << "" << "talk.mp4" << "";
+    QTest::newRow("system entry for the type") << QStringList() << QStringList{player} << "" << "talk.mp4"
+                                               << "player.desktop";
+    QTest::newRow("entry in a subfolder") << QStringList{QStringLiteral("kde/viewer.desktop|video/mp4|sh")}
+                                          << QStringList() << "" << "talk.mp4" << "kde-viewer.desktop";
+    QTest::newRow("hidden entry") << QStringList{player + QStringLiteral("|hidden")} << QStringList() << ""
+                                  << "talk.mp4" << "";
+    QTest::newRow("user entry hides the system one") << QStringList{player + QStringLiteral("|hidden")}
+                                                     << QStringList{player} << "" << "talk.mp4" << "";
+    QTest::newRow("program not installed")
+        << QStringList{QStringLiteral("player.desktop|video/mp4|/nonexistent/player %f")} << QStringList() << ""
+        << "talk.mp4" << "";
+    QTest::newRow("chosen default")
+        << QStringList() << QStringList{player, QStringLiteral("other.desktop|video/mp4|sh")}
+        << "[Default Applications]\nvideo/mp4=other.desktop\n" << "talk.mp4" << "other.desktop";
+    QTest::newRow("default no longer installed")
+        << QStringList() << QStringList{player} << "[Default Applications]\nvideo/mp4=gone.desktop;\n"
+        << "talk.mp4" << "player.desktop";
+    QTest::newRow("association removed")
+        << QStringList() << QStringList{player} << "[Removed Associations]\nvideo/mp4=player.desktop\n"
+        << "talk.mp4" << "";
+    QTest::newRow("added association") << QStringList() << QStringList{QStringLiteral("any.desktop||sh")}
+                                       << "[Added Associations]\nvideo/mp4=any.desktop;\n" << "talk.mp4"
+                                       << "any.desktop";
+    QTest::newRow("folder") << QStringList() << QStringList{QStringLiteral("files.desktop|inode/directory;|sh")}
+                            << "" << "out" << "files.desktop";
+    QTest::newRow("a video player is no file manager") << QStringList() << QStringList{player} << "" << "out"
+                                                       << "";
+    QTest::newRow("web page by its parent type")
+        << QStringList() << QStringList{QStringLiteral("editor.desktop|text/plain;|sh")} << "" << "help.html"
+        << "editor.desktop";
+}
+
+// Which program opens a file, by the desktop's shared associations.
+void TestPlatform::programForAFile()
+{
+    QFETCH(QStringList, userEntries);
+    QFETCH(QStringList, systemEntries);
+    QFETCH(QString, mimeapps);
+    QFETCH(QString, file);
+    QFETCH(QString, program);
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    auto write = [](const QString &path, const QString &text) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(text.toUtf8()) == text.toUtf8().size();
+    };
+    const auto entries = {qMakePair(root + QStringLiteral("/user/applications/"), userEntries),
+                          qMakePair(root + QStringLiteral("/system/applications/"), systemEntries)};
+    for (const auto &folder : entries) {
+        for (const QString &spec : folder.second) {
+            const QStringList part = spec.split(QLatin1Char('|'));
+            QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nName[de]=x=y\n")
+                               .arg(part.at(0));
+            if (!part.at(1).isEmpty())
+                text += QStringLiteral("MimeType=%1\n").arg(part.at(1));
+            text += QStringLiteral("Exec=%1\n").arg(part.at(2));
+            if (part.size() > 3)
+                text += QStringLiteral("Hidden=true\n");
+            QVERIFY(write(folder.first + part.at(0), text));
+        }
+    }
+    QVERIFY(write(root + QStringLiteral("/config/mimeapps.list"), mimeapps));
+    QVERIFY(write(root + QStringLiteral("/talk.mp4"), QStringLiteral("video")));
+    QVERIFY(write(root + QStringLiteral("/help.html"), QStringLiteral("<html><body>help</body></html>")));
+    QVERIFY(QDir().mkpath(root + QStringLiteral("/out")));
+    // The system's MIME types stay known beside the test's applications.
+    const QString mime = QStandardPaths::locate(QStandardPaths::GenericDataLocation, QStringLiteral("mime"),
+                                                QStandardPaths::LocateDirectory);
+    QVERIFY(!mime.isEmpty() && QDir().mkpath(root + QStringLiteral("/system")));
+    QVERIFY(QFile::link(mime, root + QStringLiteral("/system/mime")));
+
+    const char *variables[] = {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS"};
+    const QStringList folders{root + QStringLiteral("/user"), root + QStringLiteral("/system"),
+                              root + QStringLiteral("/config"), root + QStringLiteral("/none")};
+    QList<QByteArray> kept;
+    for (int i = 0; i < 4; ++i) {
+        kept << qgetenv(variables[i]);
+        qputenv(variables[i], folders.at(i).toUtf8());
+    }
+    const QString found = ZoMimeApps::programFor(root + QLatin1Char('/') + file);
+    for (int i = 0; i < 4; ++i) {
+        if (kept.at(i).isEmpty())
+            qunsetenv(variables[i]);
+        else
+            qputenv(variables[i], kept.at(i));
+    }
+    QCOMPARE(found, program);
 }
 
 int main(int argc, char *argv[])

@@ -45,6 +45,7 @@ private slots:
     void gpuGroup_data();
     void gpuGroup();
     void gpuNotOffered();
+    void optionsWithoutEffectAreHidden();
     void deviceList_data();
     void deviceList();
     void recordDeviceReachesTheSoundMapper_data();
@@ -386,17 +387,24 @@ void TestPreferences::gpuGroup_data()
     QTest::addColumn<int>("result");
     QTest::addColumn<int>("kind");
     QTest::addColumn<bool>("inUse");
+    QTest::addColumn<QString>("cards");
+    QTest::addColumn<bool>("usable");
     QTest::addColumn<QString>("reason");   // empty: hidden
 
-    QTest::newRow("ready, in use") << 0 << 0 << true << "";
-    QTest::newRow("ready, not in use") << 0 << 1 << false << "";
-    QTest::newRow("driver, first kind") << 1 << 0 << true
+    const QString twoCards = QStringLiteral("Card A#Card B");
+    QTest::newRow("ready, in use") << 0 << 0 << true << twoCards << true << "";
+    QTest::newRow("ready, not in use") << 0 << 1 << false << twoCards << true << "";
+    QTest::newRow("driver, first kind") << 1 << 0 << true << twoCards << false
                                         << "The driver of your graphics card needs to be upgraded to support GPU "
                                            "accelerating technology";
     QTest::newRow("driver, second kind")
-        << 1 << 1 << true
+        << 1 << 1 << true << twoCards << false
         << "You need to upgrade the driver of the graphics card and install the latest AMD Media Codec Package.";
-    QTest::newRow("no card") << 2 << 0 << false << "Your graphics does not support GPU accelerating technology";
+    QTest::newRow("no card") << 2 << 0 << false << twoCards << false
+                             << "Your graphics does not support GPU accelerating technology";
+    // What detection stores on a machine without a graphics card.
+    QTest::newRow("nothing found, stored in use")
+        << 0 << 2 << true << "" << false << "Your graphics does not support GPU accelerating technology";
 }
 
 void TestPreferences::gpuGroup()
@@ -404,22 +412,27 @@ void TestPreferences::gpuGroup()
     QFETCH(int, result);
     QFETCH(int, kind);
     QFETCH(bool, inUse);
+    QFETCH(QString, cards);
+    QFETCH(bool, usable);
     QFETCH(QString, reason);
     ZoPref::setValue(QStringLiteral("useGpuReturnInfoType"), result);
     ZoPref::setValue(QStringLiteral("useGpuAcceleratorType"), kind);
     ZoPref::setValue(QStringLiteral("usegpuaccelector"), inUse);
-    ZoPref::setValue(QStringLiteral("useGpuCardList"), QStringLiteral("Card A#Card B"));
+    ZoPref::setValue(QStringLiteral("useGpuCardList"), cards);
 
     PreferencesDialog dialog(m_window);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    QCOMPARE(dialog.useGPUAccelecratorCheckBox->isEnabled(), result == 0);
-    QCOMPARE(dialog.useGPUAccelecratorCheckBox->isChecked(), result == 0 && inUse);
+    QCOMPARE(dialog.useGPUAccelecratorCheckBox->isEnabled(), usable);
+    QCOMPARE(dialog.useGPUAccelecratorCheckBox->isChecked(), usable && inUse);
     QCOMPARE(dialog.label_unsupportreason->isVisible(), !reason.isEmpty());
     if (!reason.isEmpty())
         QCOMPARE(dialog.label_unsupportreason->text(), reason);
-    QCOMPARE(dialog.disPlayCardcomboBox->count(), 2);
-    QCOMPARE(dialog.disPlayCardcomboBox->itemText(1), QStringLiteral("Card B"));
+    const QStringList names = cards.split(QLatin1Char('#'), Qt::SkipEmptyParts);
+    QCOMPARE(dialog.disPlayCardcomboBox->count(), names.size());
+    QCOMPARE(dialog.disPlayCardcomboBox->isEnabled(), !names.isEmpty());
+    if (!names.isEmpty())
+        QCOMPARE(dialog.disPlayCardcomboBox->itemText(names.size() - 1), names.last());
 
     // Every link opens the same local help page.
     for (QLabel *label : {dialog.cudaUrlLabel, dialog.nCardImageLabel, dialog.atiCardImageLabel}) {
@@ -431,11 +444,13 @@ void TestPreferences::gpuGroup()
 
     QSignalSpy choice(&dialog, &PreferencesDialog::useGpuAccelerator);
     QVERIFY(dialog.saveSetting());
-    QCOMPARE(choice.size(), result == 0 ? 1 : 0);
-    if (result == 0)
+    QCOMPARE(choice.size(), usable ? 1 : 0);
+    if (usable)
         QCOMPARE(choice.first().first().toBool(), inUse);
     if (result == 1 && kind == 1)
         dialog.grab().save(ZoTestEnv::artifactPath(QStringLiteral("gui/preferences-gpu-reason.png")));
+    if (kind == 2)
+        dialog.grab().save(ZoTestEnv::artifactPath(QStringLiteral("gui/preferences-no-card.png")));
 }
 
 void TestPreferences::gpuNotOffered()
@@ -447,6 +462,23 @@ void TestPreferences::gpuNotOffered()
     QSignalSpy choice(&dialog, &PreferencesDialog::useGpuAccelerator);
     QVERIFY(dialog.saveSetting());
     QCOMPARE(choice.size(), 0);
+}
+
+void TestPreferences::optionsWithoutEffectAreHidden()
+{
+    ZoPref::setValue(QStringLiteral("office_build"), QStringLiteral("default"));
+    PreferencesDialog dialog(m_window);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QStringList texts = ZoGuiChecks::visibleTexts(&dialog);
+    for (const QString &hidden : {QStringLiteral("Open Office SP1 Upgrade Prompt"),
+                                  QStringLiteral("Check for Updates Automatically:"), QStringLiteral("Every Day")})
+        QVERIFY2(!texts.contains(hidden), qPrintable(texts.join(QLatin1Char('\n'))));
+    QVERIFY(!dialog.comboBoxUpdatePolicy->isVisible());
+    QVERIFY(dialog.pptinstallwarning->isVisible());
+    // The rows close up: no empty line is left where the options were.
+    const int gap = dialog.division2->geometry().top() - dialog.pptinstallwarning->geometry().bottom();
+    QVERIFY2(gap < dialog.pptinstallwarning->height(), qPrintable(QString::number(gap)));
 }
 
 void TestPreferences::deviceList_data()
@@ -533,31 +565,40 @@ void TestPreferences::recordDeviceReachesTheSoundMapper()
 void TestPreferences::openDestination_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("opens");
+    QTest::addColumn<bool>("programForFolders");
+    QTest::addColumn<QString>("message");   // empty: the folder opens
 
-    QTest::newRow("relative text") << "relative/out" << false;
-    QTest::newRow("missing absolute folder") << "HOME/made/here" << true;
-    QTest::newRow("existing folder") << "HOME" << true;
+    const QString unavailable = QStringLiteral("Cannot open %1.\nThe path is unavailable.");
+    QTest::newRow("relative text") << "relative/out" << true << unavailable;
+    QTest::newRow("missing absolute folder") << "HOME/made/here" << true << "";
+    QTest::newRow("existing folder") << "HOME" << true << "";
+    QTest::newRow("existing folder, nothing opens folders")
+        << "HOME" << false << "No program is set to open folders on this computer";
 }
 
 void TestPreferences::openDestination()
 {
     QFETCH(QString, text);
-    QFETCH(bool, opens);
+    QFETCH(bool, programForFolders);
+    QFETCH(QString, message);
     text.replace(QLatin1String("HOME"), QDir::homePath());
+    ZoDesktop::setOpener([this, programForFolders](const QUrl &url) {
+        m_opened << url;
+        return programForFolders;
+    });
 
     PreferencesDialog dialog(m_window);
     dialog.comboBoxOutput->setEditText(text);
     ZoScriptedAnswers answers;
-    if (!opens)
-        answers.expectButton(QStringLiteral("info"), QMessageBox::Ok,
-                             QStringLiteral("Cannot open %1.\nThe path is unavailable.").arg(text));
+    if (!message.isEmpty())
+        answers.expectButton(QStringLiteral("info"), QMessageBox::Ok, message.arg(text));
     QTest::mouseClick(dialog.openBtn, Qt::LeftButton);
     QVERIFY2(answers.failures().isEmpty(), qPrintable(answers.failures().join('\n')));
     QCOMPARE(answers.pending(), 0);
-    QCOMPARE(m_opened.size(), opens ? 1 : 0);
-    QCOMPARE(QFileInfo(text).isDir(), opens);
-    if (!opens)
+    const bool valid = !text.startsWith(QLatin1String("relative"));
+    QCOMPARE(m_opened.size(), valid ? 1 : 0);
+    QCOMPARE(QFileInfo(text).isDir(), valid);
+    if (!valid)
         QVERIFY(!QFileInfo::exists(QDir::current().absoluteFilePath(QStringLiteral("relative"))));
 }
 

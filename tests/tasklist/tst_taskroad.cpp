@@ -6,8 +6,12 @@
 #include "zokarvexinterface.h"
 #include "zorendercache.h"
 #include "zoscriptedanswers.h"
+#include "zoskinitemmodel.h"
 #include "zotestenv.h"
+#include "zotexts.h"
+#include "zomtaskitemview.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -289,8 +293,24 @@ void TestTaskRoad::convertsTheList()
         const QJsonObject video = stream(probe(out), QStringLiteral("video"));
         QCOMPARE(video.value(QStringLiteral("codec_name")).toString(), QStringLiteral("h264"));
         QVERIFY2(qAbs(streamSeconds(video) - lengths.at(r)) <= 0.1, qPrintable(QString::number(streamSeconds(video))));
+        // The list shows what the video weighs, not what the bit rate promised.
+        const QModelIndex size = m_model->index(r, m_model->columnOfKey(QStringLiteral("outsize")));
+        QCOMPARE(m_model->data(size, Qt::DisplayRole).toString(),
+                 formatSizeText(QFileInfo(out).size(), QStringLiteral("B"), 1));
     }
     QVERIFY(task(2)->outputFilePath().endsWith(QString::fromUtf8("Q3 l'été – Präsentation.mp4")));
+
+    // The list as the window shows it; closing a view empties its model, so last.
+    QVERIFY(ZoSkinItemModel::instance()->setCurrentSkin(QStringLiteral("default")));
+    ZomTaskItemView view(nullptr, false);
+    view.setModel(m_model);
+    view.initColumns();
+    view.resize(1000, 160);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.resizeColumns(true);
+    QApplication::processEvents();
+    QVERIFY(view.grab().save(ZoTestEnv::artifactPath(QStringLiteral("taskviews/list-after-conversion.png"))));
 }
 
 void TestTaskRoad::ownAdvancesMakeTheVideo()

@@ -108,9 +108,13 @@ void TestFileInfoDlg::openFolder()
     if (deleted)
         QVERIFY(QDir(deck.folder).removeRecursively());
     ZoScriptedAnswers answers;
-    if (deleted || !opens)
+    if (deleted)
         answers.expectButton(QStringLiteral("info"), QMessageBox::Ok,
                              QStringLiteral("Cannot open %1.\nThe path is unavailable.").arg(deck.folder),
+                             ZoPref::product_name());
+    else if (!opens)   // the folder is there: only nothing opens folders
+        answers.expectButton(QStringLiteral("info"), QMessageBox::Ok,
+                             QStringLiteral("No program is set to open folders on this computer"),
                              ZoPref::product_name());
     dialog.findChild<QPushButton *>(QStringLiteral("PerportyOpen"))->click();
     ZoDesktop::setOpener({});

@@ -17,10 +17,12 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -41,6 +43,8 @@ private slots:
     void startWithoutCheckedTasks();
     void startShowsNotice_data();
     void startShowsNotice();
+    void noticeFollowsTheRun_data();
+    void noticeFollowsTheRun();
     void quickConvertConfirmed();
     void unusableProfileIsRefused_data();
     void unusableProfileIsRefused();
@@ -55,6 +59,8 @@ private slots:
     void properties();
     void fileDialog_data();
     void fileDialog();
+    void fileDialogStartsInAFolderThatExists_data();
+    void fileDialogStartsInAFolderThatExists();
     void dropFilesAndFolders();
     void foreignNames_data();
     void foreignNames();
@@ -257,6 +263,66 @@ void TestTaskView::startShowsNotice()
     m_view->stopTp();
     g_pptUsable = usable;
     ZoPref::setValue(QStringLiteral("showwarning"), true);
+}
+
+void TestTaskView::noticeFollowsTheRun_data()
+{
+    QTest::addColumn<QString>("output");   // under FILES: the test's folder
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<bool>("runs");
+    QTest::addColumn<bool>("stop");        // the user stops the run
+
+    QTest::newRow("new folder, its parent writable") << "FILES/new/videos" << "ok" << true << false;
+    QTest::newRow("existing folder, run ends") << "FILES" << "ok" << true << false;
+    QTest::newRow("existing folder, run stopped") << "FILES" << "hold" << true << true;
+    QTest::newRow("folder that cannot be made") << "/proc/vorpane-out/videos" << "ok" << false << false;
+}
+
+// The notice shows only for a run that starts and goes when the run ends;
+// an output folder not there yet is made when its parent lets us.
+void TestTaskView::noticeFollowsTheRun()
+{
+    QFETCH(QString, output);
+    QFETCH(QString, script);
+    QFETCH(bool, runs);
+    QFETCH(bool, stop);
+    output.replace(QLatin1String("FILES"), m_files->path());
+    ZoPref::setValue(QStringLiteral("comboBoxDestOutput_history"), output);
+    ZoPref::setValue(QStringLiteral("showwarning"), true);
+    const bool usable = g_pptUsable;
+    g_pptUsable = true;
+    m_engine->scripts = QStringList{script};
+    // A deck the import reads, so the run goes to its end.
+    const QString deck = m_files->path() + QStringLiteral("/talk.pptx");
+    QFile file(deck);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("deck") == 4);
+    file.close();
+    m_model->addFileItems({deck}, QModelIndex(), QStringLiteral("transcode"), QVariant(), QString(), false);
+    QTRY_COMPARE(m_model->importState(), 2);
+    ZomTaskItem *task = m_model->getItem(m_model->index(0, 0));
+    if (!runs)
+        m_answers->expectButton(QStringLiteral("alert"), QMessageBox::Ok,
+                                QStringLiteral("Your selected path is not writable, please select again."));
+    QSignalSpy finished(m_model, &ZomTaskItemModel::tpFinished);
+    m_view->startTp(false);
+
+    QCOMPARE(m_answers->pending(), 0);
+    QCOMPARE(QFileInfo(output).isDir(), runs);
+    QCOMPARE(m_view->notice() && m_view->notice()->isVisible(), runs);
+    if (runs) {
+        QVERIFY(m_view->notice()->grab().save(ZoTestEnv::artifactPath(QStringLiteral("taskviews/converting-notice.png"))));
+        if (stop) {
+            QTRY_COMPARE(task->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskWorking));
+            m_view->stopTp();
+        } else {
+            QTRY_COMPARE(finished.count(), 1);
+            QCOMPARE(task->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskDone));
+        }
+        QVERIFY(!m_view->notice()->isVisible());
+    } else {
+        QCOMPARE(task->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskIdle));
+    }
+    g_pptUsable = usable;
 }
 
 void TestTaskView::quickConvertConfirmed()
@@ -548,6 +614,9 @@ void TestTaskView::fileDialog()
     QDir().mkpath(folder);
     ZoTestEnv::writeForeignFile(folder, kForeign + ".pptx");
     ZoPref::setValue(QStringLiteral("last_addfile_dir"), QStringLiteral("/before"));
+    const QString before = m_files->path() + QStringLiteral("/before");
+    QDir().mkpath(before);
+    ZoPref::setValue(QStringLiteral("last_addfile_dir"), before);
     ZoFileDialogRequest request;
     ZoFileDialogs::setScript([&](const ZoFileDialogRequest &r) {
         request = r;
@@ -564,7 +633,7 @@ void TestTaskView::fileDialog()
     m_view->addFiles(m_view, QModelIndex(), QStringLiteral("transcode"), QVariant());
     QCOMPARE(request.kind, QStringLiteral("openFiles"));
     QCOMPARE(request.caption, QStringLiteral("Select one or more files"));
-    QCOMPARE(request.dir, QStringLiteral("/before"));
+    QCOMPARE(request.dir, before);
     QCOMPARE(request.filter.split(QStringLiteral(";;")).first(), QStringLiteral("All Files (*)"));
     QCOMPARE(request.selectedFilter,
              QStringLiteral("Supported Files(*.pptx *.ppt *.pptm *.ppsx *.pps *.ppsm *.potx *.potm *.pot)"));
@@ -573,7 +642,76 @@ void TestTaskView::fileDialog()
         names << m_model->getItem(m_model->index(row, 0))->data(QStringLiteral("name")).toString();
     QCOMPARE(names, added);
     QCOMPARE(ZoPref::value(QStringLiteral("last_addfile_dir")).toString(),
-             remembered ? folder : QStringLiteral("/before"));
+             remembered ? folder : before);
+}
+
+void TestTaskView::fileDialogStartsInAFolderThatExists_data()
+{
+    QTest::addColumn<QString>("remembered");   // "" none, "gone" a folder removed since, "kept" one still there
+    QTest::addColumn<bool>("documents");       // the documents folder exists
+    QTest::addColumn<QString>("start");        // "home", "documents" or "kept"
+    QTest::addColumn<bool>("realDialog");
+
+    QTest::newRow("first time, no documents folder") << "" << false << "home" << true;
+    QTest::newRow("first time, documents folder") << "" << true << "documents" << true;
+    QTest::newRow("remembered folder removed") << "gone" << true << "documents" << false;
+    QTest::newRow("remembered folder removed, no documents folder") << "gone" << false << "home" << false;
+    QTest::newRow("remembered folder") << "kept" << true << "kept" << false;
+}
+
+// A start folder that is not there lands in the dialog's name box, where
+// Enter then answers "File not found".
+void TestTaskView::fileDialogStartsInAFolderThatExists()
+{
+    QFETCH(QString, remembered);
+    QFETCH(bool, documents);
+    QFETCH(QString, start);
+    QFETCH(bool, realDialog);
+    const QString documentsFolder = QDir::homePath() + QStringLiteral("/Documents");
+    QDir(documentsFolder).removeRecursively();
+    if (documents)
+        QVERIFY(QDir().mkpath(documentsFolder));
+    const QString kept = m_files->path() + QStringLiteral("/kept");
+    QDir().mkpath(kept);
+    if (remembered.isEmpty())
+        QSettings(ZoPref::filePath(), QSettings::IniFormat).remove(QStringLiteral("last_addfile_dir"));
+    else
+        ZoPref::setValue(QStringLiteral("last_addfile_dir"),
+                         remembered == QLatin1String("kept") ? kept : m_files->path() + QStringLiteral("/gone"));
+    const QString expected = start == QLatin1String("home") ? QDir::homePath()
+        : start == QLatin1String("documents")               ? documentsFolder
+                                                            : kept;
+
+    QString asked;
+    ZoFileDialogs::setScript([&](const ZoFileDialogRequest &r) {
+        asked = r.dir;
+        return ZoFileDialogAnswer();
+    });
+    m_view->addFiles(m_view, QModelIndex(), QStringLiteral("transcode"), QVariant());
+    QCOMPARE(asked, expected);
+    if (!realDialog)
+        return;
+
+    // The dialog itself: in that folder, with nothing in its name box.
+    ZoFileDialogs::setScript({});
+    QString nameBox = QStringLiteral("(no dialog)");
+    QString shown;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll.stop();
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        nameBox = name ? name->text() : QStringLiteral("(no name box)");
+        shown = dialog->directory().absolutePath();
+        dialog->grab().save(ZoTestEnv::artifactPath(QStringLiteral("taskviews/add-files-dialog.png")));
+        dialog->reject();
+    });
+    poll.start(10);
+    m_view->addFiles(m_view, QModelIndex(), QStringLiteral("transcode"), QVariant());
+    QCOMPARE(nameBox, QString());
+    QCOMPARE(shown, expected);
 }
 
 // Files and folders dropped from outside: the folder's own presentations
