@@ -301,6 +301,8 @@ void TestMainWindowRunEnd::windowManagerCloseIsTheExit()
     }
     // Leaving stores the window's layout, as every exit does.
     QCOMPARE(ZoPref::value(QStringLiteral("appWindow_layout")).toByteArray().isEmpty(), !quits);
+}
+
 // The user clicks Stop and thinks it over while the last task finishes by
 // itself: the question goes with the run and nothing is stopped.
 void TestMainWindowRunEnd::stopQuestionClosesWithTheRun()

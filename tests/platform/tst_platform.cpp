@@ -394,6 +394,8 @@ void TestPlatform::recordersSharingBlocksFoundByTheirPrivateFolder()
     other.kill();
     other.waitForFinished();
     QCOMPARE(found, sharing);
+}
+
 void TestPlatform::programForAFile_data()
 {
     // Desktop entries as "id|MimeType|Exec[|hidden]", under the user's or the
