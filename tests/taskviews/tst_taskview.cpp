@@ -300,6 +300,7 @@ void TestTaskView::noticeFollowsTheRun()
     m_model->addFileItems({deck}, QModelIndex(), QStringLiteral("transcode"), QVariant(), QString(), false);
     QTRY_COMPARE(m_model->importState(), 2);
     ZomTaskItem *task = m_model->getItem(m_model->index(0, 0));
+    task->itemData()->profileData.values.insert({{"/ext_name", "mp4"}, {"s", "1280x720"}});
     if (!runs)
         m_answers->expectButton(QStringLiteral("alert"), QMessageBox::Ok,
                                 QStringLiteral("Your selected path is not writable, please select again."));
