@@ -26,8 +26,10 @@ function(vorpane_add_test name)
     target_link_libraries(${name} PRIVATE Qt5::Test ${T_LIBS})
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT})
+    # Qt's own watchdog of one test function would otherwise end a long
+    # end-to-end function at 300 s on a loaded machine, inside CTest's limit.
     vorpane_test_environment(${name} QT_QPA_PLATFORM=offscreen VORPANE_BIN_DIR=${VORPANE_BIN_DIR}
-                             VORPANE_BUILD_DIR=${CMAKE_BINARY_DIR})
+                             VORPANE_BUILD_DIR=${CMAKE_BINARY_DIR} QTEST_FUNCTION_TIMEOUT=${T_TIMEOUT}000)
     if(TARGET runtime_data)
         add_dependencies(${name} runtime_data)
     endif()
