@@ -2,6 +2,7 @@
 
 #include "vorpaneunits.h"
 #include "zo.h"
+#include "zoforeignnamenotice.h"
 #include "zofiledialogs.h"
 #include "zolog.h"
 #include "zoenumpropertymanager.h"
@@ -591,7 +592,7 @@ void ZoProfilePropertyWidget::setMusicFile()
 {
     const QString folder = ZoPref::value(QStringLiteral("last_openfile_dir"), Zo::musicPath()).toString();
     const QString path = ZoFileDialogs::getOpenFileName(this, tr("My Documents\\My Music"), folder, m_musicFilter);
-    if (path.isEmpty() || !Vorpaneunits::IsFolderNameValid(path))
+    if (path.isEmpty() || !Vorpaneunits::IsFolderNameValid(path) || refuseForeignName(path, this))
         return;
     const QString native = QDir::toNativeSeparators(path);
     ZoPref::setValue(QStringLiteral("last_openfile_dir"), QFileInfo(path).absolutePath(), false);

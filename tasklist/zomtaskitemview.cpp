@@ -4,6 +4,7 @@
 #include "vorpaneflags.h"
 #include "vorpaneunits.h"
 #include "zoapplication.h"
+#include "zoforeignnamenotice.h"
 #include "zoforeignnames.h"
 #include "zomainwindow.h"
 #include "zofiledialogs.h"
@@ -601,21 +602,8 @@ QStringList ZomTaskItemView::addChosenFiles(const QStringList &chosen, const QMo
         setSortingEnabled(true);
     }
     // Told after the others are in the list.
-    tellForeignNames(foreign);
+    tellForeignNames(foreign, this);
     return taken;
-}
-
-void ZomTaskItemView::tellForeignNames(const QStringList &paths)
-{
-    if (paths.isEmpty())
-        return;
-    ZO_LOG_POS("ZomTaskItemView::tellForeignNames");
-    QStringList lines;
-    for (const QString &path : paths) {
-        lines << tr("the name of %1 is not valid UTF-8; rename the file").arg(QDir::toNativeSeparators(path));
-        writeLog("name not valid UTF-8: %s", qPrintable(path));
-    }
-    ZoMessageBox::alert(listedLines(lines), ZoPref::product_name(), this, true);
 }
 
 void ZomTaskItemView::importDir(const QStringList &paths, int flagA, int flagB)
@@ -650,7 +638,7 @@ void ZomTaskItemView::slotImportDirFinished()
         firstImportPending = false;
     }
     updateAdFrameVisibility();
-    tellForeignNames(foreign);
+    tellForeignNames(foreign, this);
 }
 
 void ZomTaskItemView::slotMouseHitImage(int index)

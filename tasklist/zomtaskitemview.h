@@ -155,7 +155,6 @@ private:
     void showConvertingNotice();
     void updateAdFrameVisibility();
     // One message naming the files whose names cannot be carried.
-    void tellForeignNames(const QStringList &paths);
 
     bool dragDropAllowed = false;
     int lastWidthDelta = 0;

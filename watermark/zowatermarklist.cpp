@@ -5,6 +5,7 @@
 #include "ui_effectwatermarksetting.h"
 #include "zo.h"
 #include "zoeffectmodel.h"
+#include "zoforeignnamenotice.h"
 #include "zofiledialogs.h"
 #include "zolistitemwidget.h"
 #include "zomessagebox.h"
@@ -241,7 +242,7 @@ void ZoWatermarkSettingWidget::on_addImageWmBtn_clicked()
     QString path = ZoFileDialogs::getOpenFileName(
         this, tr("Select Image File for Watermark"), start,
         tr("Image Files (*.bmp *.jpg *.png *.jpeg *.gif *.tiff);;All Files (*)"));
-    if (path.isEmpty())
+    if (path.isEmpty() || refuseForeignName(path, this))
         return;
     path = QDir::toNativeSeparators(path);
     const QImage picture(path);

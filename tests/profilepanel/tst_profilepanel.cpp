@@ -2,6 +2,7 @@
 #include "zo.h"
 #include "zofiledialogs.h"
 #include "zoprofilepropertymanager.h"
+#include "zoscriptedanswers.h"
 #include "zotestenv.h"
 
 #include <QAbstractButton>
@@ -13,6 +14,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -53,6 +55,7 @@ private slots:
     void companionFileIsRead();
     void musicFileWithEqualsSignStaysWhole();
     void musicDialogCancelAndBadFolder();
+    void musicFileWithForeignNameIsTold();
     void fileNameEdit();
     void fileNameLeftByKeyboard_data();
     void fileNameLeftByKeyboard();
@@ -344,6 +347,28 @@ void TestProfilePanel::musicDialogCancelAndBadFolder()
     QCOMPARE(folders.at(0), Zo::musicPath());
     QCOMPARE(folders.at(2), Zo::musicPath());
     QCOMPARE(folders.at(3), QStringLiteral("/good"));
+}
+
+// Music whose file name is no UTF-8 would be skipped by the mixer and the
+// video made silent: the user is told at once and the file is not taken.
+void TestProfilePanel::musicFileWithForeignNameIsTold()
+{
+    PanelFixture f;
+    ZomTaskItemData *task = f.addTask(f.profileUrl(QStringLiteral("avi")), QStringLiteral("t"));
+    task->profileData.userItem.usePPTSound = false;
+    f.panel->putProfileData({task}, false);
+    QTemporaryDir dir;
+    const QString shown = ZoTestEnv::writeForeignFile(dir.path(), QByteArray("th\xE8me.mp3"));
+    ZoScriptedAnswers answers;
+    answers.expectButton(QStringLiteral("alert"), QMessageBox::Ok, ZoTestEnv::foreignNamesText({shown}));
+    ZoFileDialogs::setScript([&](const ZoFileDialogRequest &) { return ZoFileDialogAnswer{{shown}, QString(), QColor()}; });
+    QSignalSpy edits(f.panel.get(), &ZoProfilePropertyWidget::userProfileItemChanged);
+    QTest::mouseClick(f.child<QAbstractButton>(QStringLiteral("musicFileBrowseBtn")), Qt::LeftButton);
+    ZoFileDialogs::setScript({});
+    QCOMPARE(answers.failures(), QStringList());
+    QCOMPARE(answers.pending(), 0);
+    QCOMPARE(edits.count(), 0);
+    QVERIFY(f.child<QLineEdit>(QStringLiteral("lineEdit"))->text().isEmpty());
 }
 
 void TestProfilePanel::fileNameEdit()

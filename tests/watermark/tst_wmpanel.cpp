@@ -94,6 +94,7 @@ private slots:
     void addingTextWatermarks();
     void toolTipsShowUserTextLiterally();
     void addingPictures();
+    void pictureWithForeignNameIsTold();
     void deleting();
     void movingWithRepeat();
     void holdingRepeatsOnItsOwn();
@@ -414,6 +415,29 @@ void TestWmPanel::addingPictures()
     // A picture row opens no editor.
     emit p.list()->itemDoubleClicked(p.list()->item(0));
     QVERIFY(!p.row(0)->findChild<QLineEdit *>());
+}
+
+// A picture whose name is no UTF-8 (a zip from another system) is there,
+// but cannot be carried to the encoder: the user is told why, not that the
+// picture is broken.
+void TestWmPanel::pictureWithForeignNameIsTold()
+{
+    Panel p;
+    ZoScriptedAnswers answers;
+    const QString pictures = m_dir.path() + "/foreign";
+    QVERIFY(QDir().mkpath(pictures));
+    const QString shown = ZoTestEnv::writeForeignFile(pictures, QByteArray("log\xF6.png"));
+    ZoFileDialogs::setScript([&](const ZoFileDialogRequest &) {
+        ZoFileDialogAnswer a;
+        a.paths << shown;
+        return a;
+    });
+    answers.expectButton("alert", QMessageBox::Ok, ZoTestEnv::foreignNamesText({shown}));
+    QTest::mouseClick(p.child<QToolButton>("addImageWmBtn"), Qt::LeftButton);
+    ZoFileDialogs::setScript({});
+    QCOMPARE(answers.failures(), QStringList());
+    QCOMPARE(answers.pending(), 0);
+    QCOMPARE(p.list()->count(), 0);
 }
 
 void TestWmPanel::deleting()
