@@ -172,7 +172,9 @@ void ZoProfileComboBox::selectStartProfile()
 {
     const QString relative = ZoPref::value(kUrlKey, startProfile()).toString();
     QString path = ZoPref::appDir() + QLatin1Char('/') + relative;
-    if (!QFile::exists(QDir::toNativeSeparators(path)))
+    // A profile that could not be read is as good as missing.
+    const auto *profiles = qobject_cast<ZoProfileModel *>(model());
+    if (!QFile::exists(QDir::toNativeSeparators(path)) || (profiles && !profiles->hasProfile(path)))
         path = ZoPref::appDir() + QLatin1Char('/') + kAviProfile;
     selectProfile(path, QStringLiteral("video"));
 }

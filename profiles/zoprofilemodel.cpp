@@ -24,6 +24,11 @@ void ZoProfileModel::setManager(ZoProfileManager *manager)
     rebuild();
 }
 
+bool ZoProfileModel::hasProfile(const QString &url) const
+{
+    return m_manager && m_manager->hasProfile(url);
+}
+
 void ZoProfileModel::setLanguage(const QString &code)
 {
     if (code == m_language)

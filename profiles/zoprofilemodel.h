@@ -25,6 +25,8 @@ public:
 
     void setIconPath(const QString &folder);
     void setManager(ZoProfileManager *manager);
+    // Whether the profile was read; one that could not be is left out.
+    bool hasProfile(const QString &url) const;
     void setLanguage(const QString &code);
     void refresh();
     void updateProfile(const QString &url, bool add);

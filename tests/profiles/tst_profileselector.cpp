@@ -414,29 +414,34 @@ void TestProfileSelector::restoresAtNextStart()
 void TestProfileSelector::userProfileChanges_data()
 {
     QTest::addColumn<QString>("productDefault");
-    QTest::addColumn<bool>("ipodMissing");
+    QTest::addColumn<QString>("ipod");          // "", "missing", or "unreadable": left out at loading
     QTest::addColumn<bool>("removeAll");
     QTest::addColumn<QString>("expected");
     QTest::addColumn<QString>("group");
-    QTest::newRow("last removed: product start profile") << "iPod - H.264 Video" << false << true
+    QTest::newRow("last removed: product start profile") << "iPod - H.264 Video" << "" << true
                                                          << "profiles/ipod_h264.format.xml" << "video";
-    QTest::newRow("last removed, start profile missing") << "iPod - H.264 Video" << true << true
+    QTest::newRow("last removed, start profile missing") << "iPod - H.264 Video" << "missing" << true
                                                          << "profiles/avi.format.xml" << "video";
-    QTest::newRow("one of several removed: smallest url") << "" << false << false
+    QTest::newRow("last removed, start profile unreadable") << "iPod - H.264 Video" << "unreadable" << true
+                                                            << "profiles/avi.format.xml" << "video";
+    QTest::newRow("one of several removed: smallest url") << "" << "" << false
                                                           << "user/avi_100.format.xml" << "User Defined";
 }
 
 void TestProfileSelector::userProfileChanges()
 {
     QFETCH(QString, productDefault);
-    QFETCH(bool, ipodMissing);
+    QFETCH(QString, ipod);
     QFETCH(bool, removeAll);
     QFETCH(QString, expected);
     QFETCH(QString, group);
     ZoProductInfo::setOverride("profile_default", productDefault);
-    const QString ipod = programDir() + "/ipod_h264.format.xml";
+    const QString ipodUrl = programDir() + "/ipod_h264.format.xml";
+    const bool ipodMissing = ipod == "missing";
     if (ipodMissing)
-        QFile::rename(ipod, ipod + ".away");
+        QFile::rename(ipodUrl, ipodUrl + ".away");
+    if (ipod == "unreadable")
+        m_manager->removeProfile(ipodUrl);
     ZoProfileComboBox *combo = makeCombo();
     combo->selectProfile(m_userB, "User Defined");
     QSignalSpy spy(combo, &ZoProfileComboBox::currentProfileChanged);
@@ -458,7 +463,7 @@ void TestProfileSelector::userProfileChanges()
         combo->updateUserProfile(url, false);
     }
     if (ipodMissing)
-        QFile::rename(ipod + ".away", ipod);
+        QFile::rename(ipodUrl + ".away", ipodUrl);
     const QString root = expected.startsWith("user/") ? Zo::appDataPath() : ZoPref::appDir();
     QCOMPARE(spy.last(), (QVariantList{root + '/' + expected, group}));
     // The iPod profile is not filed under "video": announced, but not shown.
