@@ -33,6 +33,12 @@ bool nameTaken(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
+bool isRealFolder(const QString &path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 std::atomic<qint32> g_uniqueCounter{0};
 
 const QString kForbidden = QStringLiteral("\"*/:<>?\\|");
@@ -176,9 +182,11 @@ QString GetTempFolder(QString *refusal)
 
 void MoveOldDefaultTempFolder()
 {
-    const QString old = QDir::cleanPath(QStringLiteral("%1/%2/%3").arg(QDir::tempPath(), ZoPref::company_title(),
-                                                                        QCoreApplication::applicationName()));
-    RemoveTaskFolders(old);
+    const QString company = QDir::cleanPath(QDir::tempPath() + QLatin1Char('/') + ZoPref::company_title());
+    const QString old = company + QLatin1Char('/') + QCoreApplication::applicationName();
+    // Anyone may have put a link under these shared names: never clean through one.
+    if (isRealFolder(company) && isRealFolder(old))
+        RemoveTaskFolders(old);
     const auto isOld = [&old](const QString &folder) {
         return !folder.isEmpty() && QDir::cleanPath(QDir::fromNativeSeparators(folder)) == old;
     };

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <unistd.h>
@@ -49,6 +50,8 @@ private slots:
     void storedOldDefaultTempFolderMoves_data();
     void storedOldDefaultTempFolderMoves();
     void oldDefaultLosesTheUsersTaskFolders();
+    void oldDefaultThroughALinkIsLeftAlone_data();
+    void oldDefaultThroughALinkIsLeftAlone();
     void storedTempFolderResolved_data();
     void storedTempFolderResolved();
 };
@@ -538,6 +541,38 @@ void TestVorpaneunits::oldDefaultLosesTheUsersTaskFolders()
     if (!othersFolder.isEmpty())
         QVERIFY(QFileInfo::exists(othersFolder + QStringLiteral("/image/1.bmp")));
     QDir(QDir::tempPath() + QStringLiteral("/VorpaneProject")).removeRecursively();
+}
+
+// The old default lay in the shared temporary folder, where anyone can put
+// a link under its name: the clean-up never goes through one.
+void TestVorpaneunits::oldDefaultThroughALinkIsLeftAlone_data()
+{
+    QTest::addColumn<QString>("linked");   // the part of the old default that is a link
+    QTest::newRow("the company folder") << "VorpaneProject";
+    QTest::newRow("the program folder") << "VorpaneProject/" + QCoreApplication::applicationName();
+}
+
+void TestVorpaneunits::oldDefaultThroughALinkIsLeftAlone()
+{
+    QFETCH(QString, linked);
+    const QString company = QDir::tempPath() + QStringLiteral("/VorpaneProject");
+    const auto clear = [&company] {
+        QFile::remove(company);   // a link goes as a file; a folder stays for the next line
+        QDir(company).removeRecursively();
+    };
+    clear();
+    const auto cleared = qScopeGuard(clear);
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath(QStringLiteral("target"));
+    const QString task = target + (linked.contains(QLatin1Char('/')) ? QString() : QLatin1Char('/') + QCoreApplication::applicationName())
+        + QStringLiteral("/1212101010101_0");
+    QVERIFY(QDir().mkpath(task) && QFile(task + QStringLiteral("/.vorpane-task")).open(QIODevice::WriteOnly));
+    const QString link = QDir::tempPath() + QLatin1Char('/') + linked;
+    QVERIFY(QDir().mkpath(QFileInfo(link).absolutePath()));
+    QVERIFY(QFile::link(target, link));
+
+    Vorpaneunits::MoveOldDefaultTempFolder();
+    QVERIFY(QFileInfo::exists(task + QStringLiteral("/.vorpane-task")));
 }
 
 // "<default>" is this start's default; "<elsewhere>" a private folder under

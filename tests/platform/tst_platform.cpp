@@ -458,16 +458,16 @@ void TestPlatform::programForAFile()
     const auto entries = {qMakePair(root + QStringLiteral("/user/applications/"), userEntries),
                           qMakePair(root + QStringLiteral("/system/applications/"), systemEntries)};
     for (const auto &folder : entries) {
-        for (const QString &spec : folder.second) {
-            const QStringList part = spec.split(QLatin1Char('|'));
+        for (const QString &line : folder.second) {
+            const QStringList fields = line.split(QLatin1Char('|'));
             QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nName[de]=x=y\n")
-                               .arg(part.at(0));
-            if (!part.at(1).isEmpty())
-                text += QStringLiteral("MimeType=%1\n").arg(part.at(1));
-            text += QStringLiteral("Exec=%1\n").arg(part.at(2));
-            if (part.size() > 3)
+                               .arg(fields.at(0));
+            if (!fields.at(1).isEmpty())
+                text += QStringLiteral("MimeType=%1\n").arg(fields.at(1));
+            text += QStringLiteral("Exec=%1\n").arg(fields.at(2));
+            if (fields.size() > 3)
                 text += QStringLiteral("Hidden=true\n");
-            QVERIFY(write(folder.first + part.at(0), text));
+            QVERIFY(write(folder.first + fields.at(0), text));
         }
     }
     QVERIFY(write(root + QStringLiteral("/config/mimeapps.list"), mimeapps));
