@@ -21,6 +21,7 @@
 #include "zoprofilepropertywidget.h"
 #include "vorpaneunits.h"
 #include "zomessagebox.h"
+#include "zotexts.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -225,12 +226,9 @@ void MainWindow::tellUnreadableProfiles(const QString &notAProfile)
         lines << tr("%1 (not a profile file)").arg(QDir::toNativeSeparators(notAProfile));
     if (lines.isEmpty())
         return;
-    constexpr int kShown = 10;
     QString text = lines.size() == 1 ? tr("This profile file cannot be read and is left out:")
                                      : tr("These profile files cannot be read and are left out:");
-    text += QLatin1Char('\n') + QStringList(lines.mid(0, kShown)).join(QLatin1Char('\n'));
-    if (lines.size() > kShown)
-        text += QLatin1Char('\n') + tr("and %1 more.").arg(lines.size() - kShown);
+    text += QLatin1Char('\n') + listedLines(lines);
     if (!notAProfile.isEmpty())
         text += QStringLiteral("\n\n") + tr("The profile \"%1\" is used instead.").arg(m_profileComboBox->currentText());
     QTimer::singleShot(0, this, [this, text] { ZoMessageBox::alert(text, ZoPref::product_name(), this, true); });
