@@ -1,5 +1,8 @@
 #include "zocachetrim.h"
 
+#include "zolockfile.h"
+#include "zolog.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
@@ -51,10 +54,15 @@ Entry entryOf(const QFileInfo &folder)
 // either one keeps the folder.
 bool removeUnused(const Entry &e)
 {
-    QLockFile opener(e.folder + QStringLiteral(".lock"));
-    opener.setStaleLockTime(0);
-    if (!opener.tryLock(0))
+    const QString lockPath = e.folder + QStringLiteral(".lock");
+    QLockFile opener(lockPath);
+    QString takenOver;
+    if (!ZoLockFile::tryLock(&opener, lockPath, 0, &takenOver))
         return false;
+    if (!takenOver.isEmpty()) {
+        ZO_LOG_POS("ZoCacheTrim::trim");
+        writeLog("%s", takenOver.toUtf8().constData());
+    }
     const int fd = openInfo(e.folder);
     if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);

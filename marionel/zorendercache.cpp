@@ -4,6 +4,7 @@
 #include "zodeckprotection.h"
 #include "zofontset.h"
 #include "zolibreoffice.h"
+#include "zolockfile.h"
 #include "zolog.h"
 #include "zoooxmltimings.h"
 #include "zoplatform.h"
@@ -196,6 +197,8 @@ bool runHost(const QString &document, const QString &part, const QString &loFold
                 }
             } else if (line.startsWith("error ")) {
                 errorLine = line;
+            } else if (line.startsWith("note ")) {
+                writeLog("marionelhost: %s", line.mid(5).constData());
             }
         },
         cancel);
@@ -405,15 +408,22 @@ bool open(const QString &source, const std::atomic<bool> *cancel, ZoRenderEntry 
     const QString lockPath = entries + QLatin1Char('/') + key + QStringLiteral(".lock");
     clearLockPlace(lockPath);
     QLockFile entryLock(lockPath);
-    entryLock.setStaleLockTime(0);
     QElapsedTimer waited;
     waited.start();
-    while (!entryLock.tryLock(100)) {
+    QString takenOver;
+    // Its owner gone (a crash, a power loss): taken over.
+    while (!ZoLockFile::tryLock(&entryLock, lockPath, 100, &takenOver)) {
+        if (entryLock.error() != QLockFile::LockFailedError) {
+            fail("cannot lock the cache entry", lockPath);
+            return false;
+        }
         if ((cancel && cancel->load()) || waited.elapsed() > (timeoutSeconds() + 30) * 1000LL) {
             fail("cache entry busy", source);
             return false;
         }
     }
+    if (!takenOver.isEmpty())
+        fail("cache entry lock", takenOver);
     bool ok = false;
     if (clearFolderPlace(folder)) {
         fail("cache entry rebuilt", QStringLiteral("%1 was no folder").arg(folder));

@@ -1,5 +1,6 @@
 #include "zoapplication.h"
 #include "zolangitemmodel.h"
+#include "zolockfile.h"
 #include "zolog.h"
 #include "zomainwindow.h"
 #include "zomessagebox.h"
@@ -171,10 +172,16 @@ bool ZoApplication::isRunning(const QString &id)
     }
     // A full path: a bare name would put the socket in the shared /tmp.
     m_socketPath = dir + QLatin1Char('/') + id + QStringLiteral(".socket");
-    m_lock.reset(new QLockFile(dir + QLatin1Char('/') + id + QStringLiteral(".lock")));
-    // Only a dead owner makes a lock stale, never its age.
-    m_lock->setStaleLockTime(0);
-    if (m_lock->tryLock(0)) {
+    const QString lockPath = dir + QLatin1Char('/') + id + QStringLiteral(".lock");
+    m_lock.reset(new QLockFile(lockPath));
+    // Only a dead owner makes a lock stale, never its age; a lock file
+    // without an owner (a power loss) is taken over after a grace time.
+    QString takenOver;
+    if (ZoLockFile::tryLock(m_lock.get(), lockPath, 0, &takenOver)) {
+        if (!takenOver.isEmpty()) {
+            ZO_LOG_POS("ZoApplication::isRunning");
+            writeLog("single instance: %s", qPrintable(takenOver));
+        }
         QLocalServer::removeServer(m_socketPath);
         delete m_server;
         m_server = new QLocalServer(this);

@@ -37,7 +37,8 @@ public:
 
     // False: this process is the instance and now listens for later starts.
     // True: another instance runs and has been sent this start's arguments
-    // and the bring-to-front message, unless handOverFailed().
+    // and the bring-to-front message, unless handOverFailed(). A lock file
+    // whose owner is gone is taken over (see ZoLockFile), and the log says so.
     bool isRunning(const QString &id);
     // The running instance did not take this start's arguments; the user
     // has been told.

@@ -2,6 +2,7 @@
 // with a private profile. See hostrun.h for the protocol.
 
 #include "hostrun.h"
+#include "zolockfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -86,13 +87,17 @@ int main(int argc, char *argv[])
     ::alarm(unsigned(timeoutSeconds));
 
     QDir().mkpath(QFileInfo(request.profile).path());
-    // One LibreOffice per profile; a lock left by a dead holder is taken over.
-    QLockFile profileLock(request.profile + QStringLiteral(".lock"));
-    profileLock.setStaleLockTime(0);
-    while (!profileLock.tryLock(200)) {
-        if (profileLock.error() == QLockFile::PermissionError)
-            return hostFail(HostInit, "init", request.profile + QStringLiteral(".lock"));
+    // One LibreOffice per profile; a lock left by a dead holder, or one
+    // without a readable holder (a power loss), is taken over.
+    const QString lockPath = request.profile + QStringLiteral(".lock");
+    QLockFile profileLock(lockPath);
+    QString takenOver;
+    while (!ZoLockFile::tryLock(&profileLock, lockPath, 200, &takenOver)) {
+        if (profileLock.error() != QLockFile::LockFailedError)
+            return hostFail(HostInit, "init", lockPath);
     }
+    if (!takenOver.isEmpty())
+        hostWriteLine("note " + takenOver.toUtf8());
 
     lowerDirectFbSink();
     const int code = hostRunInfo(request);

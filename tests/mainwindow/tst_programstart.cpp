@@ -43,13 +43,7 @@ QSet<QString> importedTaskFolders()
 
 QString TestProgramStart::logText() const
 {
-    QString text;
-    for (int generation : {2, 1}) {
-        QFile file(ZoTestEnv::logPath(QStringLiteral("vorpane"), generation));
-        if (file.open(QIODevice::ReadOnly))
-            text += QString::fromUtf8(file.readAll());
-    }
-    return text;
+    return ZoTestEnv::logText(QStringLiteral("vorpane"));
 }
 
 void TestProgramStart::secondStartHandsOver()

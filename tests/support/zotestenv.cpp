@@ -58,6 +58,17 @@ QString ZoTestEnv::logPath(const QString &program, int generation)
     return ZoPrivateFolder::path() + QLatin1Char('/') + name + QStringLiteral(".%1.log").arg(generation);
 }
 
+QString ZoTestEnv::logText(const QString &program)
+{
+    QString text;
+    for (int generation : {2, 1}) {
+        QFile file(logPath(program, generation));
+        if (file.open(QIODevice::ReadOnly))
+            text += QString::fromUtf8(file.readAll());
+    }
+    return text;
+}
+
 QString ZoTestEnv::binDir()
 {
     return envPath("VORPANE_BIN_DIR", QStringLiteral(VORPANE_DEFAULT_BIN_DIR));

@@ -26,6 +26,8 @@ public:
     // The log of a program of ours ("vorpane"; empty: this test program),
     // generation 1 or 2, where the log writer puts it.
     static QString logPath(const QString &program = QString(), int generation = 1);
+    // Both generations of that log, the older first.
+    static QString logText(const QString &program);
     // True once a started vorpane told its launcher that its window is up;
     // false when it ended first or took longer than a minute.
     static bool waitForProgramWindow(QProcess &process);
