@@ -21,6 +21,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <iterator>
 #include <cstdio>
 
 static void initZofcResources()
@@ -32,11 +33,36 @@ namespace {
 
 // A second start waits this long for the running instance to listen.
 constexpr int kHandOverTimeoutMs = 3000;
+// And then this long for it to acknowledge the hand-over: a window that
+// does not answer in this time is frozen or hung.
+constexpr int kAnswerTimeoutMs = 5000;
 constexpr int kRetryDelayMs = 50;
 // Lines come from our own program; anything longer is not one of ours.
 constexpr int kMaxPendingBytes = 1 << 20;
 
 const QString kBringToFront = QStringLiteral("msg\t34002\t12345\t54321");
+
+// A hand-over: the first line announces it, the instance keeps the lines
+// that follow, answers "ask" with "ok" and acts on them only at "take",
+// which the later start sends once it has the answer. A start that gave up
+// waiting never sends "take", so a window that was frozen meanwhile does
+// not receive what that start said it did not hand over.
+const QByteArray kHandOverLine = "hand-over";
+const QByteArray kAskLine = "ask";
+const QByteArray kAnswerLine = "ok";
+const QByteArray kTakeLine = "take";
+
+// The first ten lines, then "and N more" (as every list of names in a message).
+QString listedNames(const QStringList &names)
+{
+    const int shown = 10;
+    QStringList listed;
+    for (const QString &name : names.mid(0, shown))
+        listed << QDir::toNativeSeparators(name);
+    if (names.size() > shown)
+        listed << QCoreApplication::translate("ZoTexts", "and %n more", nullptr, int(names.size() - shown));
+    return listed.join(QLatin1Char('\n'));
+}
 
 } // namespace
 
@@ -207,19 +233,24 @@ bool ZoApplication::isRunning(const QString &id)
     const QStringList args = absoluteArguments();
     for (const QString &arg : args)
         argsLine += QLatin1Char('\t') + QString::fromLatin1(QUrl::toPercentEncoding(arg));
-    m_handOverFailed = !sendLines({argsLine, kBringToFront}, kHandOverTimeoutMs);
+    m_handOverFailed = !handOver({argsLine, kBringToFront});
     if (m_handOverFailed) {
+        QStringList presentations;
+        std::copy_if(args.cbegin(), args.cend(), std::back_inserter(presentations),
+                     [](const QString &arg) { return !arg.startsWith(QLatin1Char('-')); });
         ZO_LOG_POS("ZoApplication::isRunning");
-        writeLog("single instance: the running instance did not answer");
-        const bool presentations = std::any_of(args.cbegin(), args.cend(), [](const QString &arg) {
-            return !arg.startsWith(QLatin1Char('-'));
-        });
+        writeLog("single instance: the running instance did not answer; not handed over: %s",
+                 qPrintable(presentations.join(QStringLiteral(", "))));
         const QString product = ZoPref::product_name();
-        const QString text = presentations
-            ? tr("%1 is already running but does not answer, so it did not receive the presentations. Close it "
-                 "and start %1 again.")
-            : tr("%1 is already running but does not answer. Close it and start %1 again.");
-        ZoMessageBox::alert(text.arg(product), product, nullptr);
+        const QString text = presentations.isEmpty()
+            ? tr("%1 is already running but does not answer. Close it and start %1 again.").arg(product)
+            : tr("%1 is already running but does not answer, so it did not receive these presentations:\n%2\n\n"
+                 "Close it and start %1 again.")
+                  .arg(product, listedNames(presentations));
+        // Also for the terminal the start came from, as the exit code tells it failed.
+        std::fprintf(stderr, "%s: %s\n", qPrintable(product), text.toLocal8Bit().constData());
+        std::fflush(stderr);
+        ZoMessageBox::alert(text, product, nullptr);
     }
     return true;
 }
@@ -243,32 +274,85 @@ QStringList ZoApplication::absoluteArguments() const
     return result;
 }
 
+bool ZoApplication::connectToInstance(QLocalSocket *socket, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    // The instance holding the lock may not be listening yet.
+    for (;;) {
+        socket->connectToServer(m_socketPath);
+        if (socket->waitForConnected(int(qMax<qint64>(1, timeoutMs - timer.elapsed()))))
+            return true;
+        socket->abort();
+        if (timer.elapsed() >= timeoutMs)
+            return false;
+        QThread::msleep(kRetryDelayMs);
+    }
+}
+
+namespace {
+
+// Writes all of data within the time left; false when it could not.
+bool writeAll(QLocalSocket *socket, const QByteArray &data, const QElapsedTimer &timer, int timeoutMs)
+{
+    socket->write(data);
+    while (socket->bytesToWrite() > 0 && timer.elapsed() < timeoutMs
+           && socket->state() == QLocalSocket::ConnectedState)
+        socket->waitForBytesWritten(int(qMax<qint64>(1, timeoutMs - timer.elapsed())));
+    return socket->bytesToWrite() == 0;
+}
+
+void closeSocket(QLocalSocket *socket, int timeoutMs)
+{
+    socket->disconnectFromServer();
+    if (socket->state() != QLocalSocket::UnconnectedState)
+        socket->waitForDisconnected(timeoutMs);
+}
+
+} // namespace
+
 bool ZoApplication::sendLines(const QStringList &lines, int timeoutMs)
 {
     QElapsedTimer timer;
     timer.start();
     QLocalSocket socket;
-    // The instance holding the lock may not be listening yet.
-    for (;;) {
-        socket.connectToServer(m_socketPath);
-        if (socket.waitForConnected(int(qMax<qint64>(1, timeoutMs - timer.elapsed()))))
-            break;
-        socket.abort();
-        if (timer.elapsed() >= timeoutMs)
-            return false;
-        QThread::msleep(kRetryDelayMs);
-    }
+    if (!connectToInstance(&socket, timeoutMs))
+        return false;
     QByteArray data;
     for (const QString &line : lines)
         data += line.toUtf8() + '\n';
-    socket.write(data);
-    while (socket.bytesToWrite() > 0 && timer.elapsed() < timeoutMs)
-        socket.waitForBytesWritten(int(qMax<qint64>(1, timeoutMs - timer.elapsed())));
-    const bool written = socket.bytesToWrite() == 0;
-    socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState)
-        socket.waitForDisconnected(int(qMax<qint64>(1, timeoutMs - timer.elapsed())));
+    const bool written = writeAll(&socket, data, timer, timeoutMs);
+    closeSocket(&socket, int(qMax<qint64>(1, timeoutMs - timer.elapsed())));
     return written;
+}
+
+bool ZoApplication::handOver(const QStringList &lines)
+{
+    QLocalSocket socket;
+    if (!connectToInstance(&socket, kHandOverTimeoutMs))
+        return false;
+    QElapsedTimer timer;
+    timer.start();
+    QByteArray data = kHandOverLine + '\n';
+    for (const QString &line : lines)
+        data += line.toUtf8() + '\n';
+    data += kAskLine + '\n';
+    bool answered = false;
+    if (writeAll(&socket, data, timer, kAnswerTimeoutMs)) {
+        QByteArray answer;
+        while (!answered && timer.elapsed() < kAnswerTimeoutMs && socket.state() == QLocalSocket::ConnectedState) {
+            socket.waitForReadyRead(int(qMax<qint64>(1, kAnswerTimeoutMs - timer.elapsed())));
+            answer += socket.read(64);
+            answered = answer.split('\n').contains(kAnswerLine);
+        }
+    }
+    // Without the word to take them, the instance drops the lines it kept.
+    const bool taken = answered && writeAll(&socket, kTakeLine + '\n', timer, kAnswerTimeoutMs + kHandOverTimeoutMs);
+    if (taken)
+        closeSocket(&socket, kHandOverTimeoutMs);
+    else
+        socket.abort();
+    return taken;
 }
 
 void ZoApplication::slotNewConnection()
@@ -277,7 +361,13 @@ void ZoApplication::slotNewConnection()
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readLines(socket); });
         connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
             readLines(socket);
-            m_pending.remove(socket);
+            const Connection left = m_pending.take(socket);
+            if (left.handOver && !left.kept.isEmpty()) {
+                // The later start gave up waiting and told its user so.
+                ZO_LOG_POS("ZoApplication::slotNewConnection");
+                writeLog("single instance: a later start gave up before its hand-over was taken; dropped: %s",
+                         qPrintable(left.kept.join(QStringLiteral(" | "))));
+            }
             socket->deleteLater();
         });
         readLines(socket);
@@ -286,21 +376,47 @@ void ZoApplication::slotNewConnection()
 
 void ZoApplication::readLines(QLocalSocket *socket)
 {
-    QByteArray &buffer = m_pending[socket];
-    buffer += socket->readAll();
-    if (buffer.size() > kMaxPendingBytes) {
+    if (!m_pending.contains(socket) && socket->state() != QLocalSocket::ConnectedState && !socket->bytesAvailable())
+        return;
+    Connection &connection = m_pending[socket];
+    connection.buffer += socket->readAll();
+    if (connection.buffer.size() > kMaxPendingBytes) {
         m_pending.remove(socket);
         socket->abort();
         return;
     }
     QList<QByteArray> lines;
     int end;
-    while ((end = buffer.indexOf('\n')) >= 0) {
-        lines << buffer.left(end);
-        buffer.remove(0, end + 1);
+    while ((end = connection.buffer.indexOf('\n')) >= 0) {
+        lines << connection.buffer.left(end);
+        connection.buffer.remove(0, end + 1);
     }
-    for (const QByteArray &line : qAsConst(lines))
-        handleLine(QString::fromUtf8(line));
+    for (const QByteArray &line : qAsConst(lines)) {
+        // The connection may be gone meanwhile (a line's handler ran an event loop).
+        auto it = m_pending.find(socket);
+        if (it == m_pending.end())
+            return;
+        Connection &c = it.value();
+        if (c.fresh && line == kHandOverLine) {
+            c.fresh = false;
+            c.handOver = true;
+            continue;
+        }
+        c.fresh = false;
+        if (!c.handOver) {
+            handleLine(QString::fromUtf8(line));
+        } else if (line == kAskLine) {
+            socket->write(kAnswerLine + '\n');
+            socket->flush();
+        } else if (line == kTakeLine) {
+            const QStringList kept = c.kept;
+            c.kept.clear();
+            for (const QString &k : kept)
+                handleLine(k);
+        } else {
+            c.kept << QString::fromUtf8(line);
+        }
+    }
 }
 
 void ZoApplication::handleLine(const QString &line)

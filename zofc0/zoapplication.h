@@ -36,12 +36,13 @@ public:
     bool processCmdLine(int argc, char **argv);
 
     // False: this process is the instance and now listens for later starts.
-    // True: another instance runs and has been sent this start's arguments
-    // and the bring-to-front message, unless handOverFailed(). A lock file
-    // whose owner is gone is taken over (see ZoLockFile), and the log says so.
+    // True: another instance runs and has taken this start's arguments and
+    // the bring-to-front message, unless handOverFailed(). A lock file whose
+    // owner is gone is taken over (see ZoLockFile), and the log says so.
     bool isRunning(const QString &id);
-    // The running instance did not take this start's arguments; the user
-    // has been told.
+    // The running instance did not acknowledge this start's arguments within
+    // a few seconds (it is frozen or hung) and will not act on them; the
+    // user has been told which presentations it did not receive.
     bool handOverFailed() const;
     void setActivationWindow(QWidget *window, bool activateOnMessage = true);
     QWidget *activationWindow() const;
@@ -77,16 +78,27 @@ private slots:
     void slotNewConnection();
 
 private:
+    bool connectToInstance(QLocalSocket *socket, int timeoutMs);
     bool sendLines(const QStringList &lines, int timeoutMs);
+    // Hands the lines over and waits for the instance's acknowledgement.
+    bool handOver(const QStringList &lines);
     void readLines(QLocalSocket *socket);
     void handleLine(const QString &line);
+
+    struct Connection
+    {
+        QByteArray buffer;
+        bool fresh = true;      // no line read yet
+        bool handOver = false;  // lines kept until the later start says "take"
+        QStringList kept;
+    };
 
     QString m_id;
     QString m_socketPath;
     int m_zofcVersion = 0;
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer *m_server = nullptr;
-    QHash<QLocalSocket *, QByteArray> m_pending;
+    QHash<QLocalSocket *, Connection> m_pending;
     QPointer<QWidget> m_activationWindow;
     bool m_activateOnMessage = true;
     bool m_handOverFailed = false;

@@ -11,12 +11,15 @@
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
+#include <csignal>
 #include <sys/types.h>
 
-// The program itself on a real display, after what a power loss leaves: a
-// lock file that nobody holds is taken over.
+// The program itself on a real display, after what a power loss or a hung
+// window leaves: a lock file that nobody holds is taken over, and a running
+// window that does not answer is named instead of a silent end.
 class TestStuckStart : public QObject
 {
     Q_OBJECT
@@ -27,6 +30,8 @@ private slots:
     void emptyInstanceLockIsTakenOver();
     void emptyRenderLockIsTakenOver_data();
     void emptyRenderLockIsTakenOver();
+    void frozenWindowIsNamed();
+    void resumedWindowTakesHandOver();
 
 private:
     static QString program() { return ZoTestEnv::binDir() + QStringLiteral("/vorpane"); }
@@ -42,10 +47,13 @@ private:
 
 namespace {
 
+const QString kTaskLine = QStringLiteral("task from the command line: ");
+
 QString instanceLock()
 {
     return qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/vorpane-instance.lock");
 }
+const QString kFrozen = QStringLiteral("vorpane is already running but does not answer");
 
 // What a power loss leaves: the file made, its owner never written; an hour ago.
 bool leaveEmptyLock(const QString &path)
@@ -83,6 +91,70 @@ bool waitFor(Condition condition, int limitMs)
         QTest::qWait(200);
     }
     return true;
+}
+
+// Waits until the process has printed the text on standard error or ended.
+bool waitForError(QProcess &process, const QString &text, QByteArray *seen, int limitMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < limitMs) {
+        *seen += process.readAllStandardError();
+        if (QString::fromLocal8Bit(*seen).contains(text))
+            return true;
+        if (process.state() == QProcess::NotRunning)
+            return false;
+        process.waitForReadyRead(100);
+    }
+    return false;
+}
+
+// Any lock file of the settings (QSettings holds one while it writes).
+bool settingsLocked()
+{
+    QDirIterator it(qEnvironmentVariable("XDG_CONFIG_HOME"), {QStringLiteral("*.lock")}, QDir::Files | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    return it.hasNext();
+}
+
+// Stops the process, as a hung window is, but not inside a write of the
+// settings: a later start would wait for that lock (QSettings takes it over
+// only after 30 s) before it gets to the hand-over.
+bool freeze(QProcess &process)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (::kill(pid_t(process.processId()), SIGSTOP) != 0)
+            return false;
+        if (!settingsLocked())
+            return true;
+        ::kill(pid_t(process.processId()), SIGCONT);
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+// Presses Return in the message box that the process shows, as its user would.
+bool answerMessageBox(QProcess &process)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 20000 && process.state() == QProcess::Running) {
+        QProcess search;
+        search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                 QStringLiteral("--pid"), QString::number(process.processId())});
+        search.waitForFinished(5000);
+        const QList<QByteArray> windows = search.readAllStandardOutput().split('\n');
+        if (!windows.first().isEmpty()) {
+            const QString window = QString::fromLatin1(windows.first());
+            QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+            QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+            if (process.waitForFinished(2000))
+                return true;
+        } else {
+            QThread::msleep(200);
+        }
+    }
+    return process.state() == QProcess::NotRunning;
 }
 
 } // namespace
@@ -125,6 +197,7 @@ void TestStuckStart::init()
 void TestStuckStart::cleanup()
 {
     if (m_first.state() != QProcess::NotRunning) {
+        ::kill(pid_t(m_first.processId()), SIGCONT);
         m_first.terminate();
         if (!m_first.waitForFinished(10000)) {
             m_first.kill();
@@ -195,6 +268,71 @@ void TestStuckStart::emptyRenderLockIsTakenOver()
     QVERIFY2(log.contains(QStringLiteral("took over the lock file %1: its owner cannot be read (0 bytes)").arg(lock)),
              qPrintable(log));
     QVERIFY(!log.contains(QLatin1String("cache entry busy")));
+}
+
+void TestStuckStart::frozenWindowIsNamed()
+{
+    startFirst();
+    // Hung, as a window that does not answer is.
+    QVERIFY(freeze(m_first));
+
+    QTemporaryDir folder;
+    const QString here = QDir(folder.path()).canonicalPath();
+    QProcess second;
+    second.setWorkingDirectory(here);
+    QElapsedTimer timer;
+    timer.start();
+    second.start(program(), {QStringLiteral("talk.pptx"), QStringLiteral("other talk.pptx")});
+    QVERIFY(second.waitForStarted());
+    QByteArray error;
+    const bool told = waitForError(second, QStringLiteral("Close it and start vorpane again."), &error, 30000);
+    const qint64 toldMs = timer.elapsed();
+    QVERIFY2(told, qPrintable(QStringLiteral("ended with %1 after %2 ms, saying: %3")
+                                  .arg(second.state() == QProcess::NotRunning ? second.exitCode() : -1)
+                                  .arg(toldMs)
+                                  .arg(QString::fromLocal8Bit(error))));
+    // Told while the window is still frozen, within waitForError's limit.
+    qInfo("the start said so after %lld ms", toldMs);
+    // Its words, with the presentations it could not hand over.
+    const QString text = QString::fromLocal8Bit(error);
+    QVERIFY2(text.contains(kFrozen + QStringLiteral(", so it did not receive these presentations:\n") + here
+                           + QStringLiteral("/talk.pptx\n") + here + QStringLiteral("/other talk.pptx\n")),
+             qPrintable(text));
+    // The same words in a message box; once it is closed the start ends, failed.
+    QVERIFY(second.state() == QProcess::Running);
+    QVERIFY(answerMessageBox(second));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 1);
+    QVERIFY(!second.readAllStandardOutput().contains("command:close splash screen"));
+
+    // The window runs again: it does not take what the start said it did not receive.
+    QCOMPARE(::kill(pid_t(m_first.processId()), SIGCONT), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(logText().contains(QLatin1String("gave up before its hand-over was taken")), 30000);
+    QVERIFY2(!logText().contains(kTaskLine + here), qPrintable(logText()));
+    QCOMPARE(m_first.state(), QProcess::Running);
+}
+
+void TestStuckStart::resumedWindowTakesHandOver()
+{
+    const QString deck = deckCopy(QStringLiteral("handed over.pptx"));
+    QVERIFY(!deck.isEmpty());
+    startFirst();
+    QVERIFY(freeze(m_first));
+    QTest::qWait(1000);
+    QCOMPARE(::kill(pid_t(m_first.processId()), SIGCONT), 0);
+
+    QProcess second;
+    QElapsedTimer timer;
+    timer.start();
+    second.start(program(), {deck});
+    QVERIFY(second.waitForFinished(30000));
+    qInfo("the hand-over ended after %lld ms", timer.elapsed());
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    // Silently.
+    const QByteArray error = second.readAllStandardError();
+    QVERIFY2(!error.contains("does not answer"), error.constData());
+    QTRY_VERIFY_WITH_TIMEOUT(logText().contains(kTaskLine + deck), 30000);
 }
 
 ZO_TEST_MAIN_CORE_BIN(TestStuckStart)

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <csignal>
 #include <cstdio>
 
 // Runs under a real X display. The program starts copies of itself as the
@@ -30,6 +31,7 @@ private slots:
     void withoutRuntimeFolderInPrivateFolder();
     void silentInstanceIsNamed_data();
     void silentInstanceIsNamed();
+    void frozenInstanceIsNamed();
 
 private:
     QStringList m_args;
@@ -206,8 +208,10 @@ void TestSingleInstance::silentInstanceIsNamed_data()
     QTest::addColumn<QByteArray>("text");
     QTest::newRow("presentations given")
         << QStringList{QStringLiteral("deck.pptx")}
-        << QByteArray("dialog: vorpane is already running but does not answer, so it did not receive the "
-                      "presentations. Close it and start vorpane again.");
+        << QByteArray("dialog: vorpane is already running but does not answer, so it did not receive these "
+                      "presentations:\n")
+            + QFile::encodeName(QDir::current().absoluteFilePath(QStringLiteral("deck.pptx")))
+            + QByteArray("\n\nClose it and start vorpane again.");
     QTest::newRow("nothing given") << QStringList{}
                                    << QByteArray("dialog: vorpane is already running but does not answer. "
                                                  "Close it and start vorpane again.");
@@ -232,6 +236,44 @@ void TestSingleInstance::silentInstanceIsNamed()
     const int code = startSecond(id, extra, QString(), &output);
     QVERIFY2(output.contains(text), output.constData());
     QCOMPARE(code, 5);
+    holder.kill();
+    holder.waitForFinished();
+}
+
+void TestSingleInstance::frozenInstanceIsNamed()
+{
+    const QString id = QStringLiteral("-zo-test-frozen");
+    QProcess holder;
+    holder.start(QCoreApplication::applicationFilePath(), QStringList{"--hold", id});
+    QVERIFY(waitForLine(holder, "ready"));
+    // Hung: it listens (the system accepts the connection) but never reads.
+    QCOMPARE(::kill(pid_t(holder.processId()), SIGSTOP), 0);
+    QByteArray output;
+    QElapsedTimer timer;
+    timer.start();
+    const int code = startSecond(id, {QStringLiteral("frozen.pptx")}, QString(), &output);
+    const qint64 elapsed = timer.elapsed();
+    QVERIFY2(output.contains("dialog: vorpane is already running but does not answer, so it did not receive these "
+                             "presentations:\n"
+                             + QFile::encodeName(QDir::current().absoluteFilePath(QStringLiteral("frozen.pptx")))),
+             output.constData());
+    QCOMPARE(code, 5);
+    // It waited for the answer a while before it gave up.
+    QVERIFY2(elapsed >= 4000, QByteArray::number(elapsed).constData());
+
+    // Running again, it takes the next hand-over, but not what the start
+    // before said it did not receive.
+    QCOMPARE(::kill(pid_t(holder.processId()), SIGCONT), 0);
+    QCOMPARE(startSecond(id, {QStringLiteral("next.pptx")}), 0);
+    QByteArray seen;
+    QElapsedTimer waited;
+    waited.start();
+    while (!seen.contains("next.pptx") && waited.elapsed() < 20000) {
+        holder.waitForReadyRead(200);
+        seen += holder.readAllStandardOutput();
+    }
+    QVERIFY2(seen.contains("next.pptx"), seen.constData());
+    QVERIFY2(!seen.contains("frozen.pptx"), seen.constData());
     holder.kill();
     holder.waitForFinished();
 }
