@@ -8,6 +8,9 @@
 #include "zotestenv.h"
 
 #include <QAccessible>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QtTest>
@@ -26,6 +29,7 @@ private slots:
     void cellsReadWhatTheyShow_data();
     void cellsReadWhatTheyShow();
     void checkBoxCarriesNameAndState();
+    void screenReaderHearsTheList();
 
 private:
     ZomTaskItem *addTask(const QString &name);
@@ -212,6 +216,59 @@ void TestTaskAccess::checkBoxCarriesNameAndState()
     QVERIFY(box->state().checkable);
     QVERIFY(!box->state().checked);
     QCOMPARE(box->text(QAccessible::Name), QStringLiteral("second talk"));
+}
+
+// Through the real accessibility bus, as a screen reader meets the list:
+// run by tst_taskaccess_atspi on an X display with its own session bus.
+void TestTaskAccess::screenReaderHearsTheList()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("needs an X display and the accessibility bus (tst_taskaccess_atspi)");
+    ZomTaskItem *done = addTask(QStringLiteral("finished talk"));
+    done->setStatusData(int(ResultDone), ZomTaskItem::ResultRole);
+    done->setStatusData(int(Zom::TaskDone), ZomTaskItem::StateRole);
+    addTask(QStringLiteral("second talk"));
+    const int checkColumn = m_model->columnOfKey(QStringLiteral("_checkbox"));
+    const int statusColumn = m_model->columnOfKey(QStringLiteral("status"));
+    m_view->resizeColumns(false);
+
+    QProcess reader;
+    // The system's Python, which has the screen reader's library.
+    reader.start(QStringLiteral("/usr/bin/python3"), {qEnvironmentVariable("VORPANE_ATSPI_READER"),
+                                             QString::number(QCoreApplication::applicationPid()),
+                                             QString::number(checkColumn), QString::number(statusColumn)});
+    QVERIFY2(reader.waitForStarted(), "python3 is missing");
+    QString heard;
+    const auto listen = [&] {
+        heard += QString::fromUtf8(reader.readAllStandardOutput());
+        return heard;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(listen().contains(QLatin1String("READY")) || reader.state() == QProcess::NotRunning,
+                              qPrintable(QStringLiteral("the reader read the list; it said: ") + heard), 120000);
+    QVERIFY2(heard.contains(QLatin1String("READY")),
+             qPrintable(heard + QString::fromUtf8(reader.readAllStandardError())));
+    const auto line = [](int row, int column, const QString &name) {
+        return QStringLiteral("CELL %1 %2 %3\n").arg(row).arg(column).arg(name);
+    };
+    QVERIFY2(heard.contains(line(0, statusColumn, QStringLiteral("Done"))), qPrintable(heard));
+    QVERIFY2(heard.contains(line(1, statusColumn, QStringLiteral("-"))), qPrintable(heard));
+    QVERIFY2(heard.contains(line(0, checkColumn, QStringLiteral("finished talk"))), qPrintable(heard));
+    QVERIFY2(heard.contains(line(1, checkColumn, QStringLiteral("second talk"))), qPrintable(heard));
+    // Checked; Qt 5's bridge does not pass "checkable" on (the cell has it, see above).
+    QVERIFY2(heard.contains(QRegularExpression(QStringLiteral("STATE 1 [01] 1\n"))), qPrintable(heard));
+
+    // The reader hears the check box change; until its listener is known to
+    // the program the change is told to nobody, so it is made again.
+    const QModelIndex box = m_model->index(1, checkColumn);
+    for (int attempt = 0; attempt < 20 && !listen().contains(QLatin1String("CHANGED")); ++attempt) {
+        const bool checked = m_model->data(box, Qt::CheckStateRole).toInt() == Qt::Checked;
+        m_model->setData(box, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+        QTest::qWait(3000);
+    }
+    const bool checked = m_model->data(box, Qt::CheckStateRole).toInt() == Qt::Checked;
+    QVERIFY2(heard.contains(QStringLiteral("CHANGED second talk %1").arg(int(checked))), qPrintable(heard));
+    // The program keeps answering the bus while the reader ends.
+    QTRY_VERIFY_WITH_TIMEOUT(reader.state() == QProcess::NotRunning, 60000);
 }
 
 ZO_TEST_MAIN_BIN(TestTaskAccess)
