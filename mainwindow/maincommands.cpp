@@ -183,6 +183,12 @@ void MainWindow::openLog()
         connect(m_currentView, QOverload<const QModelIndex &, const QModelIndex &>::of(&ZomTaskItemView::currentItemChanged),
                 m_logWidget, &LogWidget::setCurrentItem);
     }
+    // The log of the task the user has selected, not of the list's first.
+    const QModelIndexList rows = selectedRows();
+    if (!rows.isEmpty())
+        m_logWidget->setCurrentItem(rows.contains(m_currentView->currentIndex().siblingAtColumn(0))
+                                        ? m_currentView->currentIndex()
+                                        : rows.first());
     m_logWidget->show();
 }
 

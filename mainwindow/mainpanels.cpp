@@ -28,6 +28,8 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -68,9 +70,19 @@ void MainWindow::initProfilePanel()
 
     m_profileWidget = new ZoProfilePropertyWidget(nullptr);
     m_profileWidget->setProfileManager(m_profileManager);
+    // On a low screen the panel scrolls rather than crushing its controls.
+    auto *scroller = new QScrollArea(m_propFrame);
+    scroller->setObjectName(QStringLiteral("propScrollArea"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setWidgetResizable(true);
+    scroller->setWidget(m_profileWidget);
+    scroller->viewport()->setAutoFillBackground(false);
+    scroller->setMinimumWidth(m_profileWidget->minimumSizeHint().width()
+                              + scroller->verticalScrollBar()->sizeHint().width());
     auto *panel = new QVBoxLayout(m_propFrame);
     panel->setContentsMargins(0, 0, 0, 0);
-    panel->addWidget(m_profileWidget);
+    panel->addWidget(scroller);
 
     m_profileModel = new ZoProfileModel(this);
     m_profileModel->setIconPath(ZoPref::skinDir() + QStringLiteral("/app_") + ZoPref::appCode()

@@ -82,7 +82,7 @@ MainWindow::MainWindow(QWidget *parent)
     setTaskViewMode(g_pptUsable ? ZoPref::value(QStringLiteral("taskviewlisttype"), false).toBool() : true);
     m_listView->loadGettingStartedImage();
     m_iconView->loadGettingStartedImage();
-    setMinimumSize(kMinimumWidth, kMinimumHeight);
+    setMinimumSizeOnScreen(QSize(kMinimumWidth, kMinimumHeight));
     resizeForFirstStart();
     ui->actionRun_Background->setVisible(false);
     if (ZoPref::value(QStringLiteral("FirstRun"), QStringLiteral("default")).toString() != QLatin1String("0")) {
@@ -326,9 +326,7 @@ void MainWindow::resizeForFirstStart()
 {
     if (!ZoPref::value(QStringLiteral("right_frame_visible"), QString()).toString().isEmpty())
         return;
-    QWidget *frame = widgetFrame();
-    const QSize decoration = frame->frameGeometry().size() - frame->rect().size();
-    frame->resize(kFirstStartFrameSize - decoration);
+    setFirstFrameSize(kFirstStartFrameSize);
 }
 
 QSize MainWindow::sizeHint() const

@@ -590,7 +590,8 @@ void ZoProfilePropertyWidget::setMusicFileControlsEnabled(bool enabled)
 
 void ZoProfilePropertyWidget::setMusicFile()
 {
-    const QString folder = ZoPref::value(QStringLiteral("last_openfile_dir"), Zo::musicPath()).toString();
+    const QString folder =
+        Zo::chooserFolder(ZoPref::value(QStringLiteral("last_openfile_dir")).toString(), Zo::musicPath());
     const QString path = ZoFileDialogs::getOpenFileName(this, tr("My Documents\\My Music"), folder, m_musicFilter);
     if (path.isEmpty() || !Vorpaneunits::IsFolderNameValid(path) || refuseForeignName(path, this))
         return;

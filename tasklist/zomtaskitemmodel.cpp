@@ -2,6 +2,7 @@
 
 #include "pptsummarythread.h"
 #include "zolog.h"
+#include "zomtaskstatusdelegate.h"
 #include "zoprofilemanager.h"
 #include "zoskin.h"
 #include "zoapplication.h"
@@ -233,6 +234,8 @@ QVariant ZomTaskItemModel::data(const QModelIndex &index, int role) const
         return item->isAvailable() ? QVariant() : QVariant(QColor(0, 0, 0, 90));
     case Qt::CheckStateRole:
         return key == QLatin1String("_checkbox") ? QVariant(item->checkState()) : QVariant();
+    case Qt::AccessibleTextRole:
+        return accessibleText(index);
     case ZomTaskItem::StatusRole:
         return item->statusData(ZomTaskItem::StatusRole);
     case LastColumnRole:
@@ -240,6 +243,23 @@ QVariant ZomTaskItemModel::data(const QModelIndex &index, int role) const
     default:
         return QVariant();
     }
+}
+
+// A screen reader hears what the cell shows (the status text of the
+// status role is not what its delegate paints), and a check box is named
+// by its task.
+QString ZomTaskItemModel::accessibleText(const QModelIndex &index) const
+{
+    ZomTaskItem *item = getItem(index);
+    const QString key = keyOfColumn(index.column());
+    if (key == QLatin1String("_checkbox"))
+        return item->data(QStringLiteral("name")).toString();
+    if (key == QLatin1String("status")) {
+        ZomTaskStatus status;
+        status.fromVariant(item->statusData(ZomTaskItem::StatusRole));
+        return ZomTaskStatusDelegate::cellText(status);
+    }
+    return data(index, Qt::DisplayRole).toString();
 }
 
 bool ZomTaskItemModel::setData(const QModelIndex &index, const QVariant &value, int role)

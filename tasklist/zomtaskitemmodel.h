@@ -189,6 +189,7 @@ private:
     template <typename Start>
     void nextWalk(const QModelIndex &parent, Start startTask);
     void endRun();
+    QString accessibleText(const QModelIndex &index) const;
     void createImportThread();
     void startImportThread();
 

@@ -27,6 +27,7 @@
 #include "zotexts.h"
 
 #include <QAbstractProxyModel>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -424,8 +425,6 @@ void ZomTaskItemView::showProperties()
 
 void ZomTaskItemView::retranslate()
 {
-    if (statusDelegate)
-        statusDelegate->retranslate();
     if (noticeBox)
         noticeBox->setMessage(tr(noticeTexts.at(0).toUtf8().constData()), tr(noticeTexts.at(1).toUtf8().constData()));
     resizeColumns(false);
@@ -900,6 +899,28 @@ void ZomTaskItemView::currentChanged(const QModelIndex &current, const QModelInd
     ZomTaskItemModel *m = itemModel();
     if (m)
         emit currentItemChanged(m->sourceIndex(current), m->sourceIndex(previous));
+}
+
+// A task's check box is a cell of the list; a screen reader hears it
+// change as it hears a check box. The model changes a check state one cell
+// at a time.
+void ZomTaskItemView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QVector<int> &roles)
+{
+    QTreeView::dataChanged(topLeft, bottomRight, roles);
+    ZomTaskItemModel *m = itemModel();
+    if (thumbnailMode || !m || topLeft != bottomRight
+        || topLeft.column() != m->columnOfKey(QStringLiteral("_checkbox")))
+        return;
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(this);
+    QAccessibleInterface *cell = list && list->tableInterface()
+                                     ? list->tableInterface()->cellAt(topLeft.row(), topLeft.column())
+                                     : nullptr;
+    if (!cell)
+        return;
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(cell, changed);
+    QAccessible::updateAccessibility(&event);
 }
 
 void ZomTaskItemView::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)

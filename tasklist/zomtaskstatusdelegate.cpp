@@ -13,14 +13,27 @@ ZomTaskStatusDelegate::ZomTaskStatusDelegate(QObject *parent, const QColor &grid
                                              bool horizontal)
     : ZomTaskItemDelegate(parent, gridColor, lineWidth, vertical, horizontal)
 {
-    retranslate();
 }
 
-void ZomTaskStatusDelegate::retranslate()
+QString ZomTaskStatusDelegate::cellText(const ZomTaskStatus &status)
 {
-    m_words = QStringList{QObject::tr("Importing"), QObject::tr("Waiting"), QObject::tr("Pending"),
-                          QObject::tr("Done"),      QObject::tr("Failed"),  QObject::tr("Abort"),
-                          QObject::tr("Pause")};
+    switch (status.state) {
+    case Zom::TaskWorking:
+    case Zom::TaskPaused:
+        if (status.progress < 0.1 || status.progress > 100.0)
+            return QString();
+        if (status.state == Zom::TaskPaused)
+            return QObject::tr("Pause");
+        return QStringLiteral("%1%").arg(status.progress, 0, 'f', 1, QLatin1Char(' '));
+    case Zom::TaskInfo: return QObject::tr("Importing");
+    case Zom::TaskIdle: return QStringLiteral("-");
+    case Zom::TaskWaiting: return QObject::tr("Waiting");
+    case Zom::TaskPending: return QObject::tr("Pending");
+    case Zom::TaskDone: return QObject::tr("Done");
+    case Zom::TaskFailed: return QObject::tr("Failed");
+    case Zom::TaskAbort: return QObject::tr("Abort");
+    default: return QString();
+    }
 }
 
 void ZomTaskStatusDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -49,6 +62,7 @@ void ZomTaskStatusDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
                                  ? textColor.value<QColor>()
                                  : option.palette.color(QPalette::Text);
 
+    const QString text = cellText(status);
     const bool barState = status.state == Zom::TaskWorking || status.state == Zom::TaskPaused;
     if (barState && status.progress >= 0.0 && status.progress <= 100.0) {
         const int left = textRect.left();
@@ -59,34 +73,18 @@ void ZomTaskStatusDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
         if (filled > 0)
             painter->drawPixmap(QRect(QPoint(left, textRect.top()), QPoint(left + filled - 1, textRect.bottom())),
                                 ZomTaskStatus::progressPixmap());
-        if (status.progress >= 0.1) {
-            QString text;
-            if (status.state == Zom::TaskWorking) {
-                text = QStringLiteral("%1%").arg(status.progress, 0, 'f', 1, QLatin1Char(' '));
+        if (!text.isEmpty()) {
+            if (status.state == Zom::TaskWorking)
                 painter->setBackgroundMode(Qt::TransparentMode);
-            } else {
-                text = m_words.at(Pause);
-            }
             painter->setPen(cellColor);
             painter->drawText(textRect, Qt::AlignHCenter | Qt::AlignVCenter, text);
         }
     } else {
-        QString text;
-        bool red = false;
-        switch (status.state) {
-        case Zom::TaskInfo: text = m_words.at(Importing); break;
-        case Zom::TaskIdle: text = QStringLiteral("-"); break;
-        case Zom::TaskWaiting: text = m_words.at(Waiting); break;
-        case Zom::TaskPending: text = m_words.at(Pending); break;
-        case Zom::TaskDone: text = m_words.at(Done); break;
-        case Zom::TaskFailed: text = m_words.at(Failed); red = true; break;
-        case Zom::TaskAbort: text = m_words.at(Abort); red = true; break;
-        default:
+        if (text.isEmpty()) {
             ZO_LOG_POS("ZomTaskStatusDelegate::paint");
             writeLog("%s", "");
-            break;
         }
-        if (red)
+        if (status.state == Zom::TaskFailed || status.state == Zom::TaskAbort)
             painter->setPen(QColor(QStringLiteral("#FF0000")));
         else
             painter->setPen(selected ? QColor(QStringLiteral("#FFFFFF")) : cellColor);

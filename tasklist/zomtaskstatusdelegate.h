@@ -2,7 +2,9 @@
 
 #include "zomtaskitemdelegate.h"
 
-#include <QStringList>
+#include <QString>
+
+struct ZomTaskStatus;
 
 // Paints the task list's "status" column: a progress bar with its
 // percentage while a task works or is paused, a status word otherwise.
@@ -15,11 +17,8 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
-    // The status words in the current language.
-    void retranslate();
-
-private:
-    enum Word { Importing, Waiting, Pending, Done, Failed, Abort, Pause, WordCount };
-
-    QStringList m_words;
+    // What the status cell shows for the status, in the current language:
+    // the percentage or "Pause" over a bar, a status word otherwise; empty
+    // where it shows no text. A screen reader is told the same.
+    static QString cellText(const ZomTaskStatus &status);
 };

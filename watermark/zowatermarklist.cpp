@@ -152,18 +152,31 @@ void ZoWatermarkSettingWidget::addListRow(bool checked, bool isText, const QStri
     if (isText) {
         row = new ZoListItemWidget(true, true, ZoListItemWidget::tr("Add Text Watermark..."), text,
                                    "textwatermark.ico", nullptr);
-        item->setToolTip(textRowToolTip(text));
     } else {
         row = new ZoListItemWidget(true, false, QString(), QFileInfo(imagePath).fileName(), "imagewatermark.ico",
                                    nullptr);
         item->setToolTip(pictureRowToolTip(imagePath, oriw, orih));
     }
     item->setData(Qt::UserRole, isText);
+    if (isText) {
+        showTextOfRow(item, text);
+    } else {
+        item->setData(Qt::AccessibleTextRole, row->text());
+        item->setData(Qt::AccessibleDescriptionRole, tr("Picture Watermark"));
+    }
     row->setChecked(checked);
     m_list->setItemWidget(item, row);
     connect(row, &ZoListItemWidget::itemCheckChanged, this, &ZoWatermarkSettingWidget::on_itemChecked);
     if (isText)
         connect(row, &ZoListItemWidget::itemTextChanged, this, &ZoWatermarkSettingWidget::on_textwatermarkChanging);
+}
+
+void ZoWatermarkSettingWidget::showTextOfRow(QListWidgetItem *item, const QString &text)
+{
+    item->setToolTip(textRowToolTip(text));
+    // The row widget paints the text; the list item itself holds none.
+    item->setData(Qt::AccessibleTextRole, text.isEmpty() ? tr("Text Watermark") : text);
+    item->setData(Qt::AccessibleDescriptionRole, tr("Text Watermark"));
 }
 
 void ZoWatermarkSettingWidget::addRowForChild(int pos)
@@ -238,7 +251,7 @@ void ZoWatermarkSettingWidget::on_addImageWmBtn_clicked()
 {
     if (!model())
         return;
-    const QString start = ZoPref::value(kLastOpenPath, Zo::picturePath()).toString();
+    const QString start = Zo::chooserFolder(ZoPref::value(kLastOpenPath).toString(), Zo::picturePath());
     QString path = ZoFileDialogs::getOpenFileName(
         this, tr("Select Image File for Watermark"), start,
         tr("Image Files (*.bmp *.jpg *.png *.jpeg *.gif *.tiff);;All Files (*)"));
@@ -268,7 +281,7 @@ void ZoWatermarkSettingWidget::on_textwatermarkChanging(const QString &text)
     const int r = currentRow();
     if (r == -1)
         return;
-    m_list->item(r)->setToolTip(textRowToolTip(text));
+    showTextOfRow(m_list->item(r), text);
     if (model())
         model()->setValue(QStringLiteral("wm_textcontent"), text, kWatermark, r);
 }

@@ -517,7 +517,7 @@ void ZoWatermarkSettingWidget::slotDataChanged(const QString &datatype, const QS
             ZoListItemWidget *row = rowWidget(pos);
             if (row && row->text() != val.toString()) {
                 row->setText(val.toString());
-                m_list->item(pos)->setToolTip(textRowToolTip(val.toString()));
+                showTextOfRow(m_list->item(pos), val.toString());
             }
         } else if (key == QLatin1String("wm_imagewidth") || key == QLatin1String("wm_imageheight")) {
             QSpinBox *box = key == QLatin1String("wm_imagewidth") ? m_form->widthspinBox : m_form->heightSpinBox;

@@ -111,6 +111,8 @@ private:
     void moveCurrentItem(int from, int to);
     void followStructureChange(const QString &key, const QVariant &val, int pos);
     QString textRowToolTip(const QString &text) const;
+    // The tool tip and the name a screen reader reads of a text row.
+    void showTextOfRow(QListWidgetItem *item, const QString &text);
     QString pictureRowToolTip(const QString &path, int w, int h) const;
 
     ZoEffectListWidget *m_list = nullptr;

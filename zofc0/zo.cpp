@@ -24,10 +24,7 @@ QString picturePath()
 
 QString musicPath()
 {
-    const QString path = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
-    if (!path.isEmpty())
-        QDir().mkpath(path);
-    return path;
+    return QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
 }
 
 QString videoPath()
@@ -40,9 +37,9 @@ QString documentsPath()
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
-QString chooserFolder(const QString &remembered)
+QString chooserFolder(const QString &remembered, const QString &kindFolder)
 {
-    for (const QString &folder : {remembered, documentsPath()}) {
+    for (const QString &folder : {remembered, kindFolder}) {
         if (!folder.isEmpty() && QFileInfo(folder).isDir())
             return folder;
     }

@@ -7,13 +7,14 @@ namespace Zo {
 
 QString appDataPath();      // created; user profiles live in its "/user"
 QString picturePath();
-QString musicPath();        // created when missing
+QString musicPath();
 QString videoPath();
 QString documentsPath();
 // Where a chooser opens: the remembered folder while it exists, else the
-// documents folder when there is one, else the home folder. A folder that is
-// not there would stand in the chooser's name box.
-QString chooserFolder(const QString &remembered);
+// folder of its kind (documents unless given) when there is one, else the
+// home folder. A folder that is not there would stand in the chooser's name
+// box; none is made.
+QString chooserFolder(const QString &remembered, const QString &kindFolder = documentsPath());
 // "No program is set to open videos (.mp4) on this computer", and the like
 // for folders, web pages and other files.
 QString noProgramText(const QString &path);

@@ -2,11 +2,44 @@
 
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+namespace {
+
+// A chooser whose width does not follow its longest name: a name wider
+// than the field is shortened where it is shown.
+class ZoElidingComboBox : public QComboBox
+{
+public:
+    explicit ZoElidingComboBox(QWidget *parent) : QComboBox(parent)
+    {
+        setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        setMinimumContentsLength(kShownLetters);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+        option.currentText = fontMetrics().elidedText(option.currentText, Qt::ElideRight, field.width());
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+    }
+
+private:
+    static constexpr int kShownLetters = 40;
+};
+
+} // namespace
+
 ZoLogWindow::ZoLogWindow(QWidget *parent)
-    : ZoWidget(parent, Qt::Window), m_chooser(new QComboBox(this)), m_textView(new QTextEdit(this))
+    : ZoWidget(parent, Qt::Window), m_chooser(new ZoElidingComboBox(this)), m_textView(new QTextEdit(this))
 {
     m_chooser->setObjectName(QStringLiteral("chooser"));
     m_textView->setObjectName(QStringLiteral("textView"));

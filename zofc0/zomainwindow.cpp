@@ -97,6 +97,16 @@ QWidget *ZoMainWindow::widgetFrame() const
     return m_frame;
 }
 
+void ZoMainWindow::setFirstFrameSize(const QSize &outer)
+{
+    m_frame->setFirstOuterSize(outer);
+}
+
+void ZoMainWindow::setMinimumSizeOnScreen(const QSize &size)
+{
+    m_frame->setContentMinimumSize(size);
+}
+
 void ZoMainWindow::show(bool restoreGeometry)
 {
     if (restoreGeometry)

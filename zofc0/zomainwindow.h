@@ -22,6 +22,10 @@ public:
     // "menuFile" and "menuHelp" can take them.
     void initialize();
     QWidget *widgetFrame() const;
+    // The frame's size at its first showing, decoration included, and this
+    // window's designed smallest size; both as far as the screen has room.
+    void setFirstFrameSize(const QSize &outer);
+    void setMinimumSizeOnScreen(const QSize &size);
     void show(bool restoreGeometry);
 
     void enableUpdateUi(bool on);

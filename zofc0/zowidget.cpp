@@ -1,20 +1,8 @@
 #include "zowidget.h"
+#include "zoscreenfit.h"
 
 #include <QEvent>
 #include <QScreen>
-
-namespace {
-
-// The room the window manager's decoration takes around a window.
-QMargins decorationOf(const QWidget *window)
-{
-    const QRect inner = window->geometry();
-    const QRect outer = window->frameGeometry();
-    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                    outer.bottom() - inner.bottom());
-}
-
-} // namespace
 
 ZoWidget::ZoWidget(QWidget *parent, Qt::WindowFlags flags)
     : QFrame(parent, flags), ZoWidgetHelper(this)
@@ -42,9 +30,9 @@ void ZoWidget::placeOnScreen()
     const QRect area = screen->availableGeometry();
     // Not yet shown, the window knows no decoration of its own; its owner's
     // is the best guess.
-    QMargins decoration = decorationOf(this);
+    QMargins decoration = ZoScreenFit::decorationOf(this);
     if (decoration.isNull() && owner)
-        decoration = decorationOf(owner);
+        decoration = ZoScreenFit::decorationOf(owner);
 
     const QSize inner = size().boundedTo(area.size().shrunkBy(decoration)).expandedTo(minimumSize());
     if (inner != size())
@@ -52,9 +40,7 @@ void ZoWidget::placeOnScreen()
     QRect outer(frameGeometry().topLeft(), inner.grownBy(decoration));
     if (!testAttribute(Qt::WA_Moved))
         outer.moveCenter(owner ? owner->frameGeometry().center() : area.center());
-    outer.moveLeft(qMax(area.left(), qMin(outer.left(), area.right() + 1 - outer.width())));
-    outer.moveTop(qMax(area.top(), qMin(outer.top(), area.bottom() + 1 - outer.height())));
-    move(outer.topLeft());
+    move(ZoScreenFit::keptInside(outer, area));
 }
 
 void ZoWidget::retranslate()

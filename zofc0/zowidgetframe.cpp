@@ -1,8 +1,11 @@
 #include "zowidgetframe.h"
+#include "zoscreenfit.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QLayout>
+#include <QScreen>
 #include <QVBoxLayout>
 
 ZoWidgetFrame::ZoWidgetFrame(QWidget *parent, Qt::WindowFlags flags)
@@ -47,4 +50,66 @@ void ZoWidgetFrame::closeEvent(QCloseEvent *event)
     QCloseEvent ask;
     QCoreApplication::sendEvent(m_content, &ask);
     event->setAccepted(ask.isAccepted());
+}
+
+void ZoWidgetFrame::setFirstOuterSize(const QSize &size)
+{
+    m_firstOuterSize = size;
+    resize(size.shrunkBy(ZoScreenFit::decorationOf(this)));
+}
+
+void ZoWidgetFrame::setContentMinimumSize(const QSize &size)
+{
+    m_contentMinimum = size;
+    if (m_content)
+        m_content->setMinimumSize(size);
+}
+
+// The decoration is known only once the window manager has framed the
+// shown window, so the frame is fitted when it is shown and again then.
+bool ZoWidgetFrame::event(QEvent *event)
+{
+    const bool done = QWidget::event(event);
+    switch (event->type()) {
+    case QEvent::Show:
+        if (m_shownBefore)
+            m_firstOuterSize = QSize();
+        m_shownBefore = true;
+        m_awaitingDecoration = ZoScreenFit::decorationOf(this).isNull();
+        fitToScreen();
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+        if (m_awaitingDecoration && !ZoScreenFit::decorationOf(this).isNull()) {
+            m_awaitingDecoration = false;
+            fitToScreen();
+            m_firstOuterSize = QSize();
+        }
+        break;
+    default:
+        break;
+    }
+    return done;
+}
+
+void ZoWidgetFrame::fitToScreen()
+{
+    QScreen *screen = this->screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QMargins decoration = ZoScreenFit::decorationOf(this);
+    const QSize room = area.size().shrunkBy(decoration);
+    if (m_content && m_contentMinimum.isValid()) {
+        m_content->setMinimumSize(m_contentMinimum.boundedTo(room));
+        layout()->activate();   // the frame's own smallest size follows now, not later
+    }
+    QSize inner = m_firstOuterSize.isValid() ? m_firstOuterSize.shrunkBy(decoration) : size();
+    inner = inner.boundedTo(room).expandedTo(minimumSize());
+    if (inner != size())
+        resize(inner);
+    const QRect outer(frameGeometry().topLeft(), inner.grownBy(decoration));
+    // Where it fits, the window manager's placement stands.
+    if (!area.contains(outer))
+        move(ZoScreenFit::keptInside(outer, area));
 }

@@ -19,12 +19,26 @@ public:
     // manager asks for) triggers in place of hiding the frame.
     void setCloseAction(QAction *action);
     bool isBeingDestroyed() const { return m_destroying; }
+    // The size, decoration included, of the frame's first showing, as far
+    // as its screen has room for it.
+    void setFirstOuterSize(const QSize &size);
+    // The content's designed smallest size, made smaller where the screen
+    // has not that much room.
+    void setContentMinimumSize(const QSize &size);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
+    // The frame and its smallest size within the free area of its screen.
+    void fitToScreen();
+
     QPointer<QWidget> m_content;
     QPointer<QAction> m_closeAction;
     bool m_destroying = false;
+    QSize m_firstOuterSize;
+    QSize m_contentMinimum;
+    bool m_shownBefore = false;
+    bool m_awaitingDecoration = false;
 };

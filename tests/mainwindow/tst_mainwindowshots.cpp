@@ -9,6 +9,7 @@
 #include "zouninstallpptmsg.h"
 
 #include <QLabel>
+#include <QScreen>
 #include <QToolButton>
 #include <QtTest>
 
@@ -42,7 +43,9 @@ void TestMainWindowShots::emptyWindow()
     w->show(false);
     QVERIFY(QTest::qWaitForWindowExposed(w->widgetFrame()));
     w->updateUiNow();
-    QCOMPARE(w->widgetFrame()->frameGeometry().size(), QSize(820, 560));
+    // The first-start size, as far as the screen (800 x 600 headless) has room.
+    QCOMPARE(w->widgetFrame()->frameGeometry().size(),
+             QSize(820, 560).boundedTo(w->widgetFrame()->screen()->availableGeometry().size()));
     QVERIFY(currentView(w.get())->gettingStartedPicture() && !currentView(w.get())->gettingStartedPicture()->isNull());
     saveShot(w.get(), QStringLiteral("01-empty"));
 }

@@ -2,16 +2,21 @@
 #include "zo.h"
 #include "zofiledialogs.h"
 #include "zoprofilepropertymanager.h"
+#include "zoguichecks.h"
+#include "zopref.h"
 #include "zoscriptedanswers.h"
+#include "zostartfolder.h"
 #include "zotestenv.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -55,6 +60,8 @@ private slots:
     void companionFileIsRead();
     void musicFileWithEqualsSignStaysWhole();
     void musicDialogCancelAndBadFolder();
+    void musicDialogStartsWhereMusicIs_data();
+    void musicDialogStartsWhereMusicIs();
     void musicFileWithForeignNameIsTold();
     void fileNameEdit();
     void fileNameLeftByKeyboard_data();
@@ -331,8 +338,12 @@ void TestProfilePanel::musicDialogCancelAndBadFolder()
     task->profileData.userItem.usePPTSound = false;
     f.panel->putProfileData({task}, false);
     QSignalSpy edits(f.panel.get(), &ZoProfilePropertyWidget::userProfileItemChanged);
+    QVERIFY(QDir().mkpath(Zo::musicPath()));
+    QTemporaryDir chosen;
+    const QString good = chosen.path() + QStringLiteral("/good");
+    QVERIFY(QDir().mkpath(good));
     QStringList folders;
-    QStringList answers{QString(), QStringLiteral("/bad:folder/x.mp3"), QStringLiteral("/good/x.wav"), QString()};
+    QStringList answers{QString(), QStringLiteral("/bad:folder/x.mp3"), good + QStringLiteral("/x.wav"), QString()};
     ZoFileDialogs::setScript([&](const ZoFileDialogRequest &request) {
         folders << request.dir;
         const QString path = answers.takeFirst();
@@ -343,10 +354,52 @@ void TestProfilePanel::musicDialogCancelAndBadFolder()
         QTest::mouseClick(browse, Qt::LeftButton);
     ZoFileDialogs::setScript({});
     QCOMPARE(edits.count(), 1);
-    QCOMPARE(f.child<QLineEdit>(QStringLiteral("lineEdit"))->text(), QStringLiteral("/good/x.wav"));
+    QCOMPARE(f.child<QLineEdit>(QStringLiteral("lineEdit"))->text(), good + QStringLiteral("/x.wav"));
     QCOMPARE(folders.at(0), Zo::musicPath());
     QCOMPARE(folders.at(2), Zo::musicPath());
-    QCOMPARE(folders.at(3), QStringLiteral("/good"));
+    QCOMPARE(folders.at(3), good);
+}
+
+void TestProfilePanel::musicDialogStartsWhereMusicIs_data()
+{
+    ZoStartFolder::addRows();
+}
+
+// The background music chooser opens where something is, and opening it
+// makes no folder.
+void TestProfilePanel::musicDialogStartsWhereMusicIs()
+{
+    QFETCH(bool, realDialog);
+    QTemporaryDir scratch;
+    const ZoStartFolder::Case c = ZoStartFolder::prepare(QStringLiteral("MUSIC"), QStringLiteral("Music"), scratch.path());
+    if (c.remembered.isEmpty())
+        QSettings(ZoPref::filePath(), QSettings::IniFormat).remove(QStringLiteral("last_openfile_dir"));
+    else
+        ZoPref::setValue(QStringLiteral("last_openfile_dir"), c.remembered);
+    const QStringList before = ZoStartFolder::homeFolders();
+    PanelFixture f;
+    ZomTaskItemData *task = f.addTask(f.profileUrl(QStringLiteral("avi")), QStringLiteral("t"));
+    task->profileData.userItem.usePPTSound = false;
+    f.panel->putProfileData({task}, false);
+    auto *browse = f.child<QAbstractButton>(QStringLiteral("musicFileBrowseBtn"));
+    QString asked = QStringLiteral("(no dialog)");
+    ZoFileDialogs::setScript([&](const ZoFileDialogRequest &request) {
+        asked = request.dir;
+        return ZoFileDialogAnswer();
+    });
+    QTest::mouseClick(browse, Qt::LeftButton);
+    ZoFileDialogs::setScript({});
+    QCOMPARE(asked, c.expected);
+    QCOMPARE(ZoStartFolder::homeFolders(), before);
+    if (!realDialog)
+        return;
+
+    ZoGuiChecks::FileDialogWatch watch(QStringLiteral("profilepanel/music-dialog-%1.png").arg(QTest::currentDataTag()));
+    QTest::mouseClick(browse, Qt::LeftButton);
+    QVERIFY(watch.seen());
+    QCOMPARE(watch.nameBox(), QString());
+    QCOMPARE(watch.folder(), c.expected);
+    QCOMPARE(ZoStartFolder::homeFolders(), before);
 }
 
 // Music whose file name is no UTF-8 would be skipped by the mixer and the

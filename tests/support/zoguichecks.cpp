@@ -1,8 +1,11 @@
 #include "zoguichecks.h"
+#include "zotestenv.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -72,6 +75,27 @@ QStringList controlsWithoutAccessibleName(QWidget *root)
                                                   : w->objectName());
     }
     return missing;
+}
+
+FileDialogWatch::FileDialogWatch(const QString &screenshot) : m_screenshot(screenshot)
+{
+    QObject::connect(&m_poll, &QTimer::timeout, [this] { look(); });
+    m_poll.start(10);
+}
+
+void FileDialogWatch::look()
+{
+    auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+    if (!dialog)
+        return;
+    m_poll.stop();
+    m_seen = true;
+    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    m_nameBox = name ? name->text() : QStringLiteral("(no name box)");
+    m_folder = dialog->directory().absolutePath();
+    if (!m_screenshot.isEmpty())
+        dialog->grab().save(ZoTestEnv::artifactPath(m_screenshot));
+    dialog->reject();
 }
 
 } // namespace ZoGuiChecks

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <QTimer>
 
 class QWidget;
 
@@ -15,5 +16,27 @@ QStringList visibleTexts(QWidget *root);
 // Object names (or class names) of the visible controls whose accessible
 // name is empty.
 QStringList controlsWithoutAccessibleName(QWidget *root);
+
+// Watches for the next real file dialog, notes the folder it opens in and
+// the text of its name box, saves its picture when a name is given
+// (ZoTestEnv::artifactPath) and cancels it.
+class FileDialogWatch
+{
+public:
+    explicit FileDialogWatch(const QString &screenshot = QString());
+
+    bool seen() const { return m_seen; }
+    QString folder() const { return m_folder; }
+    QString nameBox() const { return m_nameBox; }
+
+private:
+    void look();
+
+    QTimer m_poll;
+    QString m_screenshot;
+    bool m_seen = false;
+    QString m_folder;
+    QString m_nameBox;
+};
 
 } // namespace ZoGuiChecks

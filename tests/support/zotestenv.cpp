@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -126,6 +127,27 @@ QString ZoTestEnv::foreignNamesText(const QStringList &shownPaths)
     for (const QString &path : shownPaths)
         lines << QStringLiteral("the name of %1 is not valid UTF-8; rename the file").arg(path);
     return lines.join(QLatin1Char('\n'));
+}
+
+void ZoTestEnv::setXdgUserDir(const QString &kind, const QString &path)
+{
+    QFile file(envPath("XDG_CONFIG_HOME", QDir::homePath() + QStringLiteral("/.config"))
+               + QStringLiteral("/user-dirs.dirs"));
+    const QString key = QStringLiteral("XDG_%1_DIR=").arg(kind);
+    QStringList lines;
+    if (file.open(QIODevice::ReadOnly))
+        lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    file.close();
+    lines.erase(std::remove_if(lines.begin(), lines.end(), [&](const QString &line) { return line.startsWith(key); }),
+                lines.end());
+    if (!path.isEmpty())
+        lines << key + QLatin1Char('"') + path + QLatin1Char('"');
+    if (lines.isEmpty()) {
+        file.remove();
+        return;
+    }
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(lines.join(QLatin1Char('\n')).toUtf8() + '\n');
 }
 
 QString ZoTestEnv::othersFolder(const QString &parent)

@@ -42,6 +42,10 @@ public:
     // What the program says of such names, one line each.
     static QString foreignNamesText(const QStringList &shownPaths);
 
+    // Names the user's folder of a kind ("PICTURES", "MUSIC") in the XDG
+    // user-dirs.dirs of this environment; an empty path drops the naming.
+    static void setXdgUserDir(const QString &kind, const QString &path);
+
     // A folder that belongs to another user, open to all so that only its
     // owner can keep anything out: made in parent and given away when the
     // tests run as root, else root's own /usr. Empty when it cannot be made.

@@ -4,6 +4,7 @@
 #include "zommessagebox.h"
 #include "tasklistfixture.h"
 #include "zofiledialogs.h"
+#include "zoguichecks.h"
 #include "zomtaskitem.h"
 #include "zomtaskitemdelegate.h"
 #include "zomtaskitemmodel.h"
@@ -17,7 +18,6 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMimeData>
@@ -695,24 +695,11 @@ void TestTaskView::fileDialogStartsInAFolderThatExists()
 
     // The dialog itself: in that folder, with nothing in its name box.
     ZoFileDialogs::setScript({});
-    QString nameBox = QStringLiteral("(no dialog)");
-    QString shown;
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, this, [&] {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        poll.stop();
-        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        nameBox = name ? name->text() : QStringLiteral("(no name box)");
-        shown = dialog->directory().absolutePath();
-        dialog->grab().save(ZoTestEnv::artifactPath(QStringLiteral("taskviews/add-files-dialog.png")));
-        dialog->reject();
-    });
-    poll.start(10);
+    ZoGuiChecks::FileDialogWatch watch(QStringLiteral("taskviews/add-files-dialog.png"));
     m_view->addFiles(m_view, QModelIndex(), QStringLiteral("transcode"), QVariant());
-    QCOMPARE(nameBox, QString());
-    QCOMPARE(shown, expected);
+    QVERIFY(watch.seen());
+    QCOMPARE(watch.nameBox(), QString());
+    QCOMPARE(watch.folder(), expected);
 }
 
 // Files and folders dropped from outside: the folder's own presentations

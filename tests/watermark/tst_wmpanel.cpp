@@ -4,14 +4,18 @@
 #include "zofiledialogs.h"
 #include "zolistitemwidget.h"
 #include "zopref.h"
+#include "zoguichecks.h"
 #include "zoscriptedanswers.h"
+#include "zostartfolder.h"
 #include "zotestenv.h"
 #include "zowatermarksettingwidget.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
@@ -93,8 +97,11 @@ private slots:
     void textControlsFollowModel();
     void addingTextWatermarks();
     void toolTipsShowUserTextLiterally();
+    void rowsAreReadAsShown();
     void addingPictures();
     void pictureWithForeignNameIsTold();
+    void pictureDialogStartsWherePicturesAre_data();
+    void pictureDialogStartsWherePicturesAre();
     void deleting();
     void movingWithRepeat();
     void holdingRepeatsOnItsOwn();
@@ -351,6 +358,50 @@ void TestWmPanel::addingTextWatermarks()
     WmTest::saveScreenshot(p.panel.get(), "watermark-panel-text");
 }
 
+// The rows paint their texts in widgets of their own; a screen reader
+// reads the list's items, which must carry the same texts.
+void TestWmPanel::rowsAreReadAsShown()
+{
+    Panel p;
+    p.panel->show();
+    QVERIFY(QTest::qWaitForWindowExposed(p.panel.get()));
+    const QString logo = WmTest::writePicture(m_dir.path() + "/named", "logo.png", QSize(200, 100), Qt::blue);
+    p.addPicture(logo, QSize(200, 100));
+    p.addText("CONFIDENTIAL");
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(p.list());
+    QVERIFY(list && list->tableInterface());
+    QCOMPARE(list->text(QAccessible::Name), QStringLiteral("Watermarks"));
+    const auto read = [&](int row) {
+        QAccessibleInterface *cell = list->tableInterface()->cellAt(row, 0);
+        return cell ? cell->text(QAccessible::Name) : QStringLiteral("(no row %1)").arg(row);
+    };
+    const auto shown = [&](int row) { return p.row(row)->findChildren<QLabel *>().last()->text(); };
+    QCOMPARE(read(0), QStringLiteral("CONFIDENTIAL"));
+    QCOMPARE(read(1), QStringLiteral("logo.png"));
+    QCOMPARE(read(0), shown(0));
+    QCOMPARE(read(1), shown(1));
+    QCOMPARE(list->tableInterface()->cellAt(1, 0)->text(QAccessible::Description), QStringLiteral("Picture Watermark"));
+
+    // Edited in its row, the text is read as it now shows.
+    p.list()->setCurrentRow(0);
+    p.list()->setFocus();
+    QTest::keyClick(p.list(), Qt::Key_F2);
+    auto *editor = p.row(0)->findChild<QLineEdit *>("waterLineEdit");
+    editor->selectAll();
+    QTest::keyClicks(editor, "SECRET");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCOMPARE(shown(0), QStringLiteral("SECRET"));
+    QCOMPARE(read(0), QStringLiteral("SECRET"));
+    // Changed through the model (undo, restore), too.
+    p.model->setValue("wm_textcontent", QStringLiteral("DRAFT"), WM, 0);
+    QCOMPARE(read(0), QStringLiteral("DRAFT"));
+    // A new text watermark has no text yet; its row is still named. (Without
+    // a reader listening, the list's interface does not follow inserted rows.)
+    QTest::mouseClick(p.child<QToolButton>("addTextWmBtn"), Qt::LeftButton);
+    QCOMPARE(p.list()->item(0)->data(Qt::AccessibleTextRole).toString(), QStringLiteral("Text Watermark"));
+    QCOMPARE(p.list()->item(1)->data(Qt::AccessibleTextRole).toString(), QStringLiteral("DRAFT"));
+}
+
 void TestWmPanel::toolTipsShowUserTextLiterally()
 {
     Panel p;
@@ -437,6 +488,44 @@ void TestWmPanel::pictureWithForeignNameIsTold()
     ZoFileDialogs::setScript({});
     QCOMPARE(answers.failures(), QStringList());
     QCOMPARE(answers.pending(), 0);
+    QCOMPARE(p.list()->count(), 0);
+}
+
+void TestWmPanel::pictureDialogStartsWherePicturesAre_data()
+{
+    ZoStartFolder::addRows();
+}
+
+// A start folder that is not there would stand in the dialog's name box,
+// where Enter answers "File not found"; and looking makes no folder.
+void TestWmPanel::pictureDialogStartsWherePicturesAre()
+{
+    QFETCH(bool, realDialog);
+    const ZoStartFolder::Case c = ZoStartFolder::prepare("PICTURES", "Pictures", m_dir.path());
+    if (c.remembered.isEmpty())
+        QSettings(ZoPref::filePath(), QSettings::IniFormat).remove("imagewatermarklastOpenpath");
+    else
+        ZoPref::setValue("imagewatermarklastOpenpath", c.remembered);
+    const QStringList before = ZoStartFolder::homeFolders();
+    Panel p;
+    QString asked = QStringLiteral("(no dialog)");
+    ZoFileDialogs::setScript([&](const ZoFileDialogRequest &r) {
+        asked = r.dir;
+        return ZoFileDialogAnswer();
+    });
+    QTest::mouseClick(p.child<QToolButton>("addImageWmBtn"), Qt::LeftButton);
+    ZoFileDialogs::setScript({});
+    QCOMPARE(asked, c.expected);
+    QCOMPARE(ZoStartFolder::homeFolders(), before);
+    if (!realDialog)
+        return;
+
+    ZoGuiChecks::FileDialogWatch watch(QStringLiteral("watermark/picture-dialog-%1.png").arg(QTest::currentDataTag()));
+    QTest::mouseClick(p.child<QToolButton>("addImageWmBtn"), Qt::LeftButton);
+    QVERIFY(watch.seen());
+    QCOMPARE(watch.nameBox(), QString());
+    QCOMPARE(watch.folder(), c.expected);
+    QCOMPARE(ZoStartFolder::homeFolders(), before);
     QCOMPARE(p.list()->count(), 0);
 }
 

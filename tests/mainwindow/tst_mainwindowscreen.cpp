@@ -1,0 +1,202 @@
+#include "mainwindowtestkit.h"
+
+#include "logwidget.h"
+#include "zoenginefakes.h"
+#include "zomtaskitem.h"
+#include "zomtaskitemdata.h"
+#include "zomtaskitemmodel.h"
+#include "zomtaskitemview.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QTextEdit>
+#include <QtTest>
+
+using namespace MainWindowTestKit;
+
+// The main window and the Log window on the screen they open on: their
+// first size and their smallest size lie within the free area of that
+// screen. Run headless (the offscreen screen is 800 x 600) and on X
+// displays of 800 x 600 and 1280 x 1024 under a window manager, whose
+// title bar and borders count too.
+class TestMainWindowScreen : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void mainWindowFitsTheScreen();
+    void logWindowShowsTheSelectedTaskOnScreen();
+
+private:
+    QProcess m_windowManager;
+    bool m_framed = false;   // a window manager draws title bars and borders
+};
+
+namespace {
+
+QString describe(const QRect &r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+QRect freeArea(QWidget *window)
+{
+    return window->screen()->availableGeometry();
+}
+
+QString screenName()
+{
+    const QSize size = QGuiApplication::primaryScreen()->size();
+    return QStringLiteral("%1-%2x%3").arg(QGuiApplication::platformName()).arg(size.width()).arg(size.height());
+}
+
+// The whole screen where a window manager draws frames, else the window.
+void saveScreen(QWidget *window, const QString &name)
+{
+    const QString path = ZoTestEnv::artifactPath(QStringLiteral("gui/%1-%2.png").arg(name, screenName()));
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        QGuiApplication::primaryScreen()->grabWindow(0).save(path);
+    else
+        window->grab().save(path);
+}
+
+bool decorated(QWidget *window)
+{
+    return window->frameGeometry() != window->geometry();
+}
+
+} // namespace
+
+void TestMainWindowScreen::initTestCase()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    QVERIFY2(m_windowManager.waitForStarted(), "openbox is missing (scripts/install-deps.sh installs it)");
+    QTRY_VERIFY_WITH_TIMEOUT(QProcess::execute(QStringLiteral("wmctrl"), {QStringLiteral("-m")}) == 0, 20000);
+    m_framed = true;
+}
+
+void TestMainWindowScreen::cleanupTestCase()
+{
+    if (m_windowManager.state() == QProcess::NotRunning)
+        return;
+    m_windowManager.terminate();
+    m_windowManager.waitForFinished(10000);
+}
+
+void TestMainWindowScreen::init()
+{
+    resetPrefs();
+}
+
+void TestMainWindowScreen::mainWindowFitsTheScreen()
+{
+    auto w = makeWindow();
+    QWidget *frame = w->widgetFrame();
+    w->show(false);
+    QVERIFY(QTest::qWaitForWindowExposed(frame));
+    if (m_framed)
+        QTRY_VERIFY_WITH_TIMEOUT(decorated(frame), 20000);
+    const QRect area = freeArea(frame);
+    QTRY_VERIFY2_WITH_TIMEOUT(area.contains(frame->frameGeometry()),
+                              qPrintable(QStringLiteral("the window %1 lies within the free area %2")
+                                             .arg(describe(frame->frameGeometry()), describe(area))),
+                              20000);
+    // The window as big as on the first start where the screen has room.
+    const QSize first(820, 560);
+    if (area.width() >= first.width() + 100 && area.height() >= first.height() + 100)
+        QCOMPARE(frame->frameGeometry().size(), first);
+    w->updateUiNow();
+    saveScreen(frame, QStringLiteral("main-window-first"));
+
+    // Made as small as it goes, it still fits, and nothing inside is cut
+    // off: the window's content is no bigger than the frame.
+    const QSize decoration = frame->frameGeometry().size() - frame->size();
+    const QSize smallest = frame->minimumSize() + decoration;
+    QVERIFY2(smallest.width() <= area.width() && smallest.height() <= area.height(),
+             qPrintable(QStringLiteral("the smallest window %1x%2 fits the free area %3")
+                            .arg(smallest.width()).arg(smallest.height()).arg(describe(area))));
+    frame->resize(frame->minimumSize());
+    QTRY_COMPARE_WITH_TIMEOUT(frame->size(), frame->minimumSize(), 20000);
+    QCOMPARE(w->size(), frame->size());
+    for (const char *name : {"startBtn", "browseButton", "openButton", "logButton", "profileComboBox"}) {
+        QWidget *control = child(w.get(), name);
+        const QRect inWindow(control->mapTo(w.get(), QPoint(0, 0)), control->size());
+        QVERIFY2(!control->isVisible() || w->rect().contains(inWindow),
+                 qPrintable(QStringLiteral("%1 at %2 lies inside the window %3x%4")
+                                .arg(QLatin1String(name), describe(inWindow))
+                                .arg(w->width()).arg(w->height())));
+    }
+    saveScreen(frame, QStringLiteral("main-window-smallest"));
+    closeWindow(w);
+}
+
+void TestMainWindowScreen::logWindowShowsTheSelectedTaskOnScreen()
+{
+    QTemporaryDir dir;
+    ZoFakeEngine engine;
+    auto w = makeWindow();
+    QWidget *frame = w->widgetFrame();
+    w->show(false);
+    QVERIFY(QTest::qWaitForWindowExposed(frame));
+    QStringList decks;
+    for (const char *name : {"first", "second", "third"}) {
+        decks << dir.filePath(QLatin1String(name) + QStringLiteral(".pptx"));
+        QFile file(decks.last());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("deck");
+    }
+    ZomTaskItemModel *model = taskModel(w.get());
+    model->addFileItems(decks, QModelIndex(), QStringLiteral("transcode"), QVariant(), QString(), false);
+    QTRY_COMPARE(model->rowCount(), 3);
+    QTRY_COMPARE(taskState(w.get(), 2), int(Zom::TaskIdle));
+    // A very long name, as a rename can give it.
+    const QString longName = QString(260, QLatin1Char('w'));
+    taskAt(w.get(), 1)->itemData()->setValue(QStringLiteral("name"), longName);
+    taskAt(w.get(), 1)->itemData()->logLines = QStringList{QStringLiteral("<b>the second task's line</b>")};
+    ZomTaskItemView *view = currentView(w.get());
+    view->setCurrentIndex(model->index(1, 0));
+    view->selectionModel()->select(model->index(1, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+
+    for (int opening = 1; opening <= 2; ++opening) {
+        invoke(w.get(), "on_showLogWindow");
+        auto *log = w->findChild<LogWidget *>();
+        QVERIFY(log);
+        QVERIFY(QTest::qWaitForWindowExposed(log));
+        if (m_framed)
+            QTRY_VERIFY_WITH_TIMEOUT(decorated(log), 20000);
+        auto *chooser = log->findChild<QComboBox *>(QStringLiteral("chooser"));
+        QCOMPARE(chooser->currentText(), longName);
+        QVERIFY(log->findChild<QTextEdit *>(QStringLiteral("textView"))->toPlainText().contains(
+            QStringLiteral("the second task's line")));
+        const QRect area = freeArea(log);
+        QTRY_VERIFY2_WITH_TIMEOUT(area.contains(log->frameGeometry()),
+                                  qPrintable(QStringLiteral("opening %1: the Log window %2 lies within the free area %3")
+                                                 .arg(opening)
+                                                 .arg(describe(log->frameGeometry()), describe(area))),
+                                  20000);
+        saveScreen(log, QStringLiteral("log-window-%1").arg(opening));
+        log->close();
+        QTRY_VERIFY(!log->isVisible());
+    }
+
+    // Another task selected while the Log window is closed: it opens on that one.
+    view->setCurrentIndex(model->index(2, 0));
+    view->selectionModel()->select(model->index(2, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    invoke(w.get(), "on_showLogWindow");
+    QCOMPARE(w->findChild<LogWidget *>()->findChild<QComboBox *>(QStringLiteral("chooser"))->currentText(),
+             QStringLiteral("third"));
+    closeWindow(w);
+}
+
+int main(int argc, char *argv[])
+{
+    return runWindowTest<TestMainWindowScreen>(argc, argv);
+}
+
+#include "tst_mainwindowscreen.moc"
