@@ -3,7 +3,9 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QShowEvent>
 #include <QVBoxLayout>
+#include <QWindow>
 
 ZoWidgetFrame::ZoWidgetFrame(QWidget *parent, Qt::WindowFlags flags)
     : QWidget(parent, flags | Qt::Window)
@@ -47,4 +49,21 @@ void ZoWidgetFrame::closeEvent(QCloseEvent *event)
     QCloseEvent ask;
     QCoreApplication::sendEvent(m_content, &ask);
     event->setAccepted(ask.isAccepted());
+}
+
+// A hidden window is one the window manager has let go: shown again, it is
+// placed anew by the window manager's own rule unless it asks for a place.
+// Qt asks only for a place the program chose, not for one the user gave
+// through the window manager, so the window asks for the geometry it had,
+// its client area as the window manager last reported it, before it is
+// mapped: the window manager puts the frame around it where it stood.
+void ZoWidgetFrame::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous()) {
+        if (m_shownBefore && windowHandle()
+            && !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+            windowHandle()->setGeometry(windowHandle()->geometry());
+        m_shownBefore = true;
+    }
+    QWidget::showEvent(event);
 }

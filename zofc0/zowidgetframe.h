@@ -6,7 +6,8 @@
 class QAction;
 
 // The top-level window with the desktop's decorations that carries a main
-// window; closing it asks the main window first.
+// window; closing it asks the main window first. Hidden and shown again (a
+// recording, Run Background), it comes back where it stood.
 class ZoWidgetFrame : public QWidget
 {
     Q_OBJECT
@@ -22,9 +23,11 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     QPointer<QWidget> m_content;
     QPointer<QAction> m_closeAction;
     bool m_destroying = false;
+    bool m_shownBefore = false;
 };
