@@ -9,7 +9,10 @@ ZomBalloonLabel::ZomBalloonLabel(ZomBalloonBtn *button)
     : QLabel(button)
 {
     setObjectName(QStringLiteral("BalloonLabel"));
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint);
+    // A transient of the record panel, above the show as the panel is; a
+    // click on it leaves the focus with the show.
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint
+                   | Qt::WindowDoesNotAcceptFocus);
     setMargin(1);
 
     auto *title = new QLabel(tr("Shortcut Keys of Presentation Record Panel:"), this);

@@ -7,15 +7,18 @@
 #include "zomsgbus.h"
 #include "zopref.h"
 #include "zorecordprotocol.h"
+#include "zoshowwindow.h"
 #include "zoslideblocks.h"
 #include "zowavecontrol.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShowEvent>
 #include <QStyleOption>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 namespace {
 
@@ -27,7 +30,8 @@ int g_panelState = ZoRecordWidget::NotRecording;
 } // namespace
 
 ZoRecordWidget::ZoRecordWidget(QWidget *parent)
-    : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint)
+    : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint
+                          | Qt::WindowDoesNotAcceptFocus)
 {
     m_timer = new QTimer(this);
     g_panelState = NotRecording;
@@ -301,6 +305,20 @@ bool ZoRecordWidget::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::MouseButtonRelease && !m_slideEnded)
         QTimer::singleShot(kActivateDelayMs, this, [this] { emit Active(); });
     return QDialog::eventFilter(watched, event);
+}
+
+// A window manager puts the focused full-screen show in a layer above every
+// "stays on top" window (openbox counts a frameless window that covers the
+// screen as full screen); a transient window shares the layer of the window
+// it belongs to and is kept above it. The transient parent reaches the window
+// manager when the panel is mapped, so it is set each time the panel shows.
+void ZoRecordWidget::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous() && windowHandle()) {
+        ZoShowWindow *show = ZoShowWindow::current();
+        windowHandle()->setTransientParent(show && show->isVisible() ? show->windowHandle() : nullptr);
+    }
+    QDialog::showEvent(event);
 }
 
 void ZoRecordWidget::paintEvent(QPaintEvent *)

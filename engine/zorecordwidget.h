@@ -16,6 +16,9 @@ class ZomBalloonBtn;
 // hot-key balloon. It turns clicks and the global hot keys into requests to
 // the sampling thread and the recorder, follows the show's own play and
 // pause state, and asks at stop whether the recording is to be converted.
+// Under a window manager it rides on the show window as its transient and
+// never takes the focus: it stays above the full-screen show, and the keys
+// stay with the show.
 class ZoRecordWidget : public QDialog
 {
     Q_OBJECT
@@ -71,6 +74,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void showPlaying(bool playing);

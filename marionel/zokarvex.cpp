@@ -268,8 +268,10 @@ bool ZoKarvex::startRecording(const ZoShowFiles::ShowSetup &setup)
         });
         if (QScreen *screen = QGuiApplication::primaryScreen())
             window->setGeometry(screen->geometry());
-        // A frameless window over the screen, not the full-screen state: window
-        // managers keep a focused full-screen window above the record panel.
+        // A frameless window over the screen, not the full-screen state. Window
+        // managers still take it for a full-screen one (openbox puts it, while
+        // focused, above every "stays on top" window): the record panel stays
+        // above it as its transient (ZoRecordWidget::showEvent).
         window->show();
         request->window = window;
         request->done.release();

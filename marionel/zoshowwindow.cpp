@@ -6,6 +6,11 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
+
+namespace {
+QPointer<ZoShowWindow> g_current;
+}
 
 ZoShowWindow::ZoShowWindow(std::shared_ptr<ZoShowRecording> show)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_show(std::move(show))
@@ -14,7 +19,13 @@ ZoShowWindow::ZoShowWindow(std::shared_ptr<ZoShowRecording> show)
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
+    g_current = this;
     refresh();
+}
+
+ZoShowWindow *ZoShowWindow::current()
+{
+    return g_current;
 }
 
 void ZoShowWindow::refresh()

@@ -15,6 +15,10 @@ class ZoShowWindow : public QWidget
 public:
     explicit ZoShowWindow(std::shared_ptr<ZoShowRecording> show);
 
+    // The show window made last while it exists (one show runs at a time):
+    // the window the record panel rides on. GUI thread only.
+    static ZoShowWindow *current();
+
 public slots:
     // Shows the current slide, or closes the window once the show ended.
     void refresh();

@@ -12,7 +12,7 @@ packages=(
     fonts-crosextra-carlito fonts-crosextra-caladea fonts-dejavu-core
     fonts-liberation2 fonts-liberation fonts-noto-cjk fonts-noto-ui-core
     hwdata python3-uno poppler-utils
-    xvfb xauth xdotool openbox wmctrl
+    xvfb xauth xdotool openbox wmctrl x11-utils
     at-spi2-core python3-pyatspi dbus-daemon
     qt5-image-formats-plugins
 )

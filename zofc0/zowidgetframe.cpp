@@ -6,7 +6,9 @@
 #include <QCoreApplication>
 #include <QLayout>
 #include <QScreen>
+#include <QShowEvent>
 #include <QVBoxLayout>
+#include <QWindow>
 
 ZoWidgetFrame::ZoWidgetFrame(QWidget *parent, Qt::WindowFlags flags)
     : QWidget(parent, flags | Qt::Window)
@@ -112,4 +114,21 @@ void ZoWidgetFrame::fitToScreen()
     // Where it fits, the window manager's placement stands.
     if (!area.contains(outer))
         move(ZoScreenFit::keptInside(outer, area));
+}
+
+// A hidden window is one the window manager has let go: shown again, it is
+// placed anew by the window manager's own rule unless it asks for a place.
+// Qt asks only for a place the program chose, not for one the user gave
+// through the window manager, so the window asks for the geometry it had,
+// its client area as the window manager last reported it, before it is
+// mapped: the window manager puts the frame around it where it stood.
+void ZoWidgetFrame::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous()) {
+        if (m_placedBefore && windowHandle()
+            && !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+            windowHandle()->setGeometry(windowHandle()->geometry());
+        m_placedBefore = true;
+    }
+    QWidget::showEvent(event);
 }

@@ -6,7 +6,8 @@
 class QAction;
 
 // The top-level window with the desktop's decorations that carries a main
-// window; closing it asks the main window first.
+// window; closing it asks the main window first. Hidden and shown again (a
+// recording, Run Background), it comes back where it stood.
 class ZoWidgetFrame : public QWidget
 {
     Q_OBJECT
@@ -29,6 +30,7 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     // The frame and its smallest size within the free area of its screen.
@@ -41,4 +43,6 @@ private:
     QSize m_contentMinimum;
     bool m_shownBefore = false;
     bool m_awaitingDecoration = false;
+    // Shown once already: a later show asks for the place it had.
+    bool m_placedBefore = false;
 };

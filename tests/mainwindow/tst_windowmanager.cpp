@@ -1,3 +1,4 @@
+#include "zodisplaytools.h"
 #include "zotestenv.h"
 
 #include <QFile>
@@ -22,28 +23,14 @@ private:
     QProcess m_windowManager;
 };
 
+using ZoDisplayTools::outputOf;
+using ZoDisplayTools::succeeds;
+
 namespace {
 
 QString program()
 {
     return ZoTestEnv::binDir() + QStringLiteral("/vorpane");
-}
-
-QString outputOf(const QString &tool, const QStringList &args, int *exitCode = nullptr)
-{
-    QProcess process;
-    process.start(tool, args);
-    const bool ended = process.waitForFinished(20000);
-    if (exitCode)
-        *exitCode = ended && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    return QString::fromLocal8Bit(process.readAllStandardOutput());
-}
-
-bool succeeds(const QString &tool, const QStringList &args)
-{
-    int code = -1;
-    outputOf(tool, args, &code);
-    return code == 0;
 }
 
 // The window manager's id ("0x...") of the process's window, empty while
@@ -109,9 +96,8 @@ void TestWindowManager::initTestCase()
 {
     // No graphics card notice may stop a start.
     qputenv("VORPANE_CARDPROBE_ANSWER", "0");
-    m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    QVERIFY2(m_windowManager.waitForStarted(), "openbox is missing (scripts/install-deps.sh installs it)");
-    QTRY_VERIFY_WITH_TIMEOUT(succeeds(QStringLiteral("wmctrl"), {QStringLiteral("-m")}), 20000);
+    QVERIFY2(ZoDisplayTools::startWindowManager(m_windowManager),
+             "openbox did not start (scripts/install-deps.sh installs it)");
 }
 
 void TestWindowManager::cleanupTestCase()

@@ -1,0 +1,435 @@
+#include "mainwindowtestkit.h"
+
+#include "vorpaneflags.h"
+#include "zodisplaytools.h"
+#include "zofiledialogs.h"
+#include "zomballoonbtn.h"
+#include "zomballoonlabel.h"
+#include "zomtaskitem.h"
+#include "zomtaskitemmodel.h"
+#include "zomtaskitemview.h"
+#include "zopptcombobox.h"
+#include "zopref.h"
+#include "zopresentationfixtures.h"
+#include "zorecordwidget.h"
+#include "zoscriptedanswers.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QWindow>
+#include <QtTest>
+
+using namespace MainWindowTestKit;
+namespace Fx = ZoPresentationFixtures;
+
+// A presentation recorded from the main window under a real window manager
+// (openbox), driven through the X server as a presenter drives it: the
+// record panel and its shortcut balloon stay above the full-screen show for
+// the whole recording while the show keeps the keyboard, and the window
+// comes back where it stood, with that place kept in the settings.
+class TestRecordWindowManager : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+    void panelStaysOverTheShow();
+    void windowComesBackWhereItStood();
+
+private:
+    void showWindow();
+    ZomTaskItem *importDeck();
+    bool startRecording();
+    QWidget *frame() const { return m_window->widgetFrame(); }
+
+    QProcess m_windowManager;
+    QTemporaryDir m_out;
+    QString m_deck;
+    std::unique_ptr<MainWindow> m_window;
+    QWidget *m_show = nullptr;
+    ZoRecordWidget *m_panel = nullptr;
+};
+
+using ZoDisplayTools::outputOf;
+using ZoDisplayTools::succeeds;
+
+namespace {
+
+bool xdotool(const QStringList &args)
+{
+    return succeeds(QStringLiteral("xdotool"), args);
+}
+
+// The window manager's stacking order of its windows, bottom first.
+QList<WId> stacking()
+{
+    const QString out = outputOf(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    QList<WId> ids;
+    const int hash = out.indexOf(QLatin1Char('#'));
+    if (hash < 0)
+        return ids;
+    for (const QString &part : out.mid(hash + 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        ids << WId(part.trimmed().toULongLong(nullptr, 16));
+    return ids;
+}
+
+QString stackingText()
+{
+    QStringList names;
+    const QList<WId> ids = stacking();
+    for (WId id : ids) {
+        QString name = QStringLiteral("0x%1").arg(id, 0, 16);
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->internalWinId() == id)
+                name += QLatin1Char('(') + (w->objectName().isEmpty() ? QLatin1String(w->metaObject()->className())
+                                                                     : w->objectName()) + QLatin1Char(')');
+        }
+        names << name;
+    }
+    return names.join(QStringLiteral(", "));
+}
+
+bool managed(QWidget *window)
+{
+    return stacking().contains(window->winId());
+}
+
+// True when the window manager stacks upper above lower.
+bool stackedAbove(QWidget *upper, QWidget *lower)
+{
+    const QList<WId> ids = stacking();
+    const int u = ids.indexOf(upper->winId());
+    const int l = ids.indexOf(lower->winId());
+    return u >= 0 && l >= 0 && u > l;
+}
+
+WId focusedWindow()
+{
+    return WId(outputOf(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).trimmed().toULongLong());
+}
+
+// Where the X server has the window's client area: its place on the screen and its size.
+QRect clientRect(WId id)
+{
+    const QString out = outputOf(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(id)});
+    const auto field = [&out](const QString &name) {
+        const int at = out.indexOf(name);
+        return at < 0 ? -1 : out.mid(at + name.size()).section(QLatin1Char('\n'), 0, 0).trimmed().toInt();
+    };
+    return QRect(field(QStringLiteral("Absolute upper-left X:")), field(QStringLiteral("Absolute upper-left Y:")),
+                 field(QStringLiteral("Width:")), field(QStringLiteral("Height:")));
+}
+
+// A real click of the mouse through the X server at the widget's centre.
+bool clickOnScreen(QWidget *widget)
+{
+    const QPoint at = widget->mapToGlobal(widget->rect().center());
+    return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
+                    QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
+}
+
+bool pressKeys(const QString &keys)
+{
+    return xdotool({QStringLiteral("key"), keys});
+}
+
+QWidget *topLevel(const char *objectName)
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QLatin1String(objectName) && w->isVisible())
+            return w;
+    }
+    return nullptr;
+}
+
+QImage screenPicture()
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The share of the window's pixels on the screen that differ from what the
+// show alone has there: 0 when the show covers the window.
+double visibleShare(QWidget *window, QWidget *show, const QImage &screen)
+{
+    const QImage slide = show->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect area = window->frameGeometry() & screen.rect() & show->geometry();
+    if (area.isEmpty())
+        return 0;
+    int differing = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb a = screen.pixel(x, y);
+            const QRgb b = slide.pixel(x - show->x(), y - show->y());
+            if (qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b)) > 24)
+                ++differing;
+        }
+    }
+    return double(differing) / (area.width() * area.height());
+}
+
+bool saveScreen(const QImage &screen, const QString &name)
+{
+    return screen.save(ZoTestEnv::artifactPath(QStringLiteral("gui/%1.png").arg(name)));
+}
+
+// Waits up to 5 s for a fifth of the window to show on the screen over the
+// show; saves the screen's picture for people to look at, and says how much
+// of the window it showed.
+double shownOverShow(QWidget *window, QWidget *show, const QString &name)
+{
+    QElapsedTimer waited;
+    waited.start();
+    QImage picture;
+    double share = 0;
+    for (;;) {
+        picture = screenPicture();
+        share = visibleShare(window, show, picture);
+        if (share > 0.2 || waited.elapsed() > 5000)
+            break;
+        QTest::qWait(100);
+    }
+    saveScreen(picture, name);
+    return share;
+}
+
+} // namespace
+
+void TestRecordWindowManager::initTestCase()
+{
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    QVERIFY2(Fx::useRealRenderer(), "LibreOffice must be installed for the recording test");
+    g_pptUsable = true;
+    qputenv("VORPANE_CAPTURE", "synthetic");
+    QVERIFY2(ZoDisplayTools::startWindowManager(m_windowManager),
+             "openbox did not start (scripts/install-deps.sh installs it)");
+    // Three slides: the show stays on while the test steps through it.
+    m_deck = Fx::timedDeck({0, 0, 0}, {}, QStringLiteral("pptx"));
+    QVERIFY(!m_deck.isEmpty());
+}
+
+void TestRecordWindowManager::cleanupTestCase()
+{
+    m_windowManager.terminate();
+    m_windowManager.waitForFinished(10000);
+}
+
+void TestRecordWindowManager::init()
+{
+    resetPrefs();
+    ZoPref::setValue(QStringLiteral("showwarning"), false);
+}
+
+void TestRecordWindowManager::cleanup()
+{
+    // A test that failed during its recording ends it without converting.
+    if (ZomTaskItem::isRecordingRunning()) {
+        ZoScriptedAnswers answers;
+        answers.expectButton(QStringLiteral("ZomDialogMsg"), QMessageBox::Abort);
+        pressKeys(QStringLiteral("ctrl+shift+s"));
+        QTRY_VERIFY_WITH_TIMEOUT(!ZomTaskItem::isRecordingRunning(), 30000);
+    }
+    closeWindow(m_window);
+    ZoFileDialogs::setScript({});
+    m_show = nullptr;
+    m_panel = nullptr;
+}
+
+// The main window as the program shows it, once the window manager has it.
+void TestRecordWindowManager::showWindow()
+{
+    m_window = makeWindow();
+    m_window->show(true);
+    auto *box = m_window->findChild<ZoPPTComboBox *>(QStringLiteral("comboBoxDestOutput"));
+    box->lineEdit()->setText(m_out.path());
+    QTRY_VERIFY_WITH_TIMEOUT(managed(frame()), 20000);
+    QVERIFY(QTest::qWaitForWindowExposed(frame()));
+}
+
+ZomTaskItem *TestRecordWindowManager::importDeck()
+{
+    addThroughChooser(m_window.get(), {m_deck});
+    ZomTaskItemModel *model = taskModel(m_window.get());
+    [&] { QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), 1, 10000); }();
+    if (model->rowCount() != 1)
+        return nullptr;
+    ZomTaskItem *task = taskAt(m_window.get(), 0);
+    [&] { QTRY_VERIFY_WITH_TIMEOUT(task->isSlidesExported(), 240000); }();
+    currentView(m_window.get())->selectionModel()->select(model->index(0, 0),
+                                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    return task->isSlidesExported() ? task : nullptr;
+}
+
+// Presentation Record of the selected task, up to the show and its panel
+// managed by the window manager, the main window gone.
+bool TestRecordWindowManager::startRecording()
+{
+    clickButton(m_window.get(), "shootBtn");
+    if (QTest::currentTestFailed())
+        return false;
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 120000) {
+        m_show = topLevel("ZoShowWindow");
+        m_panel = qobject_cast<ZoRecordWidget *>(topLevel("recordWnd"));
+        if (m_show && m_panel && managed(m_show) && managed(m_panel) && !frame()->isVisible()
+            && focusedWindow() == m_show->winId())
+            return true;
+        QTest::qWait(100);
+    }
+    QTest::qFail(qPrintable(QStringLiteral("no focused show with its panel, the window gone: %1, the focus at 0x%2")
+                                .arg(stackingText())
+                                .arg(focusedWindow(), 0, 16)),
+                 __FILE__, __LINE__);
+    return false;
+}
+
+void TestRecordWindowManager::panelStaysOverTheShow()
+{
+    showWindow();
+    QVERIFY(importDeck());
+    ZoScriptedAnswers answers;
+    QVERIFY(startRecording());
+    QWidget *show = m_show;
+    ZoRecordWidget *panel = m_panel;
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QCOMPARE(show->geometry(), screen);
+
+    // Before anything is recorded: the panel over the show, the show with the keys.
+    double share = shownOverShow(panel, show, QStringLiteral("record-panel-over-show"));
+    QTRY_VERIFY2_WITH_TIMEOUT(stackedAbove(panel, show), qPrintable(stackingText()), 5000);
+    QVERIFY2(share > 0.2, qPrintable(QStringLiteral("%1 of the panel on the screen").arg(share)));
+    QTRY_COMPARE_WITH_TIMEOUT(focusedWindow(), show->winId(), 5000);
+
+    // Record by a click on the panel's button as the presenter sees it.
+    auto *record = panel->findChild<QToolButton *>(QStringLiteral("recordPlayBtn"));
+    QVERIFY(clickOnScreen(record));
+    QTRY_COMPARE_WITH_TIMEOUT(ZoRecordWidget::panelState(), int(ZoRecordWidget::Recording), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(focusedWindow(), show->winId(), 5000);
+    QTRY_VERIFY2_WITH_TIMEOUT(stackedAbove(panel, show), qPrintable(stackingText()), 5000);
+
+    // The keys go to the show: the next slide.
+    const QImage first = show->grab().toImage();
+    QVERIFY(pressKeys(QStringLiteral("Right")));
+    QTRY_VERIFY_WITH_TIMEOUT(show->grab().toImage() != first, 5000);
+    QTRY_VERIFY2_WITH_TIMEOUT(stackedAbove(panel, show), qPrintable(stackingText()), 5000);
+
+    // The shortcut balloon over the show too, and the keys still with the show.
+    ZomBalloonBtn *tip = panel->balloonButton();
+    QVERIFY(clickOnScreen(tip));
+    ZomBalloonLabel *balloon = tip->balloon();
+    QTRY_VERIFY_WITH_TIMEOUT(balloon->isVisible() && managed(balloon), 5000);
+    QTRY_VERIFY2_WITH_TIMEOUT(stackedAbove(balloon, show), qPrintable(stackingText()), 5000);
+    QTRY_VERIFY2_WITH_TIMEOUT(stackedAbove(panel, show), qPrintable(stackingText()), 5000);
+    share = shownOverShow(balloon, show, QStringLiteral("record-balloon-over-show"));
+    QVERIFY2(share > 0.2, qPrintable(QStringLiteral("%1 of the balloon on the screen").arg(share)));
+    QTRY_COMPARE_WITH_TIMEOUT(focusedWindow(), show->winId(), 5000);
+
+    // A click on the show brings it forward; the panel stays over it.
+    const QImage second = show->grab().toImage();
+    QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(screen.width() / 3),
+                     QString::number(screen.height() / 3), QStringLiteral("click"), QStringLiteral("1")}));
+    QTRY_VERIFY_WITH_TIMEOUT(show->grab().toImage() != second, 5000);
+    QTRY_VERIFY2_WITH_TIMEOUT(stackedAbove(panel, show), qPrintable(stackingText()), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(focusedWindow(), show->winId(), 5000);
+
+    // Hidden and shown again by its key, the panel comes back over the show.
+    QVERIFY(pressKeys(QStringLiteral("ctrl+shift+h")));
+    QTRY_VERIFY_WITH_TIMEOUT(!panel->isVisible() && !managed(panel), 5000);
+    QVERIFY(pressKeys(QStringLiteral("ctrl+shift+h")));
+    QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible() && managed(panel), 5000);
+    QTRY_VERIFY2_WITH_TIMEOUT(stackedAbove(panel, show), qPrintable(stackingText()), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(focusedWindow(), show->winId(), 5000);
+
+    // Pause by a click on the panel: the show goes on having the keys.
+    QVERIFY(clickOnScreen(panel->findChild<QToolButton *>(QStringLiteral("recordPauseBtn"))));
+    QTRY_COMPARE_WITH_TIMEOUT(ZoRecordWidget::panelState(), int(ZoRecordWidget::NotRecording), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(focusedWindow(), show->winId(), 5000);
+    share = shownOverShow(panel, show, QStringLiteral("record-panel-paused"));
+    QVERIFY2(share > 0.2, qPrintable(QStringLiteral("%1 of the panel on the screen").arg(share)));
+
+    // Stop on the panel ends the recording.
+    answers.expectButton(QStringLiteral("ZomDialogMsg"), QMessageBox::Abort);
+    QVERIFY(clickOnScreen(panel->findChild<QToolButton *>(QStringLiteral("recordStopBtn"))));
+    QTRY_COMPARE_WITH_TIMEOUT(answers.pending(), 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!ZomTaskItem::isRecordingRunning(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(frame()->isVisible(), 10000);
+    QVERIFY2(answers.failures().isEmpty(), qPrintable(answers.failures().join('\n')));
+}
+
+void TestRecordWindowManager::windowComesBackWhereItStood()
+{
+    showWindow();
+    const WId id = frame()->winId();
+    // The presenter put the window somewhere of their own, through the window manager.
+    QVERIFY(succeeds(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-r"), QString::number(id),
+                                                QStringLiteral("-e"), QStringLiteral("0,231,259,900,600")}));
+    QTRY_VERIFY_WITH_TIMEOUT(clientRect(id).size() == QSize(900, 600) && frame()->geometry() == clientRect(id), 10000);
+    const QRect placed = clientRect(id);
+    const QRect placedFrame = frame()->frameGeometry();
+    qInfo("the window stands at %d,%d (frame %d,%d), %dx%d", placed.x(), placed.y(), placedFrame.x(), placedFrame.y(),
+          placed.width(), placed.height());
+    QVERIFY(placed.topLeft() != QPoint(0, 0));
+
+    ZomTaskItem *task = importDeck();
+    QVERIFY(task);
+    ZoScriptedAnswers answers;
+    QVERIFY(startRecording());
+    QVERIFY(pressKeys(QStringLiteral("ctrl+shift+r")));
+    QTRY_COMPARE_WITH_TIMEOUT(ZoRecordWidget::panelState(), int(ZoRecordWidget::Recording), 5000);
+    QTest::qWait(1200);
+    QVERIFY(pressKeys(QStringLiteral("Right")));
+    QTest::qWait(1200);
+    answers.expectButton(QStringLiteral("ZomDialogMsg"), QMessageBox::Save);
+    QVERIFY(pressKeys(QStringLiteral("ctrl+shift+s")));
+    QTRY_COMPARE_WITH_TIMEOUT(answers.pending(), 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(task->statusData(ZomTaskItem::StateRole).toInt() == Zom::TaskDone, 300000);
+    QVERIFY2(answers.failures().isEmpty(), qPrintable(answers.failures().join('\n')));
+
+    // Back at its place, with its size: the client area and the frame.
+    QTRY_VERIFY_WITH_TIMEOUT(frame()->isVisible() && managed(frame()), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(clientRect(id), placed, 5000);
+    QVERIFY(saveScreen(screenPicture(), QStringLiteral("record-window-back")));
+    QTRY_COMPARE_WITH_TIMEOUT(frame()->frameGeometry(), placedFrame, 5000);
+    QCOMPARE(frame()->geometry(), placed);
+
+    // The settings keep the place: a later start shows the window there.
+    QTRY_COMPARE_WITH_TIMEOUT(taskModel(m_window.get())->runPhase(), 0, 30000);
+    m_window->updateUiNow();
+    QCloseEvent close;
+    QCoreApplication::sendEvent(m_window.get(), &close);
+    QVERIFY(close.isAccepted());
+    closeWindow(m_window);
+    QTRY_VERIFY(!stacking().contains(id));
+    showWindow();
+    QTRY_COMPARE_WITH_TIMEOUT(clientRect(frame()->winId()), placed, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(frame()->frameGeometry(), placedFrame, 5000);
+
+    // A window placed from the settings comes back there too, after a show
+    // stopped before anything was recorded.
+    QVERIFY(importDeck());
+    QVERIFY(startRecording());
+    QVERIFY(pressKeys(QStringLiteral("ctrl+shift+s")));
+    QTRY_VERIFY_WITH_TIMEOUT(!ZomTaskItem::isRecordingRunning(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(frame()->isVisible() && managed(frame()), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(clientRect(frame()->winId()), placed, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(frame()->frameGeometry(), placedFrame, 5000);
+    QVERIFY2(answers.failures().isEmpty(), qPrintable(answers.failures().join('\n')));
+}
+
+int main(int argc, char *argv[])
+{
+    // A recording and its conversion on a busy machine may take longer than Qt Test's default.
+    qputenv("QTEST_FUNCTION_TIMEOUT", "900000");
+    return MainWindowTestKit::runWindowTest<TestRecordWindowManager>(argc, argv);
+}
+
+#include "tst_recordwindowmanager.moc"
