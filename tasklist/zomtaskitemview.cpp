@@ -10,6 +10,7 @@
 #include "zofiledialogs.h"
 #include "zo.h"
 #include "zoitemsummarydelegate.h"
+#include "zoitemwidget.h"
 #include "zolangitemmodel.h"
 #include "zolog.h"
 #include "zomessagebox.h"
@@ -19,6 +20,7 @@
 #include "zomtaskitemmodel.h"
 #include "zomtaskstatus.h"
 #include "zomtaskstatusdelegate.h"
+#include "zonamereason.h"
 #include "zopptfileinfodlg.h"
 #include "zoprofilemanager.h"
 #include "zopref.h"
@@ -37,6 +39,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
@@ -104,6 +107,9 @@ ZomTaskItemView::ZomTaskItemView(QWidget *parent, bool thumbnailMode)
     connect(header(), &QHeaderView::sectionMoved, this, &ZomTaskItemView::slotRefreshLastColumnKey);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &ZomTaskItemView::slotRefreshLastColumnKey);
     connect(ZoSkinItemModel::instance(), &ZoSkinItemModel::skinChanged, this, &ZomTaskItemView::slotSkinChanged);
+    nameReason = new ZoNameReason(viewport());
+    for (QScrollBar *bar : {horizontalScrollBar(), verticalScrollBar()})
+        connect(bar, &QScrollBar::valueChanged, this, &ZomTaskItemView::hideNameRefusal);
     connect(this, &ZomTaskItemView::mouseHitImage, this, &ZomTaskItemView::slotMouseHitImage);
     connect(this, &ZomTaskItemView::mouseMoveImage, this, &ZomTaskItemView::slotMouseMoveImage);
 
@@ -534,6 +540,44 @@ void ZomTaskItemView::setCurrentItemValue(const QString &key, const QVariant &va
         task->itemData()->setValue(key, value);
 }
 
+void ZomTaskItemView::showNameRefusal(ZomTaskItem *task, const QString &reason)
+{
+    ZomTaskItemModel *m = itemModel();
+    if (!m || !isVisible() || !task || task->parent() != m->getItem(QModelIndex()))
+        return;
+    if (thumbnailMode) {
+        QModelIndex cell = m->index(task->row(), summaryColumn);
+        if (auto *proxy = qobject_cast<QAbstractProxyModel *>(model()))
+            cell = proxy->mapFromSource(cell);
+        if (auto *card = qobject_cast<ZoItemWidget *>(indexWidget(cell)))
+            showNameRefusal(card->nameField(), reason);
+        return;
+    }
+    QModelIndex cell = m->index(task->row(), m->columnOfKey(QStringLiteral("name")));
+    if (auto *proxy = qobject_cast<QAbstractProxyModel *>(model()))
+        cell = proxy->mapFromSource(cell);
+    nameReason->showUnder(visualRect(cell), reason);
+}
+
+void ZomTaskItemView::showNameRefusal(QWidget *field, const QString &reason)
+{
+    if (field && viewport()->isAncestorOf(field))
+        nameReason->showUnder(QRect(field->mapTo(viewport(), QPoint()), field->size()), reason);
+}
+
+void ZomTaskItemView::hideNameRefusal()
+{
+    nameReason->hide();
+}
+
+bool ZomTaskItemView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    const bool editing = QTreeView::edit(index, trigger, event);
+    if (editing)
+        hideNameRefusal();
+    return editing;
+}
+
 void ZomTaskItemView::renameCurrentItem()
 {
     const QModelIndex current = currentIndex();
@@ -720,6 +764,14 @@ void ZomTaskItemView::setModel(QAbstractItemModel *newModel)
     }
     if (!m)
         return;
+    connect(m, &ZomTaskItemModel::nameRefused, this,
+            QOverload<ZomTaskItem *, const QString &>::of(&ZomTaskItemView::showNameRefusal));
+    // The rows move away from under the reason.
+    connect(m, &QAbstractItemModel::rowsRemoved, this, &ZomTaskItemView::hideNameRefusal);
+    connect(m, &QAbstractItemModel::rowsInserted, this, &ZomTaskItemView::hideNameRefusal);
+    connect(m, &QAbstractItemModel::rowsMoved, this, &ZomTaskItemView::hideNameRefusal);
+    connect(m, &QAbstractItemModel::layoutChanged, this, &ZomTaskItemView::hideNameRefusal);
+    connect(m, &QAbstractItemModel::modelReset, this, &ZomTaskItemView::hideNameRefusal);
     connect(m, &QAbstractItemModel::rowsInserted, this, &ZomTaskItemView::slotRowsChanged);
     connect(m, &QAbstractItemModel::rowsRemoved, this, &ZomTaskItemView::slotRowsChanged);
     connect(m, &QAbstractItemModel::rowsRemoved, this, [] { lastPutKeys().clear(); });
