@@ -954,6 +954,18 @@ void ZomTaskItemView::currentChanged(const QModelIndex &current, const QModelInd
         emit currentItemChanged(m->sourceIndex(current), m->sourceIndex(previous));
 }
 
+void ZomTaskItemView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QVector<int> &roles)
+{
+    QTreeView::dataChanged(topLeft, bottomRight, roles);
+    if (thumbnailMode || !topLeft.isValid() || !bottomRight.isValid())
+        return;
+    const QRect first = visualRect(topLeft), last = visualRect(bottomRight);
+    if (first.isNull() || last.isNull())
+        viewport()->update();
+    else
+        viewport()->update(0, first.top(), viewport()->width(), last.bottom() - first.top() + 1);
+}
+
 void ZomTaskItemView::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
 {
     ZomTaskItemModel *m = itemModel();

@@ -138,6 +138,9 @@ public slots:
 
 protected slots:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    // A row is painted again as a whole: its cells follow its state (Output Size).
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                     const QVector<int> &roles = QVector<int>()) override;
     void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
 
 protected:
