@@ -142,6 +142,11 @@ QString GetDefaultOutputFolder()
     return videos;
 }
 
+QString GetOutputFolder()
+{
+    return ZoPref::value(QStringLiteral("comboBoxDestOutput_history"), GetDefaultOutputFolder()).toString();
+}
+
 QString GetDefaultTempFolder()
 {
     // Made here: task folders created below it would otherwise leave it open.
@@ -234,6 +239,43 @@ bool IsFileNameValid(const QString &name)
     return nameValid(name, false, false);
 }
 
+QString FileNameProblem(const QString &name)
+{
+    if (IsFileNameValid(name))
+        return QString();
+    if (name.isEmpty())
+        return QCoreApplication::translate("Vorpaneunits", "A file name cannot be empty.");
+    if (isBlankOrTab(name.at(0)))
+        return QCoreApplication::translate("Vorpaneunits", "A file name cannot begin with a space or a tab.");
+    if (name.startsWith(QLatin1Char('.')))
+        return QCoreApplication::translate("Vorpaneunits", "A file name cannot begin with \".\".");
+    if (name.endsWith(QLatin1Char('\t')))
+        return QCoreApplication::translate("Vorpaneunits", "A file name cannot end with a tab.");
+    for (const QChar c : name)
+        if (kForbidden.contains(c))
+            return QCoreApplication::translate("Vorpaneunits",
+                                               "A file name cannot contain any of these characters: \" * / : < > ? \\ |");
+    return QCoreApplication::translate("Vorpaneunits", "%1 is a reserved name and cannot be a file name.").arg(name);
+}
+
+QString OutputNameProblem(const QString &name, const QString &extension)
+{
+    const QString problem = FileNameProblem(name);
+    if (!problem.isEmpty())
+        return problem;
+    const QString fileName = extension.isEmpty() ? name : name + QLatin1Char('.') + extension;
+    const int bytes = fileName.toUtf8().size();
+    const int limit = ZoPlatform::fileNameMaxBytes(GetOutputFolder());
+    if (bytes <= limit)
+        return QString();
+    return QCoreApplication::translate("Vorpaneunits",
+                                       "The name is too long for a file in the output folder: the video's file name "
+                                       "would take %1 bytes, and that folder takes at most %2. Accented and "
+                                       "non-Latin letters take 2 to 4 bytes each.")
+        .arg(bytes)
+        .arg(limit);
+}
+
 bool IsDirNameValid(const QString &name)
 {
     return nameValid(name, true, false);
@@ -267,7 +309,7 @@ bool IsBitrateValid(const QString &text)
 bool HasEnoughDiskSpace()
 {
     bool result = false;
-    const QString output = ZoPref::value(QStringLiteral("comboBoxDestOutput_history"), GetDefaultOutputFolder()).toString();
+    const QString output = GetOutputFolder();
     const qint64 outputFree = ZoPlatform::bytesAvailable(output);
     if (outputFree >= 0)
         result = outputFree >= kOutputMinimum;

@@ -39,8 +39,17 @@ void RemoveTaskFolders(const QString &root);
 bool CreateFolder(const QString &path);
 bool IsFileExist(const QString &path);
 
+// The folder the videos go to: the stored one, else the default.
+QString GetOutputFolder();
+
 // Validation
 bool IsFileNameValid(const QString &name);
+// Why the text cannot be a file name, in words for the user; empty for a
+// valid name.
+QString FileNameProblem(const QString &name);
+// The same for the name of a video: also whether the name, "." and the
+// extension fit, in UTF-8 bytes, the file system of the output folder.
+QString OutputNameProblem(const QString &name, const QString &extension);
 bool IsDirNameValid(const QString &name);
 bool IsFolderNameValid(const QString &path);
 bool IsBitrateValid(const QString &text);

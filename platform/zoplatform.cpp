@@ -9,6 +9,7 @@
 #include <QStorageInfo>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
@@ -47,21 +48,42 @@ QString quoted(const QString &path)
     return QLatin1Char('"') + inner + QLatin1Char('"');
 }
 
-qint64 bytesAvailable(const QString &path)
+namespace {
+
+// The path itself or its nearest existing ancestor; empty when none exists.
+QString nearestExisting(const QString &path)
 {
     if (path.isEmpty())
-        return -1;
+        return QString();
     QFileInfo probe(QDir::cleanPath(QDir(path).absolutePath()));
     while (!probe.exists()) {
         const QString parent = probe.path();
         if (parent == probe.filePath())
-            return -1;
+            return QString();
         probe.setFile(parent);
     }
-    QStorageInfo storage(probe.absoluteFilePath());
+    return probe.absoluteFilePath();
+}
+
+} // namespace
+
+qint64 bytesAvailable(const QString &path)
+{
+    const QString existing = nearestExisting(path);
+    if (existing.isEmpty())
+        return -1;
+    QStorageInfo storage(existing);
     if (!storage.isValid() || !storage.isReady())
         return -1;
     return storage.bytesAvailable();
+}
+
+int fileNameMaxBytes(const QString &folder)
+{
+    const QString existing = nearestExisting(folder);
+    const long limit =
+        existing.isEmpty() ? -1 : ::pathconf(QFile::encodeName(existing).constData(), _PC_NAME_MAX);
+    return limit > 0 ? int(qMin(limit, 4096L)) : NAME_MAX;
 }
 
 QString fileStamp(const QString &path)

@@ -23,6 +23,10 @@ QString quoted(const QString &path);
 // its nearest existing ancestor); -1 when the query fails.
 qint64 bytesAvailable(const QString &path);
 
+// The longest file name, in bytes, the file system holding the folder (or
+// its nearest existing ancestor) takes; NAME_MAX when it cannot be asked.
+int fileNameMaxBytes(const QString &folder);
+
 // Tells one version of a file from another: "inode|size|modified|changed",
 // both times to the nanosecond. A rewrite that keeps the size and puts the
 // modification time back still moves the change time. Empty when the file

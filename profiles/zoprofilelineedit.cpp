@@ -10,41 +10,29 @@
 ZoProfileLineEdit::ZoProfileLineEdit(QWidget *parent)
     : QLineEdit(parent)
 {
+    // A text set by the owner (no edit of the user's) is the name in use.
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (!isModified())
+            m_takenName = text();
+    });
 }
 
 ZoProfileLineEdit::~ZoProfileLineEdit() = default;
 
-QString ZoProfileLineEdit::nameProblem(const QString &name)
-{
-    if (Vorpaneunits::IsFileNameValid(name))
-        return QString();
-    if (name.isEmpty())
-        return tr("A file name cannot be empty.");
-    if (name.startsWith(QLatin1Char(' ')) || name.startsWith(QLatin1Char('\t')))
-        return tr("A file name cannot begin with a space or a tab.");
-    if (name.startsWith(QLatin1Char('.')))
-        return tr("A file name cannot begin with \".\".");
-    if (name.endsWith(QLatin1Char('\t')))
-        return tr("A file name cannot end with a tab.");
-    for (const QChar c : name) {
-        // A character that spoils any name is one of the forbidden ones.
-        if (!Vorpaneunits::IsFileNameValid(QStringLiteral("a%1a").arg(c)))
-            return tr("A file name cannot contain any of these characters: \" * / : < > ? \\ |");
-    }
-    return tr("%1 is a reserved name and cannot be a file name.").arg(name);
-}
-
 void ZoProfileLineEdit::checkName(const char *function)
 {
-    const QString problem = nameProblem(text());
+    const QString problem = m_check ? m_check(text()) : Vorpaneunits::FileNameProblem(text());
     if (problem.isEmpty()) {
         setModified(false);
+        m_takenName = text();
         emit fileNameChange();
         return;
     }
     ZO_LOG_POS(function);
     writeLog("Input invalid char");
-    undo();
+    // The whole edit goes, not its last step: what stays in the field is
+    // the name in use, so leaving it later takes nothing by surprise.
+    setText(m_takenName);
     emit nameRefused(problem);
 }
 

@@ -2,22 +2,28 @@
 
 #include <QLineEdit>
 
+#include <functional>
+
 // A one-line field for an output file name: when editing ends (Enter or the
-// focus leaving it), a name that is no valid file name is taken back one edit
-// step instead of being used, and the reason is announced.
+// focus leaving it), a name that cannot be used is taken back as a whole -
+// the field shows again the name its owner gave it or it last took - and
+// the reason is announced.
 class ZoProfileLineEdit : public QLineEdit
 {
     Q_OBJECT
 public:
+    // Why a name cannot be used, for the user; empty for a name that can.
+    using NameCheck = std::function<QString(const QString &)>;
+
     explicit ZoProfileLineEdit(QWidget *parent = nullptr);
     ~ZoProfileLineEdit() override;
 
-    // Why the text cannot be a file name, for the user; empty for a valid name.
-    static QString nameProblem(const QString &name);
+    // Without one, a name only has to be a valid file name.
+    void setNameCheck(NameCheck check) { m_check = std::move(check); }
 
 signals:
     void fileNameChange();
-    // A name that cannot be a file name was taken back; the reason is for the user.
+    // A name that cannot be used was taken back; the reason is for the user.
     void nameRefused(const QString &reason);
     // Only the thumbnail card's name field ("nameDisplay") raises it.
     void mouseClick();
@@ -29,4 +35,7 @@ protected:
 
 private:
     void checkName(const char *function);
+
+    NameCheck m_check;
+    QString m_takenName;
 };

@@ -291,6 +291,10 @@ void ZoProfilePropertyWidget::putProfileData(QList<ZomTaskItemData *> tasks, boo
         m_multiTask = false;
     resetComparison();
     m_fileNameReason->hide();
+    // The name becomes the file name of the task's video.
+    const QString extension = tasks.size() == 1 && tasks.first() ? tasks.first()->extName() : QString();
+    m_editFileName->setNameCheck(
+        [extension](const QString &name) { return Vorpaneunits::OutputNameProblem(name, extension); });
     if (tasks.size() > 1) {
         m_multiTask = true;
         m_editFileName->setEnabled(false);

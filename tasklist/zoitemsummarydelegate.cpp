@@ -6,6 +6,7 @@
 #include "zomtaskitemview.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 
 ZoItemSummaryDelegate::ZoItemSummaryDelegate(ZomTaskItemView *view)
@@ -49,8 +50,12 @@ QWidget *ZoItemSummaryDelegate::createEditor(QWidget *parent, const QStyleOption
     if (!task)
         return nullptr;
     auto *card = new ZoItemWidget(task, parent);
-    if (auto *view = qobject_cast<ZomTaskItemView *>(this->parent()))
+    if (auto *view = qobject_cast<ZomTaskItemView *>(this->parent())) {
         connect(view, &ZomTaskItemView::selectionItemChanged, card, &ZoItemWidget::on_ItemSelected);
+        connect(card, &ZoItemWidget::nameRefused, view,
+                [view, card](const QString &reason) { view->showNameRefusal(card->nameField(), reason); });
+        connect(card->nameField(), &QLineEdit::textEdited, view, &ZomTaskItemView::hideNameRefusal);
+    }
     return card;
 }
 

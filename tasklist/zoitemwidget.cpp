@@ -6,6 +6,7 @@
 #include "zomtaskstatus.h"
 #include "zoprofilelineedit.h"
 #include "zoskinitemmodel.h"
+#include "vorpaneunits.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -16,7 +17,6 @@
 #include <QProgressBar>
 #include <QSpacerItem>
 #include <QToolButton>
-#include <QToolTip>
 
 namespace {
 
@@ -126,8 +126,11 @@ void ZoItemWidget::setupUi()
     }
     connect(m_name, &QLineEdit::editingFinished, this, &ZoItemWidget::setProfileFile);
     connect(m_name, &ZoProfileLineEdit::mouseClick, this, &ZoItemWidget::clickBtn);
-    connect(m_name, &ZoProfileLineEdit::nameRefused, this, [this](const QString &reason) {
-        QToolTip::showText(m_name->mapToGlobal(QPoint(0, m_name->height())), reason, m_name);
+    connect(m_name, &ZoProfileLineEdit::nameRefused, this, &ZoItemWidget::nameRefused);
+    // The name becomes the file name of the task's video.
+    QPointer<ZomTaskItem> task = m_task;
+    m_name->setNameCheck([task](const QString &name) {
+        return task ? task->nameProblem(name) : Vorpaneunits::FileNameProblem(name);
     });
     connect(m_check, &QCheckBox::clicked, this, &ZoItemWidget::clickBtn);
     setMinimumWidth(570);
@@ -344,6 +347,11 @@ void ZoItemWidget::updateName(const QString &key, const QVariant &value)
 {
     if (key == QLatin1String("name"))
         m_name->setText(value.toString());
+}
+
+QLineEdit *ZoItemWidget::nameField() const
+{
+    return m_name;
 }
 
 void ZoItemWidget::nameSelected()

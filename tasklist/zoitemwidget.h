@@ -6,6 +6,7 @@
 
 class QCheckBox;
 class QLabel;
+class QLineEdit;
 class QProgressBar;
 class QToolButton;
 class QImageLabel;
@@ -40,6 +41,7 @@ public:
     QImageLabel *picture() const { return m_picture; }
     QLabel *statusLabel() const { return m_statusLabel; }
     QLabel *percentLabel() const { return m_percentLabel; }
+    QLineEdit *nameField() const;
 
 public slots:
     void infoChaned();
@@ -63,6 +65,8 @@ public slots:
 signals:
     void checkedChanged(bool checked);
     void clickBtn();
+    // A typed name was refused and taken back; the reason is for the user.
+    void nameRefused(const QString &reason);
 
 private:
     void setupUi();

@@ -35,8 +35,10 @@ ZomTaskItem::ZomTaskItem(const QString &url, ZomTaskItemModel *model, ZomTaskIte
     m_sampleSettings.secondsPerSlide = 5;
     m_sampleSettings.width = 0;
     m_sampleSettings.height = 0;
-    if (model)
+    if (model) {
         connect(this, &ZomTaskItem::nameChanged, model, &ZomTaskItemModel::nameChanged);
+        connect(this, &ZomTaskItem::nameRefused, model, &ZomTaskItemModel::nameRefused);
+    }
 }
 
 ZomTaskItem::~ZomTaskItem()
@@ -169,9 +171,35 @@ void ZomTaskItem::setRecordedInput(const QStringList &segments, const QString &r
 
 // ---- column data ----------------------------------------------------------
 
+QString ZomTaskItem::nameProblem(const QString &name) const
+{
+    return Vorpaneunits::OutputNameProblem(name, taskData->extName());
+}
+
+// The size of the task's video while it is there; before a run the estimate;
+// nothing for a run that was stopped or failed.
+QVariant ZomTaskItem::outputSize() const
+{
+    switch (taskData->status.state) {
+    case Zom::TaskDone: {
+        const QFileInfo video(outputFile);
+        return !outputFile.isEmpty() && video.isFile() ? QVariant(video.size()) : QVariant();
+    }
+    case Zom::TaskFailed:
+    case Zom::TaskAbort:
+        return QVariant();
+    default:
+        break;
+    }
+    // At the bit rate the task's profile now asks for.
+    if (m_measuredSeconds >= 0)
+        return (profileBitrate() + (m_measuredAudio ? 262144.0 : 0.0)) * m_measuredSeconds * 0.125;
+    return taskData->value(QStringLiteral("outsize"));
+}
+
 QVariant ZomTaskItem::data(const QString &key) const
 {
-    const QVariant v = taskData->value(key);
+    const QVariant v = key == QLatin1String("outsize") ? outputSize() : taskData->value(key);
     if (key == QLatin1String("name"))
         return taskData->name();
     if (key == QLatin1String("target"))
@@ -202,11 +230,23 @@ bool ZomTaskItem::setData(int column, const QVariant &value)
     const QString key = model->keyOfColumn(column);
     if (key == QLatin1String("name")) {
         const QString text = value.toString();
-        if (text.trimmed().isEmpty() || !Vorpaneunits::IsFileNameValid(text))
+        if (text == taskData->name())
             return true;
+        const QString problem = nameProblem(text);
+        if (!problem.isEmpty()) {
+            emit nameRefused(this, problem);
+            return true;
+        }
         taskData->setValue(QStringLiteral("name"), text);
         taskData->profileData.userItem.fileName = text;
         taskData->profileData.values.insert(QStringLiteral("/filename"), text);
+        // The video made under the old name is no longer this task's.
+        if (taskData->status.result == ResultDone) {
+            setState(Zom::TaskIdle);
+            setResult(ResultNone);
+            m_lastJobSucceeded = false;
+            model->setRunStateReady();
+        }
         emit nameChanged(QStringLiteral("name"), value);
         return true;
     }
@@ -603,4 +643,5 @@ void ZomTaskItem::on_DelRehearseResult()
     removeWorkFolder(false);
     taskData->setValue(QStringLiteral("duration"), QVariant());
     taskData->setValue(QStringLiteral("outsize"), QVariant());
+    m_measuredSeconds = -1;
 }

@@ -101,6 +101,9 @@ public:
     void emitTranslateLang() { emit translateLang(); }
     void emitTextColors(bool on) { emit textColors(on); }
 
+    // Why the name cannot be this task's (its video's file name), in words
+    // for the user; empty for a name it can take.
+    QString nameProblem(const QString &name) const;
     // Column data
     QVariant data(const QString &key) const;
     QVariant data(int column) const;
@@ -158,6 +161,7 @@ signals:
     void logTextReady(QString, ZomTaskItem *);
     void statusChanged(ZomTaskItem *, Zom::TaskFile, Zom::TaskFile);
     void nameChanged(const QString &, const QVariant &);
+    void nameRefused(ZomTaskItem *task, const QString &reason);
     void nameEdited();
     void textColors(bool);
     void taskItemInfoChanged();
@@ -213,6 +217,8 @@ private:
 
     void setState(int state) { setStatusData(state, StateRole); }
     void setResult(int result) { setStatusData(result, ResultRole); }
+    int profileBitrate() const;
+    QVariant outputSize() const;
     void prepareTarget();
     void connectJob(bool sampled);
     void convertExportedSlides();
@@ -238,6 +244,8 @@ private:
     bool watermarkApplied = false;
     bool jobStoppable = false;
     int m_videoBitrate = 0;
+    double m_measuredSeconds = -1;   // the video's length as the last job measured it
+    bool m_measuredAudio = false;
     ZomTaskItemModel *model = nullptr;
     QList<ZomTaskItem *> childItems;
     QVector<QVariant> itemDataColumns;

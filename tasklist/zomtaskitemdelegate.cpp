@@ -2,6 +2,7 @@
 
 #include "zomtaskitemmodel.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPen>
 
@@ -66,4 +67,18 @@ QSize ZomTaskItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QM
     if (size.width() >= 1 && size.height() >= 1)
         size.rwidth() += m_grid.width;
     return size;
+}
+
+bool ZomTaskItemDelegate::eventFilter(QObject *object, QEvent *event)
+{
+    auto *editor = qobject_cast<QWidget *>(object);
+    if (editor && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+            emit commitData(editor);
+            emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
 }

@@ -39,6 +39,9 @@ public:
 
 protected:
     const ZomGridLines &grid() const { return m_grid; }
+    // Tab ends a rename as Enter does: the next row's name is not opened
+    // over the reason a refused name shows under its cell.
+    bool eventFilter(QObject *object, QEvent *event) override;
 
 private:
     ZomGridLines m_grid;

@@ -32,11 +32,15 @@ int sizeCounter(const QSize &size)
 
 } // namespace
 
+int ZomTaskItem::profileBitrate() const
+{
+    return leadingNumber(taskData->profileData.values.value(QStringLiteral("b/")).toString()) * 1024;
+}
+
 // Takes the bit rate, the target size and the output name of a new job.
 void ZomTaskItem::prepareTarget()
 {
-    const ZomProfileData &profile = taskData->profileData;
-    m_videoBitrate = leadingNumber(profile.values.value(QStringLiteral("b/")).toString()) * 1024;
+    m_videoBitrate = profileBitrate();
     jobSize = videoSize();
     m_sampleSettings.width = jobSize.width();
     m_sampleSettings.height = jobSize.height();
@@ -297,6 +301,8 @@ void ZomTaskItem::on_DurationTime(double seconds, bool audio)
 {
     taskData->setValue(QStringLiteral("duration"), formatTimeText(qint64(seconds * 100), true));
     taskData->setValue(QStringLiteral("outsize"), (m_videoBitrate + (audio ? 262144.0 : 0.0)) * seconds * 0.125);
+    m_measuredSeconds = seconds;
+    m_measuredAudio = audio;
 }
 
 void ZomTaskItem::on_GetItemInfoFinished(int count, bool ownTimings)
@@ -378,12 +384,8 @@ void ZomTaskItem::on_PPTConvertFinished(int exitCode, QProcess::ExitStatus exitS
         }
     } else {
         if (converter) {
+            // Output Size shows what this video weighs while it is there.
             outputFile = converter->outputFile();
-            // Slides compress far below the target bit rate: once the video
-            // exists, its own size replaces the estimate.
-            const QFileInfo video(outputFile);
-            if (video.isFile())
-                taskData->setValue(QStringLiteral("outsize"), video.size());
         } else {
             ZO_LOG_POS("ZomTaskItem::on_PPTConvertFinished");
             writeLog("%s", "");

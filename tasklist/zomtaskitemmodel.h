@@ -131,6 +131,7 @@ signals:
     void tpFinished();
     void itemsAdded();
     void nameChanged(const QString &text, const QVariant &value);
+    void nameRefused(ZomTaskItem *task, const QString &reason);
     void SummaryThreadFinished();
     void setConvertBtnStatus(int nStatus);
     void ciaStaticticCovert(bool bSuccess);

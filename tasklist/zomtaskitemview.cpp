@@ -10,6 +10,7 @@
 #include "zofiledialogs.h"
 #include "zo.h"
 #include "zoitemsummarydelegate.h"
+#include "zoitemwidget.h"
 #include "zolangitemmodel.h"
 #include "zolog.h"
 #include "zomessagebox.h"
@@ -19,6 +20,7 @@
 #include "zomtaskitemmodel.h"
 #include "zomtaskstatus.h"
 #include "zomtaskstatusdelegate.h"
+#include "zonamereason.h"
 #include "zopptfileinfodlg.h"
 #include "zoprofilemanager.h"
 #include "zopref.h"
@@ -38,6 +40,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
@@ -105,6 +108,9 @@ ZomTaskItemView::ZomTaskItemView(QWidget *parent, bool thumbnailMode)
     connect(header(), &QHeaderView::sectionMoved, this, &ZomTaskItemView::slotRefreshLastColumnKey);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &ZomTaskItemView::slotRefreshLastColumnKey);
     connect(ZoSkinItemModel::instance(), &ZoSkinItemModel::skinChanged, this, &ZomTaskItemView::slotSkinChanged);
+    nameReason = new ZoNameReason(viewport());
+    for (QScrollBar *bar : {horizontalScrollBar(), verticalScrollBar()})
+        connect(bar, &QScrollBar::valueChanged, this, &ZomTaskItemView::hideNameRefusal);
     connect(this, &ZomTaskItemView::mouseHitImage, this, &ZomTaskItemView::slotMouseHitImage);
     connect(this, &ZomTaskItemView::mouseMoveImage, this, &ZomTaskItemView::slotMouseMoveImage);
 
@@ -533,6 +539,44 @@ void ZomTaskItemView::setCurrentItemValue(const QString &key, const QVariant &va
         task->itemData()->setValue(key, value);
 }
 
+void ZomTaskItemView::showNameRefusal(ZomTaskItem *task, const QString &reason)
+{
+    ZomTaskItemModel *m = itemModel();
+    if (!m || !isVisible() || !task || task->parent() != m->getItem(QModelIndex()))
+        return;
+    if (thumbnailMode) {
+        QModelIndex cell = m->index(task->row(), summaryColumn);
+        if (auto *proxy = qobject_cast<QAbstractProxyModel *>(model()))
+            cell = proxy->mapFromSource(cell);
+        if (auto *card = qobject_cast<ZoItemWidget *>(indexWidget(cell)))
+            showNameRefusal(card->nameField(), reason);
+        return;
+    }
+    QModelIndex cell = m->index(task->row(), m->columnOfKey(QStringLiteral("name")));
+    if (auto *proxy = qobject_cast<QAbstractProxyModel *>(model()))
+        cell = proxy->mapFromSource(cell);
+    nameReason->showUnder(visualRect(cell), reason);
+}
+
+void ZomTaskItemView::showNameRefusal(QWidget *field, const QString &reason)
+{
+    if (field && viewport()->isAncestorOf(field))
+        nameReason->showUnder(QRect(field->mapTo(viewport(), QPoint()), field->size()), reason);
+}
+
+void ZomTaskItemView::hideNameRefusal()
+{
+    nameReason->hide();
+}
+
+bool ZomTaskItemView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    const bool editing = QTreeView::edit(index, trigger, event);
+    if (editing)
+        hideNameRefusal();
+    return editing;
+}
+
 void ZomTaskItemView::renameCurrentItem()
 {
     const QModelIndex current = currentIndex();
@@ -719,6 +763,14 @@ void ZomTaskItemView::setModel(QAbstractItemModel *newModel)
     }
     if (!m)
         return;
+    connect(m, &ZomTaskItemModel::nameRefused, this,
+            QOverload<ZomTaskItem *, const QString &>::of(&ZomTaskItemView::showNameRefusal));
+    // The rows move away from under the reason.
+    connect(m, &QAbstractItemModel::rowsRemoved, this, &ZomTaskItemView::hideNameRefusal);
+    connect(m, &QAbstractItemModel::rowsInserted, this, &ZomTaskItemView::hideNameRefusal);
+    connect(m, &QAbstractItemModel::rowsMoved, this, &ZomTaskItemView::hideNameRefusal);
+    connect(m, &QAbstractItemModel::layoutChanged, this, &ZomTaskItemView::hideNameRefusal);
+    connect(m, &QAbstractItemModel::modelReset, this, &ZomTaskItemView::hideNameRefusal);
     connect(m, &QAbstractItemModel::rowsInserted, this, &ZomTaskItemView::slotRowsChanged);
     connect(m, &QAbstractItemModel::rowsRemoved, this, &ZomTaskItemView::slotRowsChanged);
     connect(m, &QAbstractItemModel::rowsRemoved, this, [] { lastPutKeys().clear(); });
@@ -901,15 +953,22 @@ void ZomTaskItemView::currentChanged(const QModelIndex &current, const QModelInd
         emit currentItemChanged(m->sourceIndex(current), m->sourceIndex(previous));
 }
 
-// A task's check box is a cell of the list; a screen reader hears it
-// change as it hears a check box. The model changes a check state one cell
-// at a time.
+// A changed row is painted again whole, so a cell that follows another
+// (Output Size after the state) never stays stale. A task's check box is a
+// cell of the list; a screen reader hears it change as it hears a check box.
+// The model changes a check state one cell at a time.
 void ZomTaskItemView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QVector<int> &roles)
 {
     QTreeView::dataChanged(topLeft, bottomRight, roles);
     ZomTaskItemModel *m = itemModel();
-    if (thumbnailMode || !m || topLeft != bottomRight
-        || topLeft.column() != m->columnOfKey(QStringLiteral("_checkbox")))
+    if (thumbnailMode || !m || !topLeft.isValid() || !bottomRight.isValid())
+        return;
+    const QRect first = visualRect(topLeft), last = visualRect(bottomRight);
+    if (first.isNull() || last.isNull())
+        viewport()->update();
+    else
+        viewport()->update(0, first.top(), viewport()->width(), last.bottom() - first.top() + 1);
+    if (topLeft != bottomRight || topLeft.column() != m->columnOfKey(QStringLiteral("_checkbox")))
         return;
     QAccessibleInterface *list = QAccessible::queryAccessibleInterface(this);
     QAccessibleInterface *cell = list && list->tableInterface()

@@ -10,6 +10,7 @@
 
 class ImportDirThread;
 class ZoItemSummaryDelegate;
+class ZoNameReason;
 class ZoProfileManager;
 class ZoSkin;
 class ZomMessageBox;
@@ -55,6 +56,12 @@ public:
     void setCurrentItem(ZomTaskItem *item);
     void setCurrentItemValue(const QString &key, const QVariant &value);
     void renameCurrentItem();
+    using QTreeView::edit;
+    // Says, under where the name was typed, why it was refused: the task's
+    // name cell, or its card's name field.
+    void showNameRefusal(ZomTaskItem *task, const QString &reason);
+    void showNameRefusal(QWidget *field, const QString &reason);
+    void hideNameRefusal();
 
     // Adding presentations.
     void addFiles(QWidget *dialogOwner, const QModelIndex &parent, const QString &taskType, const QVariant &taskData);
@@ -131,11 +138,14 @@ public slots:
 
 protected slots:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
-    void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
+    // A row is painted again as a whole: its cells follow its state (Output
+    // Size). A check box's change is told to a screen reader.
     void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
                      const QVector<int> &roles = QVector<int>()) override;
+    void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
 
 protected:
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     void mousePressEvent(QMouseEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     bool focusNextPrevChild(bool next) override;
@@ -175,6 +185,7 @@ private:
     QString loadedImagePath;
     QList<QRect> hotAreas;
     ZomMessageBox *noticeBox = nullptr;
+    ZoNameReason *nameReason = nullptr;
     QStringList noticeTexts;
     QStringList rapidConvertTexts;
     QList<QPointer<ImportDirThread>> importThreads;

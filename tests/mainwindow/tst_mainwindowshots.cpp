@@ -2,6 +2,9 @@
 
 #include "preferencesdialog.h"
 #include "vorpaneflags.h"
+#include "zoenginefakes.h"
+#include "zomtaskitem.h"
+#include "zomtaskitemmodel.h"
 #include "zomtaskitemview.h"
 #include "zomessagebox.h"
 #include "zopref.h"
@@ -9,7 +12,9 @@
 #include "zouninstallpptmsg.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
@@ -26,6 +31,8 @@ private slots:
     void gpuPanel();
     void notices();
     void preferences();
+    void refusedNames_data();
+    void refusedNames();
 
 private:
 };
@@ -118,6 +125,71 @@ void TestMainWindowShots::preferences()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     saveShot(&dialog, QStringLiteral("07-preferences"));
+}
+
+void TestMainWindowShots::refusedNames_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("place");   // where the name is typed
+    for (const QSize size : {QSize(1280, 1024), QSize(800, 600)}) {
+        for (const char *place : {"file name", "list", "card"})
+            QTest::addRow("%s, %dx%d", place, size.width(), size.height()) << size << QString::fromLatin1(place);
+    }
+}
+
+// The window as the user sees it after a refused name: the task keeps its
+// name, and the reason is beside the place it was typed.
+void TestMainWindowShots::refusedNames()
+{
+    QFETCH(QSize, size);
+    QFETCH(QString, place);
+    ZoPref::setValue(QStringLiteral("taskviewlisttype"), place != QLatin1String("card"));
+    ZoFakeEngine engine;
+    auto w = makeWindow();
+    w->show(false);
+    QVERIFY(QTest::qWaitForWindowActive(w->widgetFrame()));
+    w->widgetFrame()->resize(size);
+    QTemporaryDir dir;
+    QFile deck(dir.filePath(QStringLiteral("with_japanese.pptx")));
+    QVERIFY(deck.open(QIODevice::WriteOnly) && deck.write("deck") == 4);
+    deck.close();
+    w->addPresentations({deck.fileName()});
+    QTRY_COMPARE(taskState(w.get(), 0), int(Zom::TaskIdle));
+    ZomTaskItemView *view = currentView(w.get());
+    view->setCurrentIndex(view->model()->index(0, 0));
+    QLineEdit *field = nullptr;
+    if (place == QLatin1String("list")) {
+        action(w.get(), "actionRename")->trigger();
+        QTRY_VERIFY((field = view->viewport()->findChild<QLineEdit *>()) != nullptr);
+    } else if (place == QLatin1String("card")) {
+        QTRY_VERIFY((field = view->viewport()->findChild<QLineEdit *>(QStringLiteral("nameDisplay"))) != nullptr);
+        QTest::mouseClick(field, Qt::LeftButton);
+    } else {
+        field = w->findChild<QLineEdit *>(QStringLiteral("editFileName"));
+        QTest::mouseClick(field, Qt::LeftButton);
+    }
+    QTRY_VERIFY(field->hasFocus());
+    QTest::keyClick(field, Qt::Key_End);
+    QTest::keyClicks(field, QStringLiteral(" v2"));
+    QTest::keyClick(field, Qt::Key_Left);
+    QTest::keyClicks(field, QStringLiteral("?"));
+    QTest::keyClick(field, place == QLatin1String("list") ? Qt::Key_Return : Qt::Key_Tab);
+    QApplication::processEvents();
+    QStringList reasons;
+    for (QLabel *label : w->findChildren<QLabel *>()) {
+        if (label->isVisible() && label->text().startsWith(QLatin1String("A file name cannot contain")))
+            reasons << label->objectName();
+    }
+    QCOMPARE(reasons, QStringList{place == QLatin1String("file name") ? QStringLiteral("fileNameReason")
+                                                                       : QStringLiteral("nameReason")});
+    QCOMPARE(taskAt(w.get(), 0)->data(QStringLiteral("name")).toString(), QStringLiteral("with_japanese"));
+    if (place != QLatin1String("list"))
+        QCOMPARE(field->text(), QStringLiteral("with_japanese"));
+    saveShot(w.get(), QStringLiteral("20-name-refused-%1-%2x%3")
+                          .arg(QString(place).replace(QLatin1Char(' '), QLatin1Char('-')))
+                          .arg(size.width())
+                          .arg(size.height()));
+    closeWindow(w);
 }
 
 int main(int argc, char *argv[])

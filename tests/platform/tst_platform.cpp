@@ -41,6 +41,7 @@ private slots:
     void namedBlockLockKeepsProcessesApart();
     void registryValues();
     void bytesAvailableOfMissingSubfolder();
+    void fileNameLimitOfAFolderNotYetMade();
     void fileStampTellsVersionsApart();
     void recordersSharingBlocksFoundByTheirPrivateFolder_data();
     void recordersSharingBlocksFoundByTheirPrivateFolder();
@@ -201,6 +202,18 @@ void TestPlatform::bytesAvailableOfMissingSubfolder()
     QVERIFY(here > 0);
     QVERIFY(ZoPlatform::bytesAvailable(dir.filePath(QStringLiteral("not/yet/made"))) > 0);
     QCOMPARE(ZoPlatform::bytesAvailable(QString()), qint64(-1));
+}
+
+// An output folder typed but not made yet has the limit of the file system
+// it will be made on.
+void TestPlatform::fileNameLimitOfAFolderNotYetMade()
+{
+    QTemporaryDir dir;
+    const long asked = ::pathconf(QFile::encodeName(dir.path()).constData(), _PC_NAME_MAX);
+    QVERIFY(asked > 0);
+    QCOMPARE(ZoPlatform::fileNameMaxBytes(dir.path()), int(asked));
+    QCOMPARE(ZoPlatform::fileNameMaxBytes(dir.filePath(QStringLiteral("not/yet/made"))), int(asked));
+    QCOMPARE(ZoPlatform::fileNameMaxBytes(QString()), 255);
 }
 
 void TestPlatform::fileStampTellsVersionsApart()

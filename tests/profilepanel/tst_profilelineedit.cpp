@@ -23,6 +23,8 @@ private slots:
     void endingTheEdit_data();
     void endingTheEdit();
     void escapeUndoes();
+    void refusalGivesTheNameInUseBack_data();
+    void refusalGivesTheNameInUseBack();
     void mouseClickOnlyOnCardName_data();
     void mouseClickOnlyOnCardName();
 };
@@ -114,6 +116,51 @@ void TestProfileLineEdit::escapeUndoes()
     QTest::keyClick(&edit, Qt::Key_Escape);
     QCOMPARE(edit.text(), QStringLiteral("base"));
     QCOMPARE(changed.count(), 0);
+}
+
+void TestProfileLineEdit::refusalGivesTheNameInUseBack_data()
+{
+    QTest::addColumn<QString>("taken");     // a name taken before, with Enter; empty: none
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("the owner's name") << "" << "base";
+    QTest::newRow("the name taken last") << " cut" << "base cut";
+}
+
+// Edits in several steps (the cursor moved between them) are taken back as
+// a whole; leaving the field untouched afterwards takes nothing.
+void TestProfileLineEdit::refusalGivesTheNameInUseBack()
+{
+    QFETCH(QString, taken);
+    QFETCH(QString, shown);
+    QWidget window;
+    ZoProfileLineEdit edit(&window);
+    QLineEdit other(&window);
+    edit.setText(QStringLiteral("base"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    edit.setFocus();
+    QTRY_VERIFY(edit.hasFocus());
+    QSignalSpy changed(&edit, &ZoProfileLineEdit::fileNameChange);
+    if (!taken.isEmpty()) {
+        QTest::keyClick(&edit, Qt::Key_End);
+        QTest::keyClicks(&edit, taken);
+        QTest::keyClick(&edit, Qt::Key_Return);
+        QCOMPARE(changed.count(), 1);
+    }
+    QTest::keyClick(&edit, Qt::Key_End);
+    QTest::keyClicks(&edit, QStringLiteral(" v2"));
+    QTest::keyClick(&edit, Qt::Key_Left);
+    QTest::keyClicks(&edit, QStringLiteral("?"));
+    QTest::keyClick(&edit, Qt::Key_Tab);
+    QTRY_VERIFY(other.hasFocus());
+    QCOMPARE(edit.text(), shown);
+    edit.setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(edit.hasFocus());
+    QTest::keyClick(&edit, Qt::Key_Tab);
+    QTRY_VERIFY(other.hasFocus());
+    QCOMPARE(edit.text(), shown);
+    QCOMPARE(changed.count(), taken.isEmpty() ? 0 : 1);
 }
 
 void TestProfileLineEdit::mouseClickOnlyOnCardName_data()

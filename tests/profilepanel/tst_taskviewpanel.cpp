@@ -1,13 +1,50 @@
 #include "panelfixture.h"
 #include "tasklistfixture.h"
+#include "zoenginefakes.h"
+#include "zoitemwidget.h"
 #include "zomtaskitem.h"
 #include "zomtaskitemmodel.h"
 #include "zomtaskitemview.h"
+#include "zopref.h"
 #include "zotestenv.h"
+#include "zotexts.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+
+#include <unistd.h>
+
+namespace {
+
+const QString kForbidden = QStringLiteral("A file name cannot contain any of these characters: \" * / : < > ? \\ |");
+const QString kTooLong = QStringLiteral("The name is too long for a file in the output folder");
+
+// The longest file name the output folder takes, asked of the system.
+int nameMaxOf(const QString &folder)
+{
+    const long limit = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
+    return limit > 0 ? int(limit) : 255;
+}
+
+// A name of exactly that many UTF-8 bytes: the letter repeated, "a" after it.
+QString nameOfBytes(const QString &letter, int bytes)
+{
+    const int size = letter.toUtf8().size();
+    return letter.repeated(bytes / size) + QString(bytes % size, QLatin1Char('a'));
+}
+
+// The reason shown beside a name field of the views, when one shows.
+QString shownReason(QWidget *view)
+{
+    for (QLabel *label : view->findChildren<QLabel *>(QStringLiteral("nameReason")))
+        if (label->isVisible())
+            return label->text();
+    return QString();
+}
+
+} // namespace
 
 // The task views' side of the settings panel: what a selection sends, how
 // the panel's edits come back into the selected tasks, and a profile chosen
@@ -27,10 +64,19 @@ private slots:
     void emptyPanelValueRestoresProfileValue();
     void sameProfileKeepsSettings();
     void outputNameNeedsOneTask();
+    void refusedFileNameGoesBackWhole();
+    void everyPlaceSaysWhy_data();
+    void everyPlaceSaysWhy();
+    void nameLengthInBytes_data();
+    void nameLengthInBytes();
+    void outputSizeOfAnExistingVideo_data();
+    void outputSizeOfAnExistingVideo();
 
 private:
     ZomTaskItem *addTask(const QString &name);
     void select(const QList<int> &rows);
+    QLineEdit *cardName(int row) const;
+    QString outputFolder() const { return m_files->path() + QStringLiteral("/out"); }
     QComboBox *sizeList() const { return m_panel->child<QComboBox>(QStringLiteral("sizeCombo")); }
 
     PanelFixture *m_panel = nullptr;
@@ -50,6 +96,8 @@ void TestTaskViewPanel::init()
 {
     m_panel = new PanelFixture;
     m_files = new QTemporaryDir;
+    QDir().mkpath(outputFolder());
+    ZoPref::setValue(QStringLiteral("comboBoxDestOutput_history"), outputFolder());
     m_model = new ZomTaskItemModel;
     addTaskListColumns(m_model);
     m_model->setProfileManager(&m_panel->manager);
@@ -70,6 +118,7 @@ void TestTaskViewPanel::init()
                 &ZomTaskItemView::slotProfileUserItemEx);
         connect(panel, &ZoProfilePropertyWidget::profileFileChanged, view, &ZomTaskItemView::on_FileNameChange);
     }
+    connect(m_model, &ZomTaskItemModel::nameChanged, panel, &ZoProfilePropertyWidget::setFileName);
 }
 
 void TestTaskViewPanel::cleanup()
@@ -87,6 +136,13 @@ ZomTaskItem *TestTaskViewPanel::addTask(const QString &name)
     QFile(path).open(QIODevice::WriteOnly);
     m_model->addFileItems({path}, QModelIndex(), QStringLiteral("transcode"), QVariant(), QStringLiteral("ppt"), true);
     return m_model->getItem(m_model->index(m_model->rowCount() - 1, 0));
+}
+
+QLineEdit *TestTaskViewPanel::cardName(int row) const
+{
+    const QModelIndex cell = m_model->index(row, m_model->columnOfKey(QStringLiteral("Summary")));
+    QWidget *card = m_cards->indexWidget(cell);
+    return card ? card->findChild<QLineEdit *>(QStringLiteral("nameDisplay")) : nullptr;
 }
 
 void TestTaskViewPanel::select(const QList<int> &rows)
@@ -256,6 +312,252 @@ void TestTaskViewPanel::outputNameNeedsOneTask()
     QTest::keyClick(edit, Qt::Key_Return);
     QCOMPARE(b->itemData()->name(), QStringLiteral("final cut"));
     QCOMPARE(b->itemData()->profileData.values.value(QStringLiteral("/filename")).toString(), QStringLiteral("final cut"));
+}
+
+// Typed as a user types: a refused name gives the task's own name back to
+// the field, so nothing later takes the refused text by surprise.
+void TestTaskViewPanel::refusedFileNameGoesBackWhole()
+{
+    applySkin();
+    ZomTaskItem *task = addTask(QStringLiteral("with_japanese"));
+    select({0});
+    ZoProfilePropertyWidget *panel = m_panel->panel.get();
+    panel->resize(220, 520);
+    panel->show();
+    QVERIFY(QTest::qWaitForWindowActive(panel));
+    auto *edit = m_panel->child<QLineEdit>(QStringLiteral("editFileName"));
+    QCOMPARE(edit->text(), QStringLiteral("with_japanese"));
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTRY_VERIFY(edit->hasFocus());
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::keyClicks(edit, QStringLiteral(" v2"));
+    QTest::keyClick(edit, Qt::Key_Left);
+    QTest::keyClicks(edit, QStringLiteral("?"));
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QVERIFY(!edit->hasFocus());
+    auto *why = m_panel->child<QLabel>(QStringLiteral("fileNameReason"));
+    QVERIFY2(why->isVisible() && why->text() == kForbidden, qPrintable(why->text()));
+    QCOMPARE(edit->text(), QStringLiteral("with_japanese"));
+    QCOMPARE(task->data(QStringLiteral("name")).toString(), QStringLiteral("with_japanese"));
+    QCOMPARE(task->itemData()->outputFileName(), QStringLiteral("with_japanese.mp4"));
+    QVERIFY(panel->grab().save(artifactPath(QStringLiteral("names-file-name-refused.png"))));
+
+    // Later, a click into the field and Tab without typing change nothing.
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTRY_VERIFY(edit->hasFocus());
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QCOMPARE(task->data(QStringLiteral("name")).toString(), QStringLiteral("with_japanese"));
+    QCOMPARE(task->itemData()->outputFileName(), QStringLiteral("with_japanese.mp4"));
+    QCOMPARE(edit->text(), QStringLiteral("with_japanese"));
+    qApp->setStyleSheet(QString());
+}
+
+void TestTaskViewPanel::everyPlaceSaysWhy_data()
+{
+    QTest::addColumn<QString>("place");     // "file name", "list" or "card"
+    QTest::addColumn<int>("key");           // what ends the edit; 0: a click beside it
+    QTest::addColumn<QString>("typed");     // "LONG": one byte too long for the output folder
+    QTest::addColumn<QString>("reason");
+
+    const int enter = Qt::Key_Return, tab = Qt::Key_Tab;
+    QTest::newRow("file name, Enter, colon") << "file name" << enter << "a:b" << kForbidden;
+    QTest::newRow("file name, Tab, too long") << "file name" << tab << "LONG" << kTooLong;
+    QTest::newRow("list rename, Enter, colon") << "list" << enter << "a:b" << kForbidden;
+    QTest::newRow("list rename, Tab, question mark") << "list" << tab << "HowWeRefactor?" << kForbidden;
+    QTest::newRow("list rename, Enter, too long") << "list" << enter << "LONG" << kTooLong;
+    QTest::newRow("card name, Tab, question mark") << "card" << tab << "HowWeRefactor?" << kForbidden;
+    QTest::newRow("card name, Enter, question mark") << "card" << enter << "HowWeRefactor?" << kForbidden;
+    QTest::newRow("card name, Tab, too long") << "card" << tab << "LONG" << kTooLong;
+    QTest::newRow("list rename, click beside, colon") << "list" << 0 << "a:b" << kForbidden;
+    QTest::newRow("card name, click beside, question mark") << "card" << 0 << "HowWeRefactor?" << kForbidden;
+}
+
+// Wherever a name is typed, a refused one leaves the task's name as it was,
+// the place shows that name, and the reason is on the screen.
+void TestTaskViewPanel::everyPlaceSaysWhy()
+{
+    QFETCH(QString, place);
+    QFETCH(int, key);
+    QFETCH(QString, typed);
+    QFETCH(QString, reason);
+    if (typed == QLatin1String("LONG"))
+        typed = nameOfBytes(QStringLiteral("x"), nameMaxOf(outputFolder()) - 3);
+    applySkin();
+    ZomTaskItem *task = addTask(QStringLiteral("talk"));
+    addTask(QStringLiteral("other"));
+    select({0});
+    QWidget *window = nullptr;
+    QLineEdit *field = nullptr;
+    if (place == QLatin1String("file name")) {
+        window = m_panel->panel.get();
+        window->resize(220, 520);
+        field = m_panel->child<QLineEdit>(QStringLiteral("editFileName"));
+    } else {
+        window = place == QLatin1String("list") ? m_list : m_cards;
+        m_list->initColumns();
+        m_cards->initColumns();
+        window->resize(800, 420);
+    }
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    if (place == QLatin1String("list")) {
+        m_list->setCurrentItem(task);
+        m_list->renameCurrentItem();
+        QTRY_VERIFY((field = m_list->viewport()->findChild<QLineEdit *>()) != nullptr);
+    } else if (place == QLatin1String("card")) {
+        QTRY_VERIFY((field = cardName(0)) != nullptr);
+        QTest::mouseClick(field, Qt::LeftButton);
+    } else {
+        QTest::mouseClick(field, Qt::LeftButton);
+    }
+    QTRY_VERIFY(field->hasFocus());
+    field->selectAll();
+    QTest::keyClicks(field, typed);
+    auto *view = qobject_cast<QAbstractItemView *>(window);
+    const auto clickBeside = [view] {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(view->viewport()->width() - 5, view->viewport()->height() - 5));
+    };
+    if (key)
+        QTest::keyClick(field, Qt::Key(key));
+    else
+        clickBeside();
+    QApplication::processEvents();
+
+    const QString shown = place == QLatin1String("file name")
+        ? m_panel->child<QLabel>(QStringLiteral("fileNameReason"))->isVisible()
+            ? m_panel->child<QLabel>(QStringLiteral("fileNameReason"))->text() : QString()
+        : shownReason(window);
+    QVERIFY2(shown.startsWith(reason), qPrintable(QStringLiteral("reason shown: \"%1\"").arg(shown)));
+    QCOMPARE(task->data(QStringLiteral("name")).toString(), QStringLiteral("talk"));
+    QCOMPARE(task->itemData()->outputFileName(), QStringLiteral("talk.mp4"));
+    if (place == QLatin1String("list")) {
+        const QModelIndex cell = m_model->index(0, m_model->columnOfKey(QStringLiteral("name")));
+        QCOMPARE(m_model->data(cell, Qt::DisplayRole).toString(), QStringLiteral("talk"));
+    } else {
+        QCOMPARE(field->text(), QStringLiteral("talk"));
+    }
+    QString shot = QStringLiteral("names-refused-%1-%2-%3.png")
+                             .arg(place, key == Qt::Key_Tab ? QStringLiteral("tab")
+                                             : key                ? QStringLiteral("enter")
+                                                                  : QStringLiteral("click"),
+                                  typed.size() > 20 ? QStringLiteral("long") : QStringLiteral("sign"));
+    QVERIFY(window->grab().save(artifactPath(shot.replace(QLatin1Char(' '), QLatin1Char('-')))));
+    if (view) {
+        // The next click anywhere takes the reason away.
+        clickBeside();
+        QTRY_VERIFY2(shownReason(window).isEmpty(), qPrintable(shownReason(window)));
+    }
+    qApp->setStyleSheet(QString());
+}
+
+void TestTaskViewPanel::nameLengthInBytes_data()
+{
+    QTest::addColumn<QString>("letter");
+    QTest::addColumn<int>("overLimit");   // bytes of name and ".mp4" beyond the folder's limit
+    QTest::addColumn<bool>("taken");
+
+    const QList<QPair<const char *, QString>> letters{{"latin", QStringLiteral("x")},
+                                                      {"accented", QString::fromUtf8("\u00e9")},
+                                                      {"japanese", QString::fromUtf8("\u65e5")},
+                                                      {"emoji", QString::fromUtf8("\U0001F600")}};
+    for (const auto &letter : letters) {
+        QTest::addRow("%s, at the limit", letter.first) << letter.second << 0 << true;
+        QTest::addRow("%s, one byte over", letter.first) << letter.second << 1 << false;
+    }
+    QTest::newRow("260 letters") << QStringLiteral("x") << 260 + 4 - nameMaxOf(QDir::tempPath()) << false;
+}
+
+// The output folder's limit counts bytes of UTF-8 with the extension; the
+// list's rename and the panel's field take and refuse the same names.
+void TestTaskViewPanel::nameLengthInBytes()
+{
+    QFETCH(QString, letter);
+    QFETCH(int, overLimit);
+    QFETCH(bool, taken);
+    const QString name = nameOfBytes(letter, nameMaxOf(outputFolder()) - 4 + overLimit);
+    ZomTaskItem *task = addTask(QStringLiteral("talk"));
+    select({0});
+    const QModelIndex cell = m_model->index(0, m_model->columnOfKey(QStringLiteral("name")));
+    m_model->setData(cell, name, Qt::EditRole);
+    QCOMPARE(task->data(QStringLiteral("name")).toString(), taken ? name : QStringLiteral("talk"));
+
+    ZomTaskItem *other = addTask(QStringLiteral("other"));
+    select({1});
+    auto *edit = m_panel->child<QLineEdit>(QStringLiteral("editFileName"));
+    edit->setFocus();
+    edit->selectAll();
+    edit->insert(name);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(other->data(QStringLiteral("name")).toString(), taken ? name : QStringLiteral("other"));
+    QCOMPARE(edit->text(), taken ? name : QStringLiteral("other"));
+    auto *why = m_panel->child<QLabel>(QStringLiteral("fileNameReason"));
+    QCOMPARE(why->isHidden(), taken);
+    if (!taken)
+        QVERIFY2(why->text().startsWith(kTooLong), qPrintable(why->text()));
+}
+
+void TestTaskViewPanel::outputSizeOfAnExistingVideo_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("after");     // what the user does once the job has ended
+    QTest::addColumn<QString>("shown");     // "video", "estimate" or "nothing"
+
+    QTest::newRow("stopped") << "measured hold" << "stop" << "nothing";
+    QTest::newRow("failed") << "measured fail" << "" << "nothing";
+    QTest::newRow("done") << "ok" << "" << "video";
+    QTest::newRow("done, video deleted") << "ok" << "delete" << "nothing";
+    QTest::newRow("done, then renamed") << "ok" << "rename" << "estimate";
+    QTest::newRow("done, then another profile") << "ok" << "profile" << "estimate";
+}
+
+// Output Size is the size of the task's video while it exists; an Idle
+// task shows the estimate of its profile, a stopped or failed one nothing.
+void TestTaskViewPanel::outputSizeOfAnExistingVideo()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, after);
+    QFETCH(QString, shown);
+    ZoFakeEngine engine;
+    engine.scripts = QStringList{script};
+    ZomTaskItem *task = addTask(QStringLiteral("talk"));
+    select({0});
+    task->setStatusData(Zom::TaskWaiting, ZomTaskItem::StateRole);
+    m_model->start(false);
+    QTRY_VERIFY(!engine.converters.isEmpty());
+    // The video is there when the job ends, as the engine leaves it.
+    QFile file(task->workFolder() + engine.converters.at(0)->target);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(3000, 'v'));
+    file.close();
+    emit m_model->SummaryThreadFinished();
+    const QList<int> ends{Zom::TaskDone, Zom::TaskFailed, Zom::TaskAbort};
+    if (after == QLatin1String("stop")) {
+        QTRY_VERIFY(task->isJobStoppable() && !task->itemData()->value(QStringLiteral("outsize")).isNull());
+        task->stop();
+    }
+    QTRY_VERIFY2(ends.contains(task->statusData(ZomTaskItem::StateRole).toInt()),
+                 qPrintable(QStringLiteral("state %1").arg(task->statusData(ZomTaskItem::StateRole).toInt())));
+    if (after == QLatin1String("delete")) {
+        QVERIFY(QFile::remove(task->outputFilePath()));
+    } else if (after == QLatin1String("rename")) {
+        m_model->setData(m_model->index(0, m_model->columnOfKey(QStringLiteral("name"))), QStringLiteral("talk v2"),
+                         Qt::EditRole);
+        QCOMPARE(task->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskIdle));
+    } else if (after == QLatin1String("profile")) {
+        // As the main window does when the selector changes.
+        m_list->applyProfileToSelected(m_panel->profileUrl(QStringLiteral("avi")), QStringLiteral("video"));
+        m_list->resetSelectedDoneItems();
+        QCOMPARE(task->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskIdle));
+    }
+    const QString rate = task->itemData()->profileData.values.value(QStringLiteral("b/")).toString();
+    const double estimate = (rate.left(rate.indexOf(QRegExp(QStringLiteral("[^0-9]")))).toDouble() * 1024 + 262144)
+        * 4.0 / 8;
+    const QString expected = shown == QLatin1String("video") ? formatSizeText(3000, QStringLiteral("B"), 1)
+        : shown == QLatin1String("estimate")                 ? formatSizeText(qint64(estimate), QStringLiteral("B"), 1)
+                                                             : QStringLiteral("-");
+    const QModelIndex cell = m_model->index(0, m_model->columnOfKey(QStringLiteral("outsize")));
+    QCOMPARE(m_model->data(cell, Qt::DisplayRole).toString(), expected);
 }
 
 ZO_TEST_MAIN_BIN(TestTaskViewPanel)

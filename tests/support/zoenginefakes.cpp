@@ -80,11 +80,16 @@ QList<std::function<void()>> ZoFakeConverter::steps()
         return s;
     }
     s << progress(0.2) << log("frame=  10 fps=5 q=2.0 size=  1kB time=00:00:01.00 bitrate= 8.0kbits/s\r");
-    if (script == QLatin1String("hold"))
+    // The length is known once the show is sampled, before any failure.
+    const QLatin1String measured("measured ");
+    const QString plot = script.startsWith(measured) ? script.mid(measured.size()) : script;
+    if (plot != script)
+        s << [this] { emit durationTime(4.0, true); };
+    if (plot == QLatin1String("hold"))
         return s << [] {};
-    if (script == QLatin1String("crash"))
+    if (plot == QLatin1String("crash"))
         return s << progress(0.3) << [this] { emit convertFinished(-1, QProcess::CrashExit); };
-    if (script == QLatin1String("fail")) {
+    if (plot == QLatin1String("fail")) {
         return s << progress(0.4) << log("Unknown encoder 'nosuchcodec'\n") << log("Unknown encoder 'nosuchcodec'\n")
                  << [this] { emit convertFinished(1, QProcess::NormalExit); };
     }
@@ -110,7 +115,7 @@ void ZoFakeConverter::runFrom(int step)
         return;
     m_next = step + 1;
     all.at(step)();
-    if (script == QLatin1String("hold") && m_next >= all.size())
+    if (script.endsWith(QLatin1String("hold")) && m_next >= all.size())
         return;
     QTimer::singleShot(kStepMs, this, [this] { runFrom(m_next); });
 }

@@ -23,6 +23,7 @@
 //   "crash"    show start, progress 0.3, end -1 with a crash exit
 //   "hold"     show start, progress 0.2, then waits until stopped
 //   "giveup"   show start, end 102
+//   "measured <script>"  the script with the duration reported after progress 0.2
 class ZoFakeConverter : public ZoPPTConveter
 {
     Q_OBJECT

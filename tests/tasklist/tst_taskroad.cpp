@@ -173,6 +173,7 @@ private slots:
     void stopLeavesNoHalfMadeFile_data();
     void stopLeavesNoHalfMadeFile();
     void editedDeckIsConvertedAsItIsNow();
+    void renamedDoneTaskShowsTheEstimate();
 
 private:
     QString convertOnlyTask(bool quick);
@@ -696,6 +697,36 @@ void TestTaskRoad::editedDeckIsConvertedAsItIsNow()
     QVERIFY(overwriteKeepingTimes(deck, versions.at(3)));
     shown = showsVersion(convertOnlyTask(true), 3);
     QVERIFY2(shown.isEmpty(), qPrintable(shown));
+}
+
+// A converted task shows what its video weighs; renamed, that video is no
+// longer the task's: the list shows the estimate of the next run instead.
+void TestTaskRoad::renamedDoneTaskShowsTheEstimate()
+{
+    const QString deck = Fx::timedDeck({1, 1}, {}, QStringLiteral("pptx"));
+    QVERIFY(!deck.isEmpty());
+    addAndImport({copyDeck(deck, QStringLiteral("renamed later.pptx"))});
+    // The estimate, from the length and the bit rate, is known while the job runs.
+    QVariant estimated;
+    const auto watch = connect(m_model, &ZomTaskItemModel::tpInfoChanged, this, [&] {
+        if (task(0)->statusData(ZomTaskItem::StateRole).toInt() == Zom::TaskWorking)
+            estimated = task(0)->itemData()->value(QStringLiteral("outsize"));
+    });
+    const QString out = convertOnlyTask(false);
+    disconnect(watch);
+    QVERIFY(estimated.isValid());
+    QVERIFY2(QFile::exists(out), qPrintable(out));
+    const QModelIndex size = m_model->index(0, m_model->columnOfKey(QStringLiteral("outsize")));
+    const QString videoSize = formatSizeText(QFileInfo(out).size(), QStringLiteral("B"), 1);
+    QCOMPARE(m_model->data(size, Qt::DisplayRole).toString(), videoSize);
+
+    m_model->setData(m_model->index(0, m_model->columnOfKey(QStringLiteral("name"))), QStringLiteral("renamed now"),
+                     Qt::EditRole);
+    QCOMPARE(task(0)->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskIdle));
+    QVERIFY(QFile::exists(out));
+    const QString estimate = formatSizeText(estimated.toLongLong(), QStringLiteral("B"), 1);
+    QCOMPARE(m_model->data(size, Qt::DisplayRole).toString(), estimate);
+    QVERIFY(estimate != videoSize);
 }
 
 ZO_TEST_MAIN_BIN(TestTaskRoad)

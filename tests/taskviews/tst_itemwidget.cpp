@@ -17,7 +17,6 @@
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QToolButton>
-#include <QToolTip>
 #include <QtTest>
 
 // The thumbnail card: slide browsing, status and progress, the name line,
@@ -277,6 +276,7 @@ void TestItemWidget::refusedNameSaysWhy()
     ZomTaskItem *task = addTask(1);
     m_card->show();
     auto *name = m_card->findChild<QLineEdit *>(QStringLiteral("nameDisplay"));
+    QSignalSpy refused(m_card, &ZoItemWidget::nameRefused);
     name->setFocus();
     name->end(false);
     QTest::keyClicks(name, QStringLiteral("a/b"));
@@ -284,9 +284,10 @@ void TestItemWidget::refusedNameSaysWhy()
     QApplication::sendEvent(name, &out);
     QCOMPARE(name->text(), QStringLiteral("deck"));
     QCOMPARE(task->data(QStringLiteral("name")).toString(), QStringLiteral("deck"));
-    QTRY_VERIFY(QToolTip::isVisible());
-    QVERIFY2(QToolTip::text().startsWith(QStringLiteral("A file name cannot contain")), qPrintable(QToolTip::text()));
-    QToolTip::hideText();
+    // The view shows it under the card's name.
+    QCOMPARE(refused.count(), 1);
+    const QString reason = refused.first().at(0).toString();
+    QVERIFY2(reason.startsWith(QStringLiteral("A file name cannot contain")), qPrintable(reason));
 }
 
 void TestItemWidget::busyTask()
