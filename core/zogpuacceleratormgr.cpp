@@ -287,9 +287,16 @@ ZoGPuAcceleratorMgr *ZoGPuAcceleratorMgr::instance()
     return &manager;
 }
 
+bool ZoGPuAcceleratorMgr::cardUsable()
+{
+    // Before a detection has answered there is no card to speak of.
+    const int kind = ZoPref::value(kAcceleratorType, 2).toInt();
+    return ZoPref::value(kReturnInfoType, 0).toInt() == 0 && (kind == 0 || kind == 1);
+}
+
 bool ZoGPuAcceleratorMgr::useGpuAccelector()
 {
-    return ZoPref::value(kUseGpuAccelector, false).toBool();
+    return ZoPref::value(kUseGpuAccelector, false).toBool() && cardUsable();
 }
 
 void ZoGPuAcceleratorMgr::testGpuAccelerator()

@@ -58,7 +58,10 @@ public:
     static ZoGPuAcceleratorMgr *instance();
     ~ZoGPuAcceleratorMgr() override;
 
-    // "usegpuaccelector", false when never chosen.
+    // The last detection found a card of a kind the encoder can use, with
+    // its driver ready.
+    static bool cardUsable();
+    // "usegpuaccelector" (false when never chosen), where such a card is.
     static bool useGpuAccelector();
 
 signals:

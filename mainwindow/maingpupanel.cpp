@@ -103,7 +103,7 @@ void MainWindow::slotGUPTestApply(int state, int err)
     ZoGPuAcceleratorMgr *manager = ZoGPuAcceleratorMgr::instance();
     const bool firstRun = !ZoPref::hasKey(kFirstNotice);
     bool use = ZoGPuAcceleratorMgr::useGpuAccelector();
-    if (err == 0) {
+    if (err == 0 && (state == 0 || state == 1)) {
         if (firstRun) {
             manager->slotUseGpuAccelector(true);
             use = true;

@@ -54,12 +54,6 @@ int gpuResult()
     return ZoPref::value(kGpuResult, 0).toInt();
 }
 
-// Detection found a card of a kind the encoder can use, with its driver ready.
-bool gpuUsable()
-{
-    const int kind = ZoPref::value(kGpuKind, 0).toInt();
-    return gpuResult() == 0 && (kind == 0 || kind == 1);
-}
 
 void moveCursorHome(QComboBox *box)
 {
@@ -306,7 +300,7 @@ bool PreferencesDialog::saveSetting()
         stored = true;
     }
     // Sent whatever the folders said: the main window's GPU panel follows it.
-    if (!GPUAGroupBox->isHidden() && gpuUsable())
+    if (!GPUAGroupBox->isHidden() && ZoGPuAcceleratorMgr::cardUsable())
         emit useGpuAccelerator(useGPUAccelecratorCheckBox->isChecked());
     return stored;
 }
@@ -344,7 +338,7 @@ void PreferencesDialog::on_restoreDefaults()
     warningShowUpd->setChecked(true);
     checkBoxUpdatePolicy->setChecked(true);
     fillUpdatePolicy(0);
-    if (gpuOffered() && gpuUsable())
+    if (gpuOffered() && ZoGPuAcceleratorMgr::cardUsable())
         useGPUAccelecratorCheckBox->setChecked(true);
 
     applyBtn->setEnabled(true);
@@ -456,9 +450,9 @@ void PreferencesDialog::updateGpuState()
     const int result = gpuResult();
     const int kind = ZoPref::value(kGpuKind, 0).toInt();
     const bool inUse = ZoGPuAcceleratorMgr::useGpuAccelector();
-    useGPUAccelecratorCheckBox->setEnabled(gpuUsable());
-    useGPUAccelecratorCheckBox->setChecked(inUse && gpuUsable());
-    if (gpuUsable()) {
+    useGPUAccelecratorCheckBox->setEnabled(ZoGPuAcceleratorMgr::cardUsable());
+    useGPUAccelecratorCheckBox->setChecked(inUse);
+    if (ZoGPuAcceleratorMgr::cardUsable()) {
         label_unsupportreason->hide();
         return;
     }

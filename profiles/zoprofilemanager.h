@@ -74,6 +74,9 @@ public:
     QDomDocument createProfileDocument(const QString &url, const QStringList &choices = QStringList()) const;
     void resolvePreset(QDomElement groupList, const QString &name) const;
     void applyTemplates(QDomDocument &doc) const;
+    // The template the profile draws on that was left out as unreadable;
+    // empty when every one could be read.
+    QString unreadableTemplate(const QString &url) const;
 
     // Value map and merging.
     void fillProfileData(ZomProfileData *pd) const;
@@ -88,6 +91,7 @@ private:
     QDomDocument *readDocument(const QString &path, const QString &baseFolder);
     void collectTemplateTags(const QDomDocument &doc);
     const QDomDocument *document(const QString &path) const;
+    QStringList templatePaths(const QDomDocument &doc) const;
 
     void mergeTemplateList(QDomDocument &doc, const QList<const QDomDocument *> &templates) const;
     void mergeTemplateElement(QDomDocument &doc, const QDomElement &tmpl,

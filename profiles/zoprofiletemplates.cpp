@@ -96,25 +96,47 @@ void ZoProfileManager::resolvePreset(QDomElement groupList, const QString &name)
     g.setAttribute(QStringLiteral("item_data"), hrefs.join(QLatin1Char(',')));
 }
 
-void ZoProfileManager::applyTemplates(QDomDocument &doc) const
+// The templates a profile names, as loaded paths: a user profile draws on
+// the program's templates.
+QStringList ZoProfileManager::templatePaths(const QDomDocument &doc) const
 {
     const QString userDir = QString(Zo::appDataPath() + QStringLiteral("/user")).replace(QLatin1Char('\\'), QLatin1Char('/'));
     const QString programDir = ZoPref::appDir() + QStringLiteral("/profiles");
-    QList<const QDomDocument *> templates;
-    const QStringList parts = splitList(doc.documentElement().attribute(QStringLiteral("templates")), QString());
-    for (QString part : parts) {
+    QStringList paths;
+    for (QString part : splitList(doc.documentElement().attribute(QStringLiteral("templates")), QString())) {
         part.replace(QLatin1Char('\\'), QLatin1Char('/'));
         part.replace(userDir, programDir);
-        if (const QDomDocument *t = document(part))
+        paths << part;
+    }
+    return paths;
+}
+
+void ZoProfileManager::applyTemplates(QDomDocument &doc) const
+{
+    QList<const QDomDocument *> templates;
+    for (const QString &path : templatePaths(doc)) {
+        if (const QDomDocument *t = document(path))
             templates.append(t);
         else
-            qDebug().noquote() << part + QStringLiteral(" is not in the templates.");
+            qDebug().noquote() << path + QStringLiteral(" is not in the templates.");
     }
     if (templates.size() != 1) {
         ZO_LOG_POS("ZoProfileManager::applyTemplates");
         writeLog("applyTemplates");
     }
     mergeTemplateList(doc, templates);
+}
+
+QString ZoProfileManager::unreadableTemplate(const QString &url) const
+{
+    const QDomDocument *doc = document(url);
+    if (!doc)
+        return QString();
+    for (const QString &path : templatePaths(*doc)) {
+        if (m_unreadable.contains(path))
+            return path;
+    }
+    return QString();
 }
 
 void ZoProfileManager::mergeTemplateList(QDomDocument &doc, const QList<const QDomDocument *> &templates) const

@@ -132,7 +132,8 @@ public:
     // Jobs
     // When the profile gives nothing to make (no file type or frame size),
     // the reason goes into the task's log and is returned; empty otherwise.
-    QString refuseUnusableProfile();
+    // A template the profile could not draw on is named as the cause.
+    QString refuseUnusableProfile(const QString &unreadableTemplate);
     void startPPTConvert();
     void startQuickConvert();
     void pause();

@@ -6,6 +6,7 @@
 #include "zolog.h"
 #include "zomtaskitemmodel.h"
 #include "zopptconveter.h"
+#include "zopref.h"
 #include "zosamplethread.h"
 #include "zotexts.h"
 #include "vorpaneunits.h"
@@ -72,14 +73,20 @@ void ZomTaskItem::connectJob(bool sampled)
     }
 }
 
-QString ZomTaskItem::refuseUnusableProfile()
+QString ZomTaskItem::refuseUnusableProfile(const QString &unreadableTemplate)
 {
     if (!taskData->extName().isEmpty() && !videoSize().isEmpty())
         return QString();
     const QString profile = taskData->profileData.url;
-    const QString reason = tr("%1 cannot be converted: its profile %2 gives no video format. Choose another profile.")
-                               .arg(QFileInfo(m_url).fileName(),
-                                    profile.isEmpty() ? tr("(none)") : QDir::toNativeSeparators(profile));
+    const QString name = QFileInfo(m_url).fileName();
+    // Every profile draws on the program's template: no other choice helps.
+    const QString reason =
+        unreadableTemplate.isEmpty()
+            ? tr("%1 cannot be converted: its profile %2 gives no video format. Choose another profile.")
+                  .arg(name, profile.isEmpty() ? tr("(none)") : QDir::toNativeSeparators(profile))
+            : tr("%1 cannot be converted: the profile template %2 of %3 cannot be read. "
+                 "The program's files are damaged; install %3 again.")
+                  .arg(name, QDir::toNativeSeparators(unreadableTemplate), ZoPref::product_name());
     ZO_LOG_POS("ZomTaskItem::refuseUnusableProfile");
     writeLog("%s", qPrintable(reason));
     appendLogLine(reason);

@@ -216,6 +216,9 @@ bool ZomTaskItemView::prepareCheckedItems(bool askReconvert)
     bool queued = false;
     if (m->runPhase() == 4)
         return queued;
+    const auto unreadableTemplate = [profiles = m->profileManager()](ZomTaskItem *task) {
+        return profiles ? profiles->unreadableTemplate(task->itemData()->profileData.url) : QString();
+    };
     QStringList refusals;
     for (ZomTaskItem *task : tasks) {
         if (task->checkState() != Qt::Checked)
@@ -228,7 +231,7 @@ bool ZomTaskItemView::prepareCheckedItems(bool askReconvert)
             continue;
         } else if (task->lastJobSucceeded() && !askReconvert) {
             qDebug() << "not change status";
-        } else if (const QString refusal = task->refuseUnusableProfile(); !refusal.isEmpty()) {
+        } else if (const QString refusal = task->refuseUnusableProfile(unreadableTemplate(task)); !refusal.isEmpty()) {
             refusals << refusal;
         } else {
             task->setStatusData(Zom::TaskWaiting, ZomTaskItem::StateRole);

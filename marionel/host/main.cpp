@@ -38,6 +38,27 @@ void lowerDirectFbSink()
     qputenv("GST_PLUGIN_FEATURE_RANK", ranks);
 }
 
+// LibreOffice leaves its lu*.tmp folders in the temporary folder. They go
+// into a folder beside the profile instead, emptied before the run (of what a
+// run killed at its limit left) and after it; the profile's lock keeps other
+// runs out of it meanwhile.
+class PrivateTemp
+{
+public:
+    explicit PrivateTemp(const QString &profile) : m_folder(profile + QStringLiteral("-tmp"))
+    {
+        QDir(m_folder).removeRecursively();
+        QDir().mkpath(m_folder);
+        qputenv("TMPDIR", QFile::encodeName(m_folder));
+    }
+    ~PrivateTemp() { QDir(m_folder).removeRecursively(); }
+    PrivateTemp(const PrivateTemp &) = delete;
+    PrivateTemp &operator=(const PrivateTemp &) = delete;
+
+private:
+    QString m_folder;
+};
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -100,7 +121,11 @@ int main(int argc, char *argv[])
         hostWriteLine("note " + takenOver.toUtf8());
 
     lowerDirectFbSink();
-    const int code = hostRunInfo(request);
+    int code = HostDone;
+    {
+        const PrivateTemp temp(request.profile);
+        code = hostRunInfo(request);
+    }
     profileLock.unlock();
     return code;
 }

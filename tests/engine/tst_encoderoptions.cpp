@@ -132,21 +132,32 @@ void TestEncoderOptions::gpuCodec_data()
 {
     QTest::addColumn<int>("type");
     QTest::addColumn<QString>("rate");
+    QTest::addColumn<int>("result");
     QTest::addColumn<QStringList>("options");
-    QTest::newRow("cuda") << 0 << "28" << QStringList{"-vcodec", "cuh264", "-level", "31", "-r", "28"};
-    QTest::newRow("ati 28") << 1 << "28" << QStringList{"-vcodec", "atih264", "-level", "31", "-r", "29.97"};
-    QTest::newRow("ati 27") << 1 << "27" << QStringList{"-vcodec", "atih264", "-level", "31", "-r", "25"};
-    QTest::newRow("ati 19.5") << 1 << "19.5" << QStringList{"-vcodec", "atih264", "-level", "31", "-r", "15"};
-    QTest::newRow("ati 29.98") << 1 << "29.98" << QStringList{"-vcodec", "atih264", "-level", "31", "-r", "29.97"};
-    QTest::newRow("none") << 2 << "28" << QStringList{"-vcodec", "h264", "-level", "31", "-r", "28"};
+    QTest::addColumn<bool>("onCard");
+    QTest::newRow("cuda") << 0 << "28" << 0 << QStringList{"-vcodec", "cuh264", "-level", "31", "-r", "28"} << true;
+    QTest::newRow("ati 28") << 1 << "28" << 0 << QStringList{"-vcodec", "atih264", "-level", "31", "-r", "29.97"}
+                            << true;
+    QTest::newRow("ati 27") << 1 << "27" << 0 << QStringList{"-vcodec", "atih264", "-level", "31", "-r", "25"} << true;
+    QTest::newRow("ati 19.5") << 1 << "19.5" << 0 << QStringList{"-vcodec", "atih264", "-level", "31", "-r", "15"}
+                              << true;
+    QTest::newRow("ati 29.98") << 1 << "29.98" << 0
+                               << QStringList{"-vcodec", "atih264", "-level", "31", "-r", "29.97"} << true;
+    // The stored wish alone never makes the light say the card encodes.
+    QTest::newRow("no card") << 2 << "28" << 0 << QStringList{"-vcodec", "h264", "-level", "31", "-r", "28"} << false;
+    QTest::newRow("cuda driver missing") << 0 << "28" << 1 << QStringList{"-vcodec", "h264", "-level", "31", "-r", "28"}
+                                         << false;
 }
 
 void TestEncoderOptions::gpuCodec()
 {
     QFETCH(int, type);
     QFETCH(QString, rate);
+    QFETCH(int, result);
     QFETCH(QStringList, options);
+    QFETCH(bool, onCard);
     ZoPref::setValue(QStringLiteral("useGpuAcceleratorType"), type);
+    ZoPref::setValue(QStringLiteral("useGpuReturnInfoType"), result);
     ZoPref::setValue(QStringLiteral("usegpuaccelector"), true);
     ZomProfileData profile;
     profile.values = {{"/h264", "31"}, {"r", rate}};
@@ -154,9 +165,10 @@ void TestEncoderOptions::gpuCodec()
     QStringList out;
     converter.profileOptions(out, &profile, 2);
     QCOMPARE(out, options);
-    QVERIFY(ZoPPTConveter::isGpuEncoding());
-    QVERIFY(converter.property("item_h264").toBool());
+    QCOMPARE(ZoPPTConveter::isGpuEncoding(), onCard);
+    QCOMPARE(converter.property("item_h264").toBool(), onCard);
     ZoPref::setValue(QStringLiteral("usegpuaccelector"), false);
+    ZoPref::setValue(QStringLiteral("useGpuReturnInfoType"), 0);
 }
 
 void TestEncoderOptions::cpuScale()

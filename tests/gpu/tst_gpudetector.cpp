@@ -170,8 +170,16 @@ void TestGpuDetector::userChoice()
     QFile::remove(ZoPref::filePath());
     QCOMPARE(ZoGPuAcceleratorMgr::useGpuAccelector(), false);
     ZoGPuAcceleratorMgr::instance()->slotUseGpuAccelector(true);
-    QCOMPARE(ZoGPuAcceleratorMgr::useGpuAccelector(), true);
     QCOMPARE(ZoPref::value(QStringLiteral("usegpuaccelector")), QVariant(true));
+    // The wish counts only where a detection found a usable card.
+    QCOMPARE(ZoGPuAcceleratorMgr::useGpuAccelector(), false);
+    ZoPref::setValue(QStringLiteral("useGpuAcceleratorType"), 2);
+    QCOMPARE(ZoGPuAcceleratorMgr::useGpuAccelector(), false);
+    ZoPref::setValue(QStringLiteral("useGpuAcceleratorType"), 0);
+    ZoPref::setValue(QStringLiteral("useGpuReturnInfoType"), 1);
+    QCOMPARE(ZoGPuAcceleratorMgr::useGpuAccelector(), false);
+    ZoPref::setValue(QStringLiteral("useGpuReturnInfoType"), 0);
+    QCOMPARE(ZoGPuAcceleratorMgr::useGpuAccelector(), true);
     ZoGPuAcceleratorMgr::instance()->slotUseGpuAccelector(false);
     QCOMPARE(ZoGPuAcceleratorMgr::useGpuAccelector(), false);
 }

@@ -554,7 +554,7 @@ void TestMainWindow::gpuPanel_data()
     QTest::newRow("ATI codec missing, first run")
         << 1 << 1 << true << false << false << false << false << false
         << "You need to upgrade the driver of the graphics card and install the latest AMD Media Codec Package.";
-    QTest::newRow("no card, first run") << 2 << 0 << true << false << false << false << false << true << "";
+    QTest::newRow("no card, first run") << 2 << 0 << true << false << false << false << false << false << "";
 }
 
 void TestMainWindow::gpuPanel()
@@ -634,6 +634,9 @@ void TestMainWindow::gpuIndicator()
     auto w = makeWindow();
     QTRY_VERIFY_WITH_TIMEOUT(ZoPref::hasKey(QStringLiteral("encode_gpuaccelector_first")), 30000);
     qunsetenv("VORPANE_CARDPROBE_ANSWER");
+    // As a detection that found a CUDA card stores it.
+    ZoPref::setValue(QStringLiteral("useGpuAcceleratorType"), 0);
+    ZoPref::setValue(QStringLiteral("useGpuReturnInfoType"), 0);
     ZoPref::setValue(QStringLiteral("usegpuaccelector"), true);
     QMetaObject::invokeMethod(w.get(), "slotGUPTestApply", Q_ARG(int, 0), Q_ARG(int, 0));
     auto *cuda = w->findChild<QToolButton *>(QStringLiteral("btnCuda"));

@@ -60,6 +60,7 @@ private slots:
     void overOtherProfileKeepsSettings();
     void unreadableProfileIsNamed_data();
     void unreadableProfileIsNamed();
+    void damagedTemplateIsNamedAtConvert();
     void taskListNamesTheSavedProfile_data();
     void taskListNamesTheSavedProfile();
 
@@ -281,6 +282,41 @@ void TestMainWindowProfiles::unreadableProfileIsNamed()
     }
     closeWindow(w);
     QDir(userDir()).removeRecursively();
+}
+
+// Every profile draws on the shipped template: with it damaged, Convert
+// names that file and the cure, not the profile the user chose.
+void TestMainWindowProfiles::damagedTemplateIsNamedAtConvert()
+{
+    const QString folder = ownProgramFolder();
+    const QString templ = folder + QStringLiteral("/profiles/general.tmpl.xml");
+    {
+        QFile file(templ);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        const QByteArray whole = file.readAll();
+        QVERIFY(file.resize(0));
+        file.write(whole.left(whole.size() / 2));
+    }
+    QTemporaryDir output;
+    ZoPref::setValue(QStringLiteral("comboBoxDestOutput_history"), output.path());
+    ZoScriptedAnswers answers;
+    answers.expectButton(QStringLiteral("alert"), QMessageBox::Ok);
+    const QString refusal = QStringLiteral("quarterly.pptx cannot be converted: the profile template %1 of %2 cannot "
+                                           "be read. The program's files are damaged; install %2 again.")
+                                .arg(QDir::toNativeSeparators(templ), ZoPref::product_name());
+    answers.expectButton(QStringLiteral("alert"), QMessageBox::Ok, refusal, ZoPref::product_name());
+    std::unique_ptr<MainWindow> w = makeWindow();
+    w->show(false);
+    QCoreApplication::processEvents();
+    ZomTaskItemModel *model = taskModel(w.get());
+    model->addFileItems({QStringLiteral("/talks/quarterly.pptx")}, QModelIndex(), QStringLiteral("transcode"),
+                        QVariant(), QStringLiteral("ppt"), true);
+    clickButton(w.get(), "startBtn");
+    QVERIFY2(answers.failures().isEmpty(), qPrintable(answers.failures().join('\n')));
+    QCOMPARE(answers.pending(), 0);
+    QVERIFY2(taskAt(w.get(), 0)->itemData()->logLines.join(QString()).contains(refusal),
+             qPrintable(taskAt(w.get(), 0)->itemData()->logLines.join(QString())));
+    closeWindow(w);
 }
 
 void TestMainWindowProfiles::taskListNamesTheSavedProfile_data()

@@ -103,6 +103,30 @@ private slots:
         QVERIFY(ZoProcessGroup::childrenOf(::getpid()).isEmpty());
     }
 
+    // LibreOffice's own temporary folders stay inside the host's folder and
+    // go with the run, also those a run killed at its limit left.
+    void leavesNoTemporaryFolders()
+    {
+        const QString deck = Fx::standardDeck(QStringLiteral("pptx"));
+        QVERIFY(!deck.isEmpty());
+        QTemporaryDir tmp;
+        const QString profile = m_work.path() + QStringLiteral("/own profile");
+        const QString hostTemp = profile + QStringLiteral("-tmp");
+        QVERIFY(QDir().mkpath(hostTemp + QStringLiteral("/lu1234abcd.tmp")));
+        const QString entry = m_work.path() + QStringLiteral("/entry temp");
+        QDir().mkpath(entry);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMPDIR"), tmp.path());
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(ZoTestEnv::binDir() + QStringLiteral("/marionelhost"),
+                {QStringLiteral("--profile"), profile, QStringLiteral("info"), deck, entry});
+        QVERIFY(p.waitForFinished(180000));
+        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().right(2000).constData());
+        QCOMPARE(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        QVERIFY2(!QFileInfo::exists(hostTemp), qPrintable(hostTemp));
+    }
+
     void failures_data()
     {
         QTest::addColumn<QString>("kind");

@@ -193,6 +193,9 @@ void TestPreferences::okWithAnInvalidFolderStoresNothing()
     const QString storedTemp = folder(QStringLiteral("temp"));
     ZoPref::setValue(QStringLiteral("comboBoxDestOutput_history"), storedOut);
     ZoPref::setValue(QStringLiteral("comboBoxTempFolder_history"), storedTemp);
+    // As a detection that found a usable card stores it.
+    ZoPref::setValue(QStringLiteral("useGpuAcceleratorType"), 0);
+    ZoPref::setValue(QStringLiteral("useGpuReturnInfoType"), 0);
 
     PreferencesDialog dialog(m_window);
     dialog.show();

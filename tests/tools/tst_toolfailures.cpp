@@ -27,6 +27,7 @@ private slots:
     void foreignName();
     void failedRunKeepsOthersFile_data();
     void failedRunKeepsOthersFile();
+    void succeededRunReplacesTheFile();
 
 private:
     QString expand(const QString &line) const { return ToolFixtures::expandLine(line, m_paths); }
@@ -100,6 +101,12 @@ void TestToolFailures::initTestCase()
     QVERIFY(ToolFixtures::writeText(m_paths[QStringLiteral("emptypng")], QByteArray()));
     add("keep", QStringLiteral("keep.mp4"));
     add("keepwav", QStringLiteral("keep.wav"));
+    add("textpng", QStringLiteral("bad.png"));
+    QVERIFY(ToolFixtures::writeText(m_paths[QStringLiteral("textpng")], "not png\n"));
+    add("cutpng", QStringLiteral("cut.png"));
+    QFile whole(frames.first());
+    QVERIFY(whole.open(QIODevice::ReadOnly));
+    QVERIFY(ToolFixtures::writeText(m_paths[QStringLiteral("cutpng")], whole.read(whole.size() / 2)));
 }
 
 void TestToolFailures::init()
@@ -298,48 +305,74 @@ void TestToolFailures::foreignName()
     QVERIFY2(::access(ToolProcess::foreignName(file).constData(), F_OK) != 0, "nothing is written");
 }
 
-// A run that fails before ffmpeg opened the output leaves a file that was
-// there alone; one that wrote into it removes what is left.
+// A failed run leaves the file at the output's name as it was, whether ffmpeg
+// failed before or after it opened its output, and no work of its own beside it.
 void TestToolFailures::failedRunKeepsOthersFile_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("output");
-    QTest::addColumn<bool>("kept");
 
-    QTest::newRow("tranzo: an input ffmpeg cannot open")
-        << QStringLiteral("{tranzo} -@ -zoom 0 -i {emptypng} -vcodec h264 -an -y {keep} ") << "keep" << true;
+    QTest::newRow("tranzo: an empty file as the picture")
+        << QStringLiteral("{tranzo} -@ -zoom 0 -i {emptypng} -vcodec h264 -an -y {keep} ") << "keep";
+    QTest::newRow("tranzo: a text file as the picture") << QStringLiteral("{tranzo} -i {textpng} {keep} ") << "keep";
+    QTest::newRow("tranzo: a cut picture") << QStringLiteral("{tranzo} -i {cutpng} {keep} ") << "keep";
     QTest::newRow("tranzo: a frame rate that is no number")
-        << QStringLiteral("{tranzo} -@ -zoom 0 -i {seg} -s 320x240 -vcodec h264 -r abc -an -y {keep} ") << "keep"
-        << true;
+        << QStringLiteral("{tranzo} -@ -zoom 0 -i {seg} -s 320x240 -vcodec h264 -r abc -an -y {keep} ") << "keep";
+    QTest::newRow("tranzo: a size the encoder refuses once the output is open")
+        << QStringLiteral("{tranzo} -@ -zoom 0 -i {seg} -s 321x241 -vcodec h264 -pix_fmt yuv420p -an -y {keep} ")
+        << "keep";
+    QTest::newRow("tranzo: a size of one pixel")
+        << QStringLiteral("{tranzo} -@ -zoom 0 -i {seg} -s 1x1 -vcodec h264 -an -y {keep} ") << "keep";
+    QTest::newRow("tranzo: a bit rate that is no number")
+        << QStringLiteral("{tranzo} -@ -zoom 0 -i {seg} -s 320x240 -vcodec h264 -b xyz -an -y {keep} ") << "keep";
     QTest::newRow("sonmerge: a sample rate that is no number")
         << QStringLiteral("{sonmerge} -@ -ms 0 -t 1.00 -i \"mute\" -ms 0.2 -i {wav} -ac \"2 (Stereo)\" "
                           "-acodec pcm_s16le -ar abc -vn -vol 256 -y {keepwav} ")
-        << "keepwav" << true;
-    QTest::newRow("tranzo: the encoder refuses the size once the output is open")
-        << QStringLiteral("{tranzo} -@ -zoom 0 -i {seg} -s 321x241 -vcodec h264 -pix_fmt yuv420p -an -y {keep} ")
-        << "keep" << false;
+        << "keepwav";
+    QTest::newRow("sonmerge: a codec ffmpeg does not know")
+        << QStringLiteral("{sonmerge} -@ -ms 0 -t 1.00 -i \"mute\" -ac \"2 (Stereo)\" "
+                          "-acodec nosuchcodec -ar 44100 -vn -vol 256 -y {keepwav} ")
+        << "keepwav";
 }
 
 void TestToolFailures::failedRunKeepsOthersFile()
 {
     QFETCH(QString, line);
     QFETCH(QString, output);
-    QFETCH(bool, kept);
 
     const QString file = m_paths.value(output);
     const QByteArray own("the user's own file");
     QVERIFY(ToolFixtures::writeText(file, own));
+    const QDir folder = QFileInfo(file).absoluteDir();
+    const QStringList before = folder.entryList(QDir::Files | QDir::Hidden);
     const ToolProcess::Run run = ToolProcess::runLine(expand(line));
     QVERIFY(!run.crashed);
     QVERIFY2(run.exitCode != 0, run.err.constData());
-    if (kept) {
-        QFile f(file);
-        QVERIFY2(f.open(QIODevice::ReadOnly), run.err.constData());
-        QCOMPARE(f.readAll(), own);
-    } else {
-        QVERIFY2(!QFileInfo::exists(file), run.err.constData());
-    }
+    QFile f(file);
+    QVERIFY2(f.open(QIODevice::ReadOnly), run.err.constData());
+    QCOMPARE(f.readAll(), own);
+    QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden), before);
     QFile::remove(file);
+}
+
+// A run that succeeds replaces the file at the output's name, through a link
+// at that name too, and leaves nothing else.
+void TestToolFailures::succeededRunReplacesTheFile()
+{
+    const QString target = m_fx->work() + QStringLiteral("replaced/target.mp4");
+    const QString link = m_fx->work() + QStringLiteral("replaced/link.mp4");
+    QVERIFY(QDir().mkpath(QFileInfo(target).path()));
+    QVERIFY(ToolFixtures::writeText(target, "the file before"));
+    QVERIFY(QFile::link(target, link));
+    const QStringList before = QDir(QFileInfo(target).path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    const ToolProcess::Run run = ToolProcess::runLine(
+        expand(QStringLiteral("{tranzo} -@ -zoom 0 -i {seg} -s 320x240 -vcodec h264 -r 25 -an -y %1 ")
+                   .arg(quotePath(link))));
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QVERIFY2(QFileInfo(link).isSymLink(), "the link stays a link");
+    const ToolProcess::Media made = ToolProcess::probe(target);
+    QVERIFY2(made.ok && made.first(QStringLiteral("video")), "the target holds the new video");
+    QCOMPARE(QDir(QFileInfo(target).path()).entryList(QDir::Files | QDir::Hidden | QDir::System), before);
 }
 
 ZO_TEST_MAIN_CORE_BIN(TestToolFailures)

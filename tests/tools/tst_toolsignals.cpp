@@ -2,6 +2,7 @@
 // whole process group, and kills the group or the tool alone; ffmpeg must
 // follow in every case.
 #include "engineparsers.h"
+#include "pendingoutput.h"
 #include "toolfixtures.h"
 #include "toolprocess.h"
 #include "zotestenv.h"
@@ -161,6 +162,9 @@ void TestToolSignals::pauseStopsFfmpegToo()
     QCOMPARE(::kill(-pid_t(group), SIGSTOP), 0);
     QTRY_COMPARE(procStat(ffmpeg).state, 'T');
     QTRY_COMPARE(procStat(group).state, 'T');
+    // What the tool wrote before it stopped may still wait in the pipe.
+    while (p.waitForReadyRead(0))
+        p.readAllStandardOutput();
     p.readAllStandardOutput();
     QTest::qWait(300);
     QCOMPARE(procStat(ffmpeg).state, 'T');
@@ -187,6 +191,13 @@ void TestToolSignals::killingTheGroupLeavesNoFfmpeg()
     QVERIFY(p.waitForFinished(10000));
     QTRY_VERIFY(!alive(ffmpeg));
     QVERIFY(processes([group](const ProcStat &s) { return s.pgrp == group; }).isEmpty());
+    // A killed tool cannot clean up: the converter's next video into the
+    // folder sweeps its hidden work away.
+    const QDir folder = QFileInfo(m_out).absoluteDir();
+    const QStringList hidden = {QStringLiteral(".*")};
+    QVERIFY2(!folder.entryList(hidden, QDir::Files | QDir::Hidden).isEmpty(), "the killed tool's work is left");
+    PendingOutput::removeLeftovers(folder.path());
+    QCOMPARE(folder.entryList(hidden, QDir::Files | QDir::Hidden), QStringList());
 }
 
 void TestToolSignals::killingTheToolAloneTakesFfmpeg()
@@ -205,9 +216,16 @@ void TestToolSignals::terminationCleansUp()
 {
     const QDir temp(QDir::tempPath());
     const QStringList tempDirs = {QStringLiteral("tranzo-*")};
+    const QDir folder = QFileInfo(m_out).absoluteDir();
+    const QByteArray own("the file before");
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
         // runs killed with SIGKILL above could not clean up after themselves
         const QStringList before = temp.entryList(tempDirs, QDir::Dirs);
+        // A file at the output's name stays as it was.
+        const bool existing = sig == SIGTERM;
+        if (existing)
+            QVERIFY(ToolFixtures::writeText(m_out, own));
+        const QStringList filesBefore = folder.entryList(QDir::Files | QDir::Hidden);
         GroupProcess p;
         qint64 ffmpeg = 0;
         startEncode(p, m_long, &ffmpeg);
@@ -219,7 +237,15 @@ void TestToolSignals::terminationCleansUp()
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), 255);
         QVERIFY(!alive(ffmpeg));
-        QVERIFY2(!QFileInfo::exists(m_out), "the partial output is removed");
+        QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden), filesBefore);
+        if (existing) {
+            QFile f(m_out);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), own);
+            f.remove();
+        } else {
+            QVERIFY2(!QFileInfo::exists(m_out), "no output is left");
+        }
         QCOMPARE(temp.entryList(tempDirs, QDir::Dirs), before);
     }
 }

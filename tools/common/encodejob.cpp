@@ -3,6 +3,7 @@
 #include "ffmpegrunner.h"
 #include "ffprogress.h"
 #include "mixcompanion.h"
+#include "stagedoutput.h"
 #include "streamprobe.h"
 #include "toolerror.h"
 #include "toolio.h"
@@ -72,7 +73,7 @@ int EncodeJob::run()
         throw ToolError(ToolExit::Usage, QStringLiteral("no output file"));
     if (m_opt.inputs.isEmpty() && m_opt.slideList.isEmpty())
         throw ToolError(ToolExit::Usage, QStringLiteral("no input"));
-    const OutputFile output(m_opt.output);
+    StagedOutput output(m_opt.output);
 
     m_ffmpeg = FfmpegRunner::ffmpegProgram();
     if (m_ffmpeg.isEmpty())
@@ -88,22 +89,21 @@ int EncodeJob::run()
         ToolIo::warn(w);
 
     bool sawFrame = false;
-    int code = execute(buildArguments(), output, &sawFrame);
+    int code = execute(buildArguments(output.workPath()), &sawFrame);
     if (code != 0 && m_gpu != Gpu::None && !sawFrame) {
         ToolIo::warn(QStringLiteral("GPU encoder %1 could not be opened, using libx264").arg(m_encoder));
         m_gpu = Gpu::None;
         m_encoder = QStringLiteral("libx264");
-        code = execute(buildArguments(), output, &sawFrame);
+        code = execute(buildArguments(output.workPath()), &sawFrame);
     }
-    if (code != 0) {
-        output.removeIfWritten();
+    if (code != 0)
         throw ToolError(code, QStringLiteral("ffmpeg failed with code %1").arg(code));
-    }
     // The last picture is always seen, even when ffmpeg's last block was early.
     if (m_fromSlideList)
         reportPictures(m_slides.total() + 1);
-    if (QFileInfo(m_opt.output).size() <= 0)
+    if (output.workSize() <= 0)
         throw ToolError(ToolExit::NoOutput, QStringLiteral("ffmpeg wrote no output"));
+    output.commit();
     return ToolExit::Ok;
 }
 
@@ -371,7 +371,7 @@ QString EncodeJob::videoFilter(int videoSource, int overlayIndex, int firstVideo
     return graph.join(QLatin1Char(';'));
 }
 
-QStringList EncodeJob::buildArguments() const
+QStringList EncodeJob::buildArguments(const QString &writeTo) const
 {
     QStringList a = FfmpegRunner::progressArguments();
     if (m_gpu == Gpu::Vaapi)
@@ -508,7 +508,7 @@ QStringList EncodeJob::buildArguments() const
         a << QStringLiteral("-an");
     if (!video)
         a << QStringLiteral("-vn");
-    a << QStringLiteral("-y") << m_opt.output;
+    a << QStringLiteral("-y") << writeTo;
     return a;
 }
 
@@ -612,7 +612,7 @@ void EncodeJob::forwardErrors(const QByteArray &chunk, bool flush)
         ToolIo::writeErr(text);
 }
 
-int EncodeJob::execute(const QStringList &arguments, const OutputFile &output, bool *sawFrame)
+int EncodeJob::execute(const QStringList &arguments, bool *sawFrame)
 {
     *sawFrame = false;
     FfProgress progress([this, sawFrame](const FfProgress::Block &b) {
@@ -628,5 +628,5 @@ int EncodeJob::execute(const QStringList &arguments, const OutputFile &output, b
     runner.setStderrHandler([this](const QByteArray &chunk) { forwardErrors(chunk, false); });
     const FfmpegRunner::Result r = runner.encode(m_ffmpeg, arguments);
     forwardErrors(QByteArray(), true);
-    return FfmpegRunner::exitCode(r, output);
+    return FfmpegRunner::exitCode(r);
 }

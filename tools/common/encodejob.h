@@ -2,7 +2,6 @@
 
 #include "bzpsegments.h"
 #include "encodeoptions.h"
-#include "outputfile.h"
 #include "slidelistreader.h"
 
 #include <QList>
@@ -48,12 +47,12 @@ private:
     void chooseVideoCodec();
     QString mergeCopyRefusal(const QString &codec) const;
     void useMixedAudioAhead();
-    QStringList buildArguments() const;
+    QStringList buildArguments(const QString &writeTo) const;
     QStringList stillPictureSettings() const;
     QString pictureRate() const;   // what pictures become frames at
     QStringList slideKeyframes() const;
     QString videoFilter(int videoSource, int overlayIndex, int firstVideoIndex) const;
-    int execute(const QStringList &arguments, const OutputFile &output, bool *sawFrame);
+    int execute(const QStringList &arguments, bool *sawFrame);
     void writeHeader();
     void reportPictures(double seconds);
     void forwardErrors(const QByteArray &chunk, bool flush);

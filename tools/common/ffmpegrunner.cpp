@@ -1,6 +1,5 @@
 #include "ffmpegrunner.h"
 
-#include "outputfile.h"
 #include "toolerror.h"
 #include "toolio.h"
 #include "toolsignals.h"
@@ -93,12 +92,10 @@ FfmpegRunner::Result FfmpegRunner::encode(const QString &program, const QStringL
     return run(program, arguments);
 }
 
-int FfmpegRunner::exitCode(const Result &result, const OutputFile &output)
+int FfmpegRunner::exitCode(const Result &result)
 {
-    if (result.status == Terminated) {
-        output.removeIfWritten();
+    if (result.status == Terminated)
         throw ToolError(ToolExit::Terminated, QString());
-    }
     if (result.status == NotStartable)
         throw ToolError(ToolExit::NoFfmpeg, QStringLiteral("ffmpeg could not be started"));
     return result.exitCode;

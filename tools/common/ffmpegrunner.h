@@ -6,7 +6,6 @@
 
 #include <functional>
 
-class OutputFile;
 
 // Runs ffmpeg or ffprobe as a child in the adapter's own process group, so a
 // SIGSTOP/SIGCONT of the group pauses both; the child gets PR_SET_PDEATHSIG
@@ -36,10 +35,9 @@ public:
     Result run(const QString &program, const QStringList &arguments);
     // run() for an encode, shown as a warning when VORPANE_TOOLS_TRACE is set.
     Result encode(const QString &program, const QStringList &arguments);
-    // ffmpeg's code of an encode writing output. Throws ToolError when ffmpeg
-    // could not start or a signal ended the run, which also removes the
-    // output where the run wrote it.
-    static int exitCode(const Result &result, const OutputFile &output);
+    // ffmpeg's code of an encode. Throws ToolError when ffmpeg could not
+    // start or a signal ended the run.
+    static int exitCode(const Result &result);
 
 private:
     static QString locate(const char *envName, const QString &name);

@@ -1,9 +1,9 @@
 #include "audiomixjob.h"
 
 #include "companionencoder.h"
-#include "mixcompanion.h"
-#include "outputfile.h"
 #include "ffprogress.h"
+#include "mixcompanion.h"
+#include "stagedoutput.h"
 #include "streamprobe.h"
 #include "toolerror.h"
 #include "toolio.h"
@@ -115,7 +115,7 @@ int AudioMixJob::run()
 {
     if (m_output.isEmpty())
         throw ToolError(ToolExit::Usage, QStringLiteral("no output file"));
-    const OutputFile output(m_output);
+    StagedOutput output(m_output);
     const QString ffmpeg = FfmpegRunner::ffmpegProgram();
     if (ffmpeg.isEmpty())
         throw ToolError(ToolExit::NoFfmpeg, QStringLiteral("ffmpeg not found"));
@@ -148,19 +148,18 @@ int AudioMixJob::run()
     for (const QString &w : qAsConst(m_warnings))
         ToolIo::warn(w);
 
-    // A WAV written anew leaves no companion of the one before.
-    MixCompanion::removeAll(m_output);
     const bool ahead = encodesAhead();
     // With the companion to make after it, the mix is the smaller part of the work.
     const double mixShare = ahead ? 0.3 : 1.0;
     FfProgress::Block last;
-    const int code = FfmpegRunner::exitCode(mix(ffmpeg, total, mixShare, &last), output);
-    if (code != 0) {
-        output.removeIfWritten();
+    const int code = FfmpegRunner::exitCode(mix(ffmpeg, output.workPath(), total, mixShare, &last));
+    if (code != 0)
         throw ToolError(code, QStringLiteral("ffmpeg failed with code %1").arg(code));
-    }
-    if (QFileInfo(m_output).size() <= 0)
+    if (output.workSize() <= 0)
         throw ToolError(ToolExit::NoOutput, QStringLiteral("ffmpeg wrote no output"));
+    // A WAV written anew leaves no companion of the one before.
+    MixCompanion::removeAll(m_output);
+    output.commit();
     if (ahead) {
         // Without a companion the merge encodes the WAV itself: nothing is lost.
         CompanionEncoder companion(m_output, m_channels, m_rate.toInt());
@@ -169,7 +168,7 @@ int AudioMixJob::run()
         });
         if (ToolSignals::terminating()) {
             MixCompanion::removeAll(m_output);
-            output.removeIfWritten();
+            QFile::remove(m_output);
             throw ToolError(ToolExit::Terminated, QString());
         }
         ToolIo::writeOut(FfProgress::audioLine(last, total));
@@ -184,7 +183,7 @@ bool AudioMixJob::encodesAhead() const
            && (m_channels == 1 || m_channels == 2) && m_rate.toInt() > 0;
 }
 
-QStringList AudioMixJob::mixArguments(double total) const
+QStringList AudioMixJob::mixArguments(const QString &writeTo, double total) const
 {
     QStringList a = FfmpegRunner::progressArguments();
     a << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-t") << ToolText::seconds(total)
@@ -199,11 +198,12 @@ QStringList AudioMixJob::mixArguments(double total) const
     if (!m_threads.isEmpty())
         a << QStringLiteral("-threads") << m_threads;
     a << QStringLiteral("-t") << ToolText::seconds(total) << QStringLiteral("-vn") << QStringLiteral("-y")
-      << m_output;
+      << writeTo;
     return a;
 }
 
-FfmpegRunner::Result AudioMixJob::mix(const QString &ffmpeg, double total, double share, FfProgress::Block *last)
+FfmpegRunner::Result AudioMixJob::mix(const QString &ffmpeg, const QString &writeTo, double total, double share,
+                                      FfProgress::Block *last)
 {
     FfProgress progress([total, share, last](const FfProgress::Block &b) {
         *last = b;
@@ -212,5 +212,5 @@ FfmpegRunner::Result AudioMixJob::mix(const QString &ffmpeg, double total, doubl
     FfmpegRunner runner;
     runner.setStdoutLineHandler([&progress](const QByteArray &line) { progress.addLine(line); });
     runner.setStderrHandler([](const QByteArray &chunk) { ToolIo::writeErr(chunk); });
-    return runner.encode(ffmpeg, mixArguments(total));
+    return runner.encode(ffmpeg, mixArguments(writeTo, total));
 }

@@ -24,9 +24,10 @@ private:
         double length = -1;   // -1: the whole file
     };
     QString buildFilter(int clipCount) const;
-    QStringList mixArguments(double total) const;
+    QStringList mixArguments(const QString &writeTo, double total) const;
     // Reports the mixed time as this share of the whole run; *last is the last block.
-    FfmpegRunner::Result mix(const QString &ffmpeg, double total, double share, FfProgress::Block *last);
+    FfmpegRunner::Result mix(const QString &ffmpeg, const QString &writeTo, double total, double share,
+                             FfProgress::Block *last);
     bool encodesAhead() const;
     QString layout() const;
 
