@@ -844,7 +844,9 @@ void ZoPPTConveter::profileOptions(QStringList &out, const ZomProfileData *profi
 QStringList ZoPPTConveter::audioMixArguments()
 {
     QStringList args{QStringLiteral("-@")};
-    const bool narrated = QFile::exists(m_recordedAudio);
+    // A narration that was never written may have left nothing, or something
+    // else, at its path.
+    const bool narrated = QFileInfo(m_recordedAudio).isFile();
     AudioClipBuilder builder(m_resultFile, m_showDuration, narrated ? m_recordedAudio : m_audioPath,
                              narrated ? false : m_background.LoopPlay, m_background.soundEffect);
     if (narrated)

@@ -4,7 +4,9 @@
 #include "zoconsoleprocess.h"
 #include "zolog.h"
 #include "zoplatform.h"
+#include "zosounddevices.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QMutexLocker>
 #include <QThread>
@@ -167,8 +169,12 @@ RecorderCommand ZoRecordControl::readAnswer()
     QMutexLocker lock(&m_mutex);
     const RecordControlBlock contents = RecordControlBlock::readFrom(m_block);
     m_lastAnswer = contents.command;
-    if (contents.command == RecorderCommand::Stopped && contents.captureStart >= 0)
-        m_timeline.noteCaptureStart(ZoClock::msAt(contents.captureStart));
+    if (contents.command == RecorderCommand::Stopped) {
+        if (contents.captureStart >= 0)
+            m_timeline.noteCaptureStart(ZoClock::msAt(contents.captureStart));
+        m_failure = contents.failure;
+        m_failureDetail = contents.failureDetail;
+    }
     return contents.command;
 }
 
@@ -205,8 +211,10 @@ void ZoRecordControl::slotRecordStart()
 
 void ZoRecordControl::slotRecordPause()
 {
-    if (m_process)
-        m_process->pause();
+    if (!m_process)
+        return;
+    m_pausedAt = ZoClock::monotonicMs();
+    m_process->pause();
 }
 
 int ZoRecordControl::stopRecord()
@@ -216,15 +224,27 @@ int ZoRecordControl::stopRecord()
         writeLog("%s", "");
         return 0;
     }
+    // The recording stopped when the recorder was last paused, or now.
+    const qint64 now = ZoClock::monotonicMs();
+    const qint64 pausedAt = m_pausedAt;
+    const qint64 stopAt = m_suspendCount > 0 && pausedAt >= 0 ? pausedAt : now;
     if (!m_process) {
         ZO_LOG_POS("ZoSampleThread::stopRecord");
         writeLog("%s", "");
     } else {
-        // Each pause needs its own resume before the group continues.
+        // Each pause needs its own resume before the group continues; the
+        // recorder may be stopped while it holds the block's lock, so it
+        // runs again before Stop is written.
         for (int left = qMax(1, m_suspendCount.exchange(0)); left > 0; --left)
             m_process->resume();
     }
-    writeCommand(RecorderCommand::Stop);
+    {
+        RecordControlBlock contents;
+        contents.command = RecorderCommand::Stop;
+        contents.stopAt = stopAt;
+        QMutexLocker lock(&m_mutex);
+        contents.writeTo(m_block);
+    }
 
     int answer = 0;
     QElapsedTimer waited;
@@ -255,6 +275,39 @@ bool ZoRecordControl::waitForRecorderExit(int timeoutMs)
     writeLog("zomrecord did not exit within %d ms, killed", timeoutMs);
     m_process->killTree();
     return false;
+}
+
+RecorderFailure ZoRecordControl::failure() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_failure;
+}
+
+int ZoRecordControl::failureDetail() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_failureDetail;
+}
+
+QString ZoRecordControl::narrationFailure() const
+{
+    const int detail = failureDetail();
+    switch (failure()) {
+    case RecorderFailure::None:
+        return QString();
+    case RecorderFailure::FileNotWritable:
+        return tr("No narration was recorded: the sound file %1 could not be written (%2).")
+            .arg(QDir::toNativeSeparators(m_audioFile), qt_error_string(detail));
+    case RecorderFailure::NoInputDevice:
+        return tr("No narration was recorded: no microphone was found.");
+    case RecorderFailure::DeviceNotOpened:
+        return detail == 0 ? tr("No narration was recorded: the microphone could not be opened.")
+                           : tr("No narration was recorded: the microphone could not be opened (%1).")
+                                 .arg(ZoSoundDevices::errorText(detail));
+    case RecorderFailure::NothingCaptured:
+        return tr("No narration was recorded: the microphone delivered no sound.");
+    }
+    return tr("No narration was recorded.");
 }
 
 bool ZoRecordControl::recorderStarted() const

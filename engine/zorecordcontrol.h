@@ -96,11 +96,19 @@ public:
     RecorderCommand lastAnswer() const;
 
     // Resumes the recorder, writes Stop and waits (bounded) for Stopped.
-    // 3 at Stopped, 0 when no answer came.
+    // The Stop carries the moment the recording stopped (its last pause, or
+    // now): what the recorder captures after it is not kept. 3 at Stopped,
+    // 0 when no answer came.
     int stopRecord();
     // After the recording: waits for zomrecord to exit; a recorder that
     // does not is killed (logged). True when it exited by itself.
     bool waitForRecorderExit(int timeoutMs = recorderExitTimeoutMs);
+
+    // Why no narration was recorded, as zomrecord said with Stopped.
+    RecorderFailure failure() const;
+    int failureDetail() const;
+    // The same as the presenter reads it; empty when nothing failed.
+    QString narrationFailure() const;
 
     bool recorderStarted() const;
     void noteShowPlaying();
@@ -130,6 +138,9 @@ private:
     RecordAudioFormat m_format;
     ZoConsoleProcess *m_process = nullptr;
     std::atomic<int> m_suspendCount {0};
+    std::atomic<qint64> m_pausedAt {-1};   // monotonic ms of the last pause
+    RecorderFailure m_failure = RecorderFailure::None;
+    int m_failureDetail = 0;
     std::atomic<bool> m_recorderStarted {false};
     ZoRecordTimeline m_timeline;
 };

@@ -161,11 +161,12 @@ void ZoRecordWidget::slotPPTStatusPlay()
             m_timer->start(kTickMs);
     }
     m_activationPending = false;
+    m_resumePending = false;
 }
 
 void ZoRecordWidget::slotPPTStatusPause()
 {
-    if (m_activationPending)
+    if (m_activationPending || m_resumePending)
         return;
     if (!isVisible())
         emit HideRecordHint();
@@ -187,6 +188,13 @@ void ZoRecordWidget::stopButtonClick()
     m_timer->stop();
     const int previous = g_panelState;
     g_panelState = Asking;
+    if (previous == Recording) {
+        // The recording stops here, as at Pause: the show's time and the
+        // narration are held before the question opens, so the time spent
+        // reading it is not recorded.
+        emit ClickPause();
+        emit StatusPause();
+    }
     QToolButton *shown = m_recordButton->isVisibleTo(this) ? m_recordButton : m_pauseButton;
     shown->setEnabled(false);
     emit ShowMainWindow();
@@ -206,10 +214,16 @@ void ZoRecordWidget::stopButtonClick()
         return;
     }
     if (answer == QMessageBox::Cancel) {
-        g_panelState = previous;
-        if (previous == Recording)
-            m_timer->start(kTickMs);
         emit HideMainWindow();
+        g_panelState = previous;
+        if (previous == Recording) {
+            // Recording goes on from where it stopped: the show and the
+            // narration start again together.
+            m_resumePending = true;
+            m_timer->start(kTickMs);
+            emit ClickPlay();
+            emit StatusPlay();
+        }
     } else {
         if (answer == QMessageBox::Abort) {
             ZoPref::setValue(QStringLiteral("afterdone_bool"), 0);

@@ -84,6 +84,9 @@ private:
     ZomBalloonBtn *m_balloonButton;
     bool m_slideEnded = false;
     bool m_activationPending = false;
+    // Recording goes on after the stop question; the show's reports of the
+    // pause it held for the question are not the presenter's.
+    bool m_resumePending = false;
     quint64 m_msgWindow = 0;
     QToolButton *m_recordButton;
     QToolButton *m_pauseButton;

@@ -151,25 +151,42 @@ QString ZoSampleThread::endFailure(const QString &presentationPath, const QStrin
     return tr("The recording of %1 ended with error %2.").arg(presentationPath).arg(code);
 }
 
+// The requests below wake the sampling loop: the show plays, pauses or
+// ends when asked, not at the loop's next period, so its recorded time
+// follows the presenter's keys.
 bool ZoSampleThread::requestStop()
 {
     m_stopRequested = true;
+    ZoSlideBlocks::wakeShowPoller();
     return m_running;
+}
+
+QString ZoSampleThread::narrationFailure() const
+{
+    return m_recordControl ? m_recordControl->narrationFailure() : QString();
+}
+
+RecorderFailure ZoSampleThread::recorderFailure() const
+{
+    return m_recordControl ? m_recordControl->failure() : RecorderFailure::None;
 }
 
 void ZoSampleThread::slotPPTPlay()
 {
-    m_playRequested = true;
+    m_showRequest = ShowPlay;
+    ZoSlideBlocks::wakeShowPoller();
 }
 
 void ZoSampleThread::slotPPTPause()
 {
-    m_pauseRequested = true;
+    m_showRequest = ShowPause;
+    ZoSlideBlocks::wakeShowPoller();
 }
 
 void ZoSampleThread::slotActivePPTPlay()
 {
     m_activateRequested = true;
+    ZoSlideBlocks::wakeShowPoller();
 }
 
 void ZoSampleThread::slotSummaryThreadFinished()
@@ -483,9 +500,10 @@ void ZoSampleThread::run()
                 m_notStarted = false;
                 continue;
             }
-            if (m_playRequested.exchange(false))
+            const int request = m_showRequest.exchange(NoShowRequest);
+            if (request == ShowPlay)
                 m_karvex->setShowState(1);
-            if (m_pauseRequested.exchange(false))
+            else if (request == ShowPause)
                 m_karvex->setShowState(2);
             const int state = m_karvex->showState();
             if (state == 2) {

@@ -2,6 +2,7 @@
 
 #include "zomtaskstatus.h"
 #include "zonamedblock.h"
+#include "zorecordprotocol.h"
 
 #include <QSize>
 #include <QStringList>
@@ -38,6 +39,10 @@ public:
     double recordedSeconds() const;
     // False: run has not passed its start gate (it then leaves on its own).
     bool requestStop();
+    // Why the recording has no narration, as the presenter reads it; empty
+    // when the recorder captured one (or was never asked to).
+    QString narrationFailure() const;
+    RecorderFailure recorderFailure() const;
 
     ZoRecordControl *recordControl() const { return m_recordControl; }
     SampleSettings sampleSettings() const { return m_settings; }
@@ -95,8 +100,10 @@ private:
     quint64 m_paneWindow = 0;
     quint64 m_msgWindow = 0;
     std::atomic<bool> m_notStarted{true};
-    std::atomic<bool> m_playRequested{false};
-    std::atomic<bool> m_pauseRequested{false};
+    // The show's state the panel asked for last (ShowPlay, ShowPause), or
+    // none; a later request replaces one not yet acted on.
+    enum ShowRequest { NoShowRequest = 0, ShowPlay = 1, ShowPause = 2 };
+    std::atomic<int> m_showRequest{NoShowRequest};
     std::atomic<bool> m_activateRequested{false};
     std::atomic<bool> m_gateOpen{false};
     QString m_presentationPath;

@@ -27,6 +27,11 @@ void noteShowEnded()
     g_ended.notify_all();
 }
 
+void wakeShowPoller()
+{
+    noteShowEnded();
+}
+
 void napUntilShowEnds(int ms, quint64 *seen)
 {
     std::unique_lock<std::mutex> lock(g_mutex);

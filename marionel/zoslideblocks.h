@@ -85,10 +85,13 @@ constexpr int ErrorFiles = 3;
 constexpr int ErrorPresentation = 4;
 
 // The show block is polled at fixed periods. A poller in this process is also
-// woken the moment a show there ends, so the end costs no part of a period.
-quint64 showEnds();                            // ends noted so far
+// woken the moment a show there ends, so the end costs no part of a period,
+// and when it is asked to act on the show (play, pause, stop) at once.
+quint64 showEnds();                            // ends and wake-ups noted so far
 void noteShowEnded();                          // after the block's end fields are written
-// Sleeps up to ms, less when an end is noted after *seen; then *seen is the count.
+void wakeShowPoller();                         // after a request for the poller is set
+// Sleeps up to ms, less when an end or a wake-up is noted after *seen; then
+// *seen is the count.
 void napUntilShowEnds(int ms, quint64 *seen);
 } // namespace ZoSlideBlocks
 

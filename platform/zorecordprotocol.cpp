@@ -41,8 +41,10 @@ QByteArray RecordControlBlock::serialize() const
         stream << qint32(command);
         if (command == RecorderCommand::Record)
             stream << path;
+        else if (command == RecorderCommand::Stop)
+            stream << stopAt;
         else if (command == RecorderCommand::Stopped)
-            stream << captureStart;
+            stream << captureStart << qint32(failure) << failureDetail;
     });
 }
 
@@ -59,10 +61,19 @@ RecordControlBlock RecordControlBlock::parse(const void *data, int length)
     result.command = RecorderCommand(command);
     if (result.command == RecorderCommand::Record) {
         stream >> result.path;
-    } else if (result.command == RecorderCommand::Stopped) {
-        stream >> result.captureStart;
+    } else if (result.command == RecorderCommand::Stop) {
+        stream >> result.stopAt;
         if (stream.status() != QDataStream::Ok)
+            result.stopAt = -1;
+    } else if (result.command == RecorderCommand::Stopped) {
+        qint32 failure = 0;
+        stream >> result.captureStart >> failure >> result.failureDetail;
+        if (stream.status() != QDataStream::Ok) {
             result.captureStart = -1;
+            failure = 0;
+            result.failureDetail = 0;
+        }
+        result.failure = RecorderFailure(failure);
     }
     return result;
 }
@@ -107,8 +118,9 @@ bool RecordDataBlock::parse(const void *data, int length, RecordDataBlock *out)
     qint32 byteCount = 0;
     quint32 pcmLength = 0;
     stream >> out->bitCount >> out->channels >> out->sampleRate >> byteCount >> pcmLength;
-    if (stream.status() != QDataStream::Ok || byteCount < 0 || pcmLength != quint32(byteCount)
-        || byteCount > length - pcmOffset)
+    // A block still all zeros has been created but not filled yet.
+    if (stream.status() != QDataStream::Ok || out->bitCount <= 0 || byteCount < 0
+        || pcmLength != quint32(byteCount) || byteCount > length - pcmOffset)
         return false;
     out->pcm = QByteArray(static_cast<const char *>(data) + pcmOffset, byteCount);
     return true;

@@ -15,6 +15,15 @@ enum class RecorderCommand : qint32 {
     Stopped = 3    // zomrecord's answer to Stop, with the capture start
 };
 
+// Why zomrecord recorded no narration, told with Stopped.
+enum class RecorderFailure : qint32 {
+    None = 0,             // captured, or never asked to record
+    FileNotWritable = 1,  // the WAV could not be opened; the detail is the errno
+    NoInputDevice = 2,    // the machine has no input device
+    DeviceNotOpened = 3,  // the input device could not be opened; the detail is the PortAudio error
+    NothingCaptured = 4   // the capture opened but delivered nothing
+};
+
 // The control block "ZOMRECORD_CTRL_SHAREDMEMORY", owned by vorpane and
 // attached by zomrecord for every read and for its answer. Its contents are a
 // QDataStream serialisation copied to the start of the segment under its
@@ -27,17 +36,29 @@ struct RecordControlBlock
     // After Record: the QString path (byte length, then UTF-16 big-endian).
     static constexpr int pathOffset = commandOffset + 4;
     static constexpr int pathTextOffset = pathOffset + 4;
-    // After Stopped: the qint64 capture start.
+    // After Stop: the qint64 stop moment.
+    static constexpr int stopAtOffset = commandOffset + 4;
+    static constexpr int stopBytes = stopAtOffset + 8;
+    // After Stopped: the qint64 capture start, then the qint32 failure and
+    // the qint32 failure detail.
     static constexpr int captureStartOffset = commandOffset + 4;
-    static constexpr int stoppedBytes = captureStartOffset + 8;
+    static constexpr int failureOffset = captureStartOffset + 8;
+    static constexpr int failureDetailOffset = failureOffset + 4;
+    static constexpr int stoppedBytes = failureDetailOffset + 4;
     static constexpr int maxPathChars = (size - pathTextOffset) / 2;
     static_assert(pathTextOffset == 8, "a Record command takes 8 + 2c bytes");
     static_assert(maxPathChars == 130, "the block holds a path of at most 130 characters");
-    static_assert(stoppedBytes == 12, "the Stopped answer takes 12 bytes");
+    static_assert(stopBytes == 12, "the Stop command takes 12 bytes");
+    static_assert(stoppedBytes == 20, "the Stopped answer takes 20 bytes");
 
     RecorderCommand command = RecorderCommand::Complete;
     QString path;              // with Record
+    // With Stop: the monotonic ms from which nothing captured is kept (the
+    // moment the recording last stopped), -1 for none.
+    qint64 stopAt = -1;
     qint64 captureStart = -1;  // with Stopped: monotonic ms of the WAV's first sample, -1 for none
+    RecorderFailure failure = RecorderFailure::None;   // with Stopped
+    qint32 failureDetail = 0;                          // with Stopped: errno or PortAudio error
 
     static bool pathFits(const QString &path);
 

@@ -70,6 +70,29 @@ QString defaultInputDeviceName()
     return info ? QString::fromUtf8(info->name) : QString();
 }
 
+bool syntheticCapture(double *hz)
+{
+    const QByteArray choice = qgetenv("VORPANE_CAPTURE");
+    const QByteArray synthetic("synthetic");
+    if (choice != synthetic && !choice.startsWith(synthetic + ':'))
+        return false;
+    if (hz) {
+        const double asked = choice.mid(synthetic.size() + 1).toDouble();
+        *hz = asked > 0 ? asked : 440.0;
+    }
+    return true;
+}
+
+bool captureAvailable()
+{
+    return syntheticCapture() || !inputDeviceNames().isEmpty();
+}
+
+QString errorText(int error)
+{
+    return QString::fromUtf8(Pa_GetErrorText(PaError(error)));
+}
+
 void setProvider(Provider p)
 {
     provider() = std::move(p);

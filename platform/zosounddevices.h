@@ -14,6 +14,15 @@ QStringList inputDeviceNames(bool *ok = nullptr);
 // The default input device's name, empty when the machine has none.
 QString defaultInputDeviceName();
 
+// True when VORPANE_CAPTURE names the generated tone ("synthetic[:hz]")
+// that zomrecord then records instead of a device; *hz gets its pitch.
+bool syntheticCapture(double *hz = nullptr);
+// Whether a recording will have a narration source: the generated tone, or
+// an input device on this machine.
+bool captureAvailable();
+// The sound library's text for one of its error codes.
+QString errorText(int error);
+
 // Replaces the enumeration (tests); its first name counts as the default
 // device. An empty function brings the sound library back.
 using Provider = std::function<QStringList()>;

@@ -1,16 +1,12 @@
 #include "capturesource.h"
 #include "portaudiosource.h"
 #include "syntheticsource.h"
-
-#include <QByteArray>
+#include "zosounddevices.h"
 
 std::unique_ptr<CaptureSource> CaptureSource::fromEnvironment()
 {
-    const QByteArray choice = qgetenv("VORPANE_CAPTURE");
-    const QByteArray synthetic("synthetic");
-    if (choice == synthetic || choice.startsWith(synthetic + ':')) {
-        const double hz = choice.mid(synthetic.size() + 1).toDouble();
-        return std::make_unique<SyntheticSource>(hz > 0 ? hz : 440.0);
-    }
+    double hz = 0;
+    if (ZoSoundDevices::syntheticCapture(&hz))
+        return std::make_unique<SyntheticSource>(hz);
     return std::make_unique<PortAudioSource>();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zorecordprotocol.h"
+
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -26,7 +28,23 @@ public:
     // that stalls after stopRequested is set is abandoned.
     virtual void run(const std::atomic<bool> &stopRequested) = 0;
 
+    // Why open or run could not capture: no input device, or one that
+    // could not be opened (the detail is the library's error).
+    RecorderFailure failure() const { return m_failure; }
+    int failureDetail() const { return m_failureDetail; }
+
     // The source VORPANE_CAPTURE names: "synthetic[:hz]" gives a tone,
     // anything else the sound card.
     static std::unique_ptr<CaptureSource> fromEnvironment();
+
+protected:
+    void setFailure(RecorderFailure failure, int detail = 0)
+    {
+        m_failure = failure;
+        m_failureDetail = detail;
+    }
+
+private:
+    RecorderFailure m_failure = RecorderFailure::None;
+    int m_failureDetail = 0;
 };

@@ -10,13 +10,33 @@
 
 #include <portaudio.h>
 
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
 // Record and Stop are acted on within one poll; the narration's place comes
 // from the moment capture really started, reported with Stopped.
 constexpr long kControlPollMs = 50;
+
+// Set by SIGINT and SIGTERM; the control loop then ends as on Stop, so the
+// WAV gets its true sizes. The handler does nothing else.
+volatile std::sig_atomic_t g_endSignal = 0;
+
+extern "C" void onEndSignal(int signal)
+{
+    g_endSignal = signal;
+}
+
+void handleEndSignals()
+{
+    struct sigaction action = {};
+    action.sa_handler = onEndSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
 
 struct RecordOptions
 {
@@ -68,31 +88,49 @@ RecordControlBlock readControlCommand(ZoNamedBlock &control)
     return contents;
 }
 
-void writeStopped(ZoNamedBlock &control, qint64 captureStart)
+void writeStopped(ZoNamedBlock &control, const ZomRecordCore &core)
 {
     if (!control.attach())
         return;
     RecordControlBlock answer;
     answer.command = RecorderCommand::Stopped;
-    answer.captureStart = captureStart;
+    answer.captureStart = core.captureStart();
+    answer.failure = core.failure();
+    answer.failureDetail = core.failureDetail();
     answer.writeTo(control);
     control.detach();
 }
 
 // Acts on a changed command; true when it was carried out. A WAV that
-// cannot be opened leaves Record to be tried again at the next poll.
+// cannot be opened leaves Record to be tried again at the next poll; the
+// attempt and its reason are logged once, not at every poll.
 bool actOn(const RecordControlBlock &contents, ZomRecordCore &core)
 {
+    static QString failedPath;
+    static int failedError = 0;
     switch (contents.command) {
-    case RecorderCommand::Record:
-        ZO_LOG_POS("main");
-        writeLog("paContinue  path: %s", contents.path.toUtf8().constData());
-        if (!core.openWaveFile(QFile::encodeName(contents.path)))
+    case RecorderCommand::Record: {
+        const bool retry = contents.path == failedPath;
+        if (!retry) {
+            ZO_LOG_POS("main");
+            writeLog("paContinue  path: %s", contents.path.toUtf8().constData());
+        }
+        if (!core.openWaveFile(QFile::encodeName(contents.path))) {
+            const int error = core.failureDetail();
+            if (!retry || error != failedError) {
+                ZO_LOG_POS("main");
+                writeLog("the WAV cannot be written, tried again at every poll: %s", std::strerror(error));
+            }
+            failedPath = contents.path;
+            failedError = error;
             return false;
+        }
+        failedPath.clear();
         ZO_LOG_POS("main");
         writeLog("path: %s", contents.path.toUtf8().constData());
         core.start(QThread::HighPriority);
         return true;
+    }
     case RecorderCommand::Complete:
         ZO_LOG_POS("main");
         writeLog("paComplete");
@@ -110,6 +148,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     setLogLineEnding("\n");
+    handleEndSignals();
 
     RecordOptions options;
     if (!parseOptions(QCoreApplication::arguments(), &options))
@@ -124,10 +163,20 @@ int main(int argc, char *argv[])
 
     RecorderCommand last = RecorderCommand::Complete;
     for (;;) {
+        if (g_endSignal) {
+            ZO_LOG_POS("main");
+            writeLog("ended by signal %d, the WAV is finished as on Stop", int(g_endSignal));
+            core.stopRecording();
+            core.wait();
+            break;
+        }
         const RecordControlBlock contents = readControlCommand(control);
         if (contents.command == RecorderCommand::Stop) {
             core.stopRecording();
             core.wait();
+            // What came in after the recording had stopped (from a resume
+            // until this Stop was read) is not narration.
+            core.keepUntil(contents.stopAt);
             break;
         }
         if (contents.command != last && actOn(contents, core))
@@ -137,7 +186,7 @@ int main(int argc, char *argv[])
 
     // The WAV is complete before vorpane learns it may use it.
     core.finishWaveFile();
-    writeStopped(control, core.captureStart());
+    writeStopped(control, core);
     Pa_Terminate();
     return 0;
 }

@@ -31,23 +31,30 @@ PaDeviceIndex PortAudioSource::inputDevice(const QString &chosenName)
 bool PortAudioSource::open(double sampleRate, int channels, Callback callback)
 {
     close();
+    setFailure(RecorderFailure::None);
     QString chosen;
     ZoRegistry::readString(QString::fromLatin1(kSoundMapperKey), QStringLiteral("Record"), &chosen);
     const PaDeviceIndex device = inputDevice(chosen);
     const PaDeviceInfo *info = device == paNoDevice ? nullptr : Pa_GetDeviceInfo(device);
-    if (!info)
+    if (!info) {
+        setFailure(RecorderFailure::NoInputDevice);
         return false;
+    }
     m_parameters.device = device;
     m_parameters.channelCount = qMin(channels, info->maxInputChannels);
     m_parameters.sampleFormat = paInt16;
     m_parameters.suggestedLatency = info->defaultLowInputLatency;
     m_parameters.hostApiSpecificStreamInfo = nullptr;
-    if (Pa_IsFormatSupported(&m_parameters, nullptr, sampleRate) != paFormatIsSupported)
+    const PaError supported = Pa_IsFormatSupported(&m_parameters, nullptr, sampleRate);
+    if (supported != paFormatIsSupported) {
+        setFailure(RecorderFailure::DeviceNotOpened, supported);
         return false;
+    }
     m_callback = std::move(callback);
-    if (Pa_OpenStream(&m_stream, &m_parameters, nullptr, sampleRate, framesPerBuffer, paClipOff,
-                      &PortAudioSource::streamCallback, this)
-        != paNoError) {
+    const PaError opened = Pa_OpenStream(&m_stream, &m_parameters, nullptr, sampleRate, framesPerBuffer, paClipOff,
+                                         &PortAudioSource::streamCallback, this);
+    if (opened != paNoError) {
+        setFailure(RecorderFailure::DeviceNotOpened, opened);
         m_stream = nullptr;
         return false;
     }
@@ -63,7 +70,10 @@ void PortAudioSource::run(const std::atomic<bool> &stopRequested)
 {
     if (!m_stream)
         return;
-    if (Pa_StartStream(m_stream) == paNoError) {
+    const PaError started = Pa_StartStream(m_stream);
+    if (started != paNoError)
+        setFailure(RecorderFailure::DeviceNotOpened, started);
+    if (started == paNoError) {
         bool stopSeen = false;
         while (Pa_IsStreamActive(m_stream) == 1) {
             // A stream that has not drained a poll after the stop never will.

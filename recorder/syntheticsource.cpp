@@ -38,8 +38,11 @@ SyntheticSource::SyntheticSource(double frequency, int maxChannels)
 
 bool SyntheticSource::open(double sampleRate, int channels, Callback callback)
 {
-    if (sampleRate < 1 || channels < 1)
+    setFailure(RecorderFailure::None);
+    if (sampleRate < 1 || channels < 1) {
+        setFailure(RecorderFailure::DeviceNotOpened);
         return false;
+    }
     m_sampleRate = sampleRate;
     m_channels = m_maxChannels > 0 ? qMin(channels, m_maxChannels) : channels;
     m_callback = std::move(callback);
@@ -63,9 +66,13 @@ void SyntheticSource::run(const std::atomic<bool> &)
         // Far behind: the process was suspended, and a sound card would have
         // lost that time too. A busy machine that is late by a few buffers
         // loses nothing on a card, which buffers that much.
+        // Capture then starts again: its first buffer is full one buffer
+        // after the resume.
         const qint64 now = monotonicNs();
-        if (now - deadline > kSuspendedNs)
-            deadline = now;
+        if (now - deadline > kSuspendedNs) {
+            deadline = now + bufferNs;
+            continue;
+        }
         for (unsigned long f = 0; f < framesPerBuffer; ++f) {
             const qint16 sample = qint16(std::lround(kAmplitude * std::sin(m_phase)));
             m_phase = std::fmod(m_phase + step, 2 * M_PI);

@@ -59,14 +59,18 @@ QByteArray WaveFileWriter::header(int sampleRate, int channels, int bitCount, qi
 bool WaveFileWriter::open(const QByteArray &path, int sampleRate, int channels, int bitCount)
 {
     finish();
+    m_openError = 0;
     const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
+    if (fd < 0) {
+        m_openError = errno;
         return false;
+    }
     m_fd = fd;
     m_sampleRate = sampleRate;
     m_channels = channels;
     m_bitCount = bitCount;
     if (!writeHeader(headerSize) || ::lseek(m_fd, headerSize, SEEK_SET) != headerSize) {
+        m_openError = errno ? errno : EIO;
         ::close(m_fd);
         m_fd = -1;
         return false;
@@ -100,6 +104,20 @@ bool WaveFileWriter::write(const void *data, int length)
             return false;
     }
     return true;
+}
+
+qint64 WaveFileWriter::length() const
+{
+    return isOpen() ? qint64(::lseek(m_fd, 0, SEEK_CUR)) : -1;
+}
+
+void WaveFileWriter::truncate(qint64 length)
+{
+    if (!isOpen() || length >= this->length())
+        return;
+    length = qMax<qint64>(length, headerSize);
+    if (::ftruncate(m_fd, off_t(length)) == 0)
+        ::lseek(m_fd, off_t(length), SEEK_SET);
 }
 
 void WaveFileWriter::finish()

@@ -21,10 +21,16 @@ public:
     // finished first.
     bool open(const QByteArray &path, int sampleRate, int channels, int bitCount);
     bool isOpen() const;
+    // The errno of the last open that failed.
+    int openError() const { return m_openError; }
     // The format the capture really opened with; the header follows it.
     void setFormat(int sampleRate, int channels, int bitCount);
     // Appends the bytes; null data appends silence.
     bool write(const void *data, int length);
+    // The file's length so far, header included; -1 when closed.
+    qint64 length() const;
+    // Drops everything after the first `length` bytes (never the header).
+    void truncate(qint64 length);
     // Writes the header with the true sizes and closes the file.
     void finish();
 
@@ -35,6 +41,7 @@ private:
     bool writeHeader(qint64 fileLength);
 
     int m_fd = -1;
+    int m_openError = 0;
     int m_sampleRate = 0;
     int m_channels = 0;
     int m_bitCount = 0;

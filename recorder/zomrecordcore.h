@@ -6,6 +6,7 @@
 
 #include <QThread>
 
+#include <array>
 #include <atomic>
 #include <memory>
 
@@ -25,10 +26,18 @@ public:
     // Opens (or reopens) the WAV file for the next capture.
     bool openWaveFile(const QByteArray &path);
     void stopRecording();
+    // After the capture thread ended: drops the buffers that began at or
+    // after stopAt (monotonic ms), those captured once the recording had
+    // stopped, as between a resume and the Stop being read. -1 keeps all.
+    void keepUntil(qint64 stopAt);
     // Writes the WAV's true sizes and closes it.
     void finishWaveFile();
     // The monotonic clock (ms) at the WAV's first sample; -1 before any.
     qint64 captureStart() const;
+    // After the capture thread ended: why no narration was recorded (the
+    // WAV not writable, no device, nothing delivered), with its detail.
+    RecorderFailure failure() const;
+    int failureDetail() const;
 
     void publishBuffer(const char *data, int length);
 
@@ -37,6 +46,15 @@ protected:
 
 private:
     int capture(const void *input, unsigned long frames);
+
+    // Where each recent buffer began and where it lies in the file; enough
+    // buffers to cover the time from a resume to the Stop being read.
+    struct BufferMark
+    {
+        qint64 start;    // monotonic ms of its first sample
+        qint64 offset;   // the file length before it
+    };
+    static constexpr int markCount = 256;
 
     std::atomic<bool> m_stopRequested {false};
     WaveFileWriter m_writer;
@@ -47,4 +65,10 @@ private:
     std::unique_ptr<CaptureSource> m_source;
     ZoNamedBlock m_dataBlock;
     std::atomic<qint64> m_captureStart {-1};
+    bool m_recordAsked = false;
+    RecorderFailure m_openFailure = RecorderFailure::None;
+    int m_openFailureDetail = 0;
+    std::array<BufferMark, markCount> m_marks {};
+    int m_markEnd = 0;     // one past the newest, modulo markCount
+    int m_markTotal = 0;   // marks noted, at most markCount
 };

@@ -546,6 +546,7 @@ void ZomTaskItem::on_RehearseResult(bool keep)
 void ZomTaskItem::on_RehearseThreadFinish(int code)
 {
     QString failure;
+    QString silence;
     if (code != 0) {
         removeWorkFolder(false);
         if (code == 102) {
@@ -578,6 +579,7 @@ void ZomTaskItem::on_RehearseThreadFinish(int code)
             }
         }
         if (convertRecording) {
+            silence = narrationFailure();
             emit Rehearsefinished(0);
         } else {
             removeWorkFolder(false);
@@ -585,8 +587,26 @@ void ZomTaskItem::on_RehearseThreadFinish(int code)
         }
     }
     endRecording();
+    if (!silence.isEmpty()) {
+        // The recording is converted without narration; the presenter learns why.
+        parseConvertLog(silence.toUtf8() + '\n');
+        flushLog();
+        ZoMessageBox::alert(silence, ZoPref::product_name(), model ? model->parentWidget() : nullptr);
+    }
     if (!failure.isEmpty())
         ZoMessageBox::alert(failure, ZoPref::product_name(), model ? model->parentWidget() : nullptr);
+}
+
+// Why the recording that ended has no narration, unless the presenter chose
+// to record without a microphone; empty when it has one.
+QString ZomTaskItem::narrationFailure() const
+{
+    if (!sampleThread)
+        return QString();
+    const RecorderFailure failure = sampleThread->recorderFailure();
+    if (failure == RecorderFailure::None || (narrationWaived && failure == RecorderFailure::NoInputDevice))
+        return QString();
+    return sampleThread->narrationFailure();
 }
 
 // The show broke off with an error: the task ends its job as a given-up one,
@@ -608,6 +628,7 @@ void ZomTaskItem::endRecording()
         disconnect(this, &ZomTaskItem::Rehearsefinished, model, &ZomTaskItemModel::on_RehearseThreadFinish);
     recordChoiceMade = false;
     convertRecording = true;
+    narrationWaived = false;
     // The panel may still be inside its own question.
     if (recordPanel)
         recordPanel->deleteLater();

@@ -149,6 +149,12 @@ public:
     // microphone is recorded; false when a recording already runs.
     bool startRecord();
     static bool isRecordingRunning();
+    // Where the narration of the last recording goes.
+    QString recordAudioPath() const { return recordAudioFile; }
+    // The presenter was told before the show that no microphone was found
+    // and chose to record without narration: the end of this recording does
+    // not say it again. Cleared when the recording ends.
+    void setNarrationWaived(bool waived) { narrationWaived = waived; }
 
 signals:
     void beforePPTConvertStart(ZomTaskItem *);
@@ -232,6 +238,7 @@ private:
     void endRecording();
     void endUnstartedRecording();
     QString endFailedShow(int code);
+    QString narrationFailure() const;
 
     QString uniqueId;
     bool recordedTask = false;
@@ -258,6 +265,7 @@ private:
     ZoRecordWidget *recordPanel = nullptr;
     bool convertRecording = true;
     bool recordChoiceMade = false;
+    bool narrationWaived = false;
     double m_progressFraction = 0;
     int currentSlide = 0;
     int slideTotal = 0;

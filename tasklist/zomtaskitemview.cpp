@@ -26,6 +26,7 @@
 #include "zopref.h"
 #include "zoskin.h"
 #include "zoskinitemmodel.h"
+#include "zosounddevices.h"
 #include "zotexts.h"
 
 #include <QAbstractProxyModel>
@@ -402,6 +403,20 @@ void ZomTaskItemView::rehearse()
     if (!task)
         return;
     emit ciaInfoSelect(2);
+    const QString recording = QObject::tr("A presentation is being recorded. Finish that recording first.");
+    if (ZomTaskItem::isRecordingRunning()) {
+        ZoMessageBox::info(recording, ZoPref::product_name(), this);
+        return;
+    }
+    // Before anything else is given up: without a microphone the recording
+    // has no narration, and the presenter may rather stop here.
+    const bool withoutNarration = !ZoSoundDevices::captureAvailable();
+    if (withoutNarration
+        && ZoMessageBox::question(QObject::tr("No microphone was found: the recording will have no narration.\n"
+                                              "Do you want to record the presentation without narration?"),
+                                  ZoPref::product_name(), QMessageBox::Yes | QMessageBox::No, this, QMessageBox::Yes)
+            != QMessageBox::Yes)
+        return;
     if (task->isRecordedTask()) {
         const int answer = ZoMessageBox::question(
             QObject::tr("This presentation file has been recorded,\nrecording it again will delete the last recording "
@@ -413,9 +428,11 @@ void ZomTaskItemView::rehearse()
         task->setRecordedTask(false);
         task->emitTaskItemInfoChanged();
     }
-    if (!task->startRecord())
-        ZoMessageBox::info(QObject::tr("A presentation is being recorded. Finish that recording first."),
-                           ZoPref::product_name(), this);
+    if (!task->startRecord()) {
+        ZoMessageBox::info(recording, ZoPref::product_name(), this);
+        return;
+    }
+    task->setNarrationWaived(withoutNarration);
 }
 
 void ZomTaskItemView::showProperties()

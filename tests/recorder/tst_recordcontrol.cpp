@@ -54,28 +54,43 @@ void TestRecordControl::controlBlockBytes_data()
 {
     QTest::addColumn<int>("command");
     QTest::addColumn<QString>("path");
-    QTest::addColumn<qint64>("captureStart");
+    QTest::addColumn<qint64>("moment");    // stopAt with Stop, captureStart with Stopped
+    QTest::addColumn<int>("failure");
+    QTest::addColumn<int>("detail");
     QTest::addColumn<QByteArray>("hex");
-    QTest::newRow("Idle") << -1 << QString() << qint64(-1) << QByteArray("ffffffff");
-    QTest::newRow("Record") << 0 << QStringLiteral("ab") << qint64(-1) << QByteArray("00000000" "00000004" "00610062");
-    QTest::newRow("Record, non-Latin-1") << 0 << QStringLiteral("é録") << qint64(-1)
+    QTest::newRow("Idle") << -1 << QString() << qint64(-1) << 0 << 0 << QByteArray("ffffffff");
+    QTest::newRow("Record") << 0 << QStringLiteral("ab") << qint64(-1) << 0 << 0
+                            << QByteArray("00000000" "00000004" "00610062");
+    QTest::newRow("Record, non-Latin-1") << 0 << QStringLiteral("é録") << qint64(-1) << 0 << 0
                                          << QByteArray("00000000" "00000004" "00e99332");
-    QTest::newRow("Stop") << 2 << QString() << qint64(-1) << QByteArray("00000002");
-    QTest::newRow("Stopped") << 3 << QString() << qint64(1234) << QByteArray("00000003" "00000000000004d2");
-    QTest::newRow("Stopped, nothing captured") << 3 << QString() << qint64(-1)
-                                               << QByteArray("00000003" "ffffffffffffffff");
+    QTest::newRow("Stop") << 2 << QString() << qint64(-1) << 0 << 0 << QByteArray("00000002" "ffffffffffffffff");
+    QTest::newRow("Stop at a moment") << 2 << QString() << qint64(5000) << 0 << 0
+                                      << QByteArray("00000002" "0000000000001388");
+    QTest::newRow("Stopped") << 3 << QString() << qint64(1234) << 0 << 0
+                             << QByteArray("00000003" "00000000000004d2" "00000000" "00000000");
+    QTest::newRow("Stopped, nothing captured") << 3 << QString() << qint64(-1) << 4 << 0
+                                               << QByteArray("00000003" "ffffffffffffffff" "00000004" "00000000");
+    QTest::newRow("Stopped, WAV not writable") << 3 << QString() << qint64(-1) << 1 << 2
+                                               << QByteArray("00000003" "ffffffffffffffff" "00000001" "00000002");
 }
 
 void TestRecordControl::controlBlockBytes()
 {
     QFETCH(int, command);
     QFETCH(QString, path);
-    QFETCH(qint64, captureStart);
+    QFETCH(qint64, moment);
+    QFETCH(int, failure);
+    QFETCH(int, detail);
     QFETCH(QByteArray, hex);
     RecordControlBlock contents;
     contents.command = RecorderCommand(command);
     contents.path = path;
-    contents.captureStart = captureStart;
+    if (contents.command == RecorderCommand::Stop)
+        contents.stopAt = moment;
+    else
+        contents.captureStart = moment;
+    contents.failure = RecorderFailure(failure);
+    contents.failureDetail = detail;
     const QByteArray bytes = contents.serialize();
     QCOMPARE(bytes.toHex(), hex);
 
@@ -84,7 +99,9 @@ void TestRecordControl::controlBlockBytes()
     const RecordControlBlock parsed = RecordControlBlock::parse(padded.constData(), padded.size());
     QCOMPARE(int(parsed.command), command);
     QCOMPARE(parsed.path, path);
-    QCOMPARE(parsed.captureStart, captureStart);
+    QCOMPARE(contents.command == RecorderCommand::Stop ? parsed.stopAt : parsed.captureStart, moment);
+    QCOMPARE(int(parsed.failure), command == 3 ? failure : 0);
+    QCOMPARE(parsed.failureDetail, command == 3 ? detail : 0);
 }
 
 void TestRecordControl::dataBlockBytes()
@@ -101,6 +118,9 @@ void TestRecordControl::dataBlockBytes()
     // A block cut short or announcing more than it holds is refused.
     QVERIFY(!RecordDataBlock::parse(bytes.constData(), bytes.size() - 1, &parsed));
     QVERIFY(!RecordDataBlock::parse(bytes.constData(), RecordDataBlock::pcmOffset - 1, &parsed));
+    // So is one made but not filled yet (the recorder fills it after making it).
+    const QByteArray unfilled(bytes.size(), '\0');
+    QVERIFY(!RecordDataBlock::parse(unfilled.constData(), unfilled.size(), &parsed));
 }
 
 void TestRecordControl::constructionWritesIdle()

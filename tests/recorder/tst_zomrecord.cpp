@@ -10,6 +10,10 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
 // The real zomrecord, steered through the control block by vorpane's own
 // record-mode code, capturing a generated tone (no sound card needed).
 class TestZomRecord : public QObject
@@ -23,6 +27,9 @@ private slots:
     void recording();
     void staleControlSegment();
     void recorderThatDoesNotExit();
+    void endedBySignal_data();
+    void endedBySignal();
+    void narrationThatCannotBeWritten();
 
 private:
     QString folder(const QString &name) const;
@@ -258,6 +265,73 @@ void TestZomRecord::recorderThatDoesNotExit()
     QCOMPARE(info.sampleRate, quint32(kRate));
     QCOMPARE(int(info.channels), 2);
     QVERIFY(info.fileSize > 44);
+}
+
+void TestZomRecord::endedBySignal_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+}
+
+void TestZomRecord::endedBySignal()
+{
+    // Ended from outside while recording, the recorder finishes its WAV as
+    // Stop does: what was recorded stays readable.
+    QFETCH(int, signal);
+    const QString wav = folder(QStringLiteral("signalled")) + QLatin1Char('/') + QTest::currentDataTag() + ".wav";
+    QFile::remove(wav);
+    ZoRecordControl control;
+    control.setAudioFile(wav);
+    control.startRecorder(RecordAudioFormat());
+    ZoConsoleProcess *recorder = control.recorderProcess();
+    QVERIFY(recorder->waitForStarted(5000));
+    control.slotRecordStart();
+    QVERIFY(waitForFile(wav));
+    QTest::qWait(700);
+
+    QCOMPARE(::kill(pid_t(recorder->processId()), signal), 0);
+    QVERIFY(recorder->waitForFinished(5000));
+    const WavInfo info = WavInfo::read(wav);
+    QVERIFY(info.valid);
+    QVERIFY2(info.sizesFinal(), qPrintable(QStringLiteral("data size %1 in a file of %2 bytes")
+                                               .arg(info.dataSize)
+                                               .arg(info.fileSize)));
+    QCOMPARE(info.sampleRate, quint32(kRate));
+    QCOMPARE(int(info.channels), 2);
+    QVERIFY2(info.dataSize >= quint32(kRate * kFrameBytes / 2), qPrintable(QString::number(info.dataSize)));
+    // It ended as after Stop, by itself.
+    QCOMPARE(recorder->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(recorder->exitCode(), 0);
+}
+
+void TestZomRecord::narrationThatCannotBeWritten()
+{
+    // A WAV path in a folder that is not there: nothing is recorded, and the
+    // answer to Stop says so and why.
+    const QString missing = folder(QStringLiteral("unwritable")) + QStringLiteral("/gone");
+    QDir(missing).removeRecursively();
+    const QString wav = missing + QStringLiteral("/narration.wav");
+    const qint64 logBefore = recorderLog().size();
+    ZoRecordControl control;
+    control.setAudioFile(wav);
+    control.startRecorder(RecordAudioFormat());
+    QVERIFY(control.recorderProcess()->waitForStarted(5000));
+    control.slotRecordStart();
+    QTest::qWait(2000);
+    QCOMPARE(control.stopRecord(), int(RecorderCommand::Stopped));
+    QVERIFY(control.waitForRecorderExit());
+    QCOMPARE(control.recorderProcess()->exitCode(), 0);
+    QVERIFY(!QFileInfo::exists(wav));
+
+    QCOMPARE(control.failure(), RecorderFailure::FileNotWritable);
+    QCOMPARE(control.failureDetail(), ENOENT);
+    const QString told = control.narrationFailure();
+    QVERIFY2(told.contains(wav) && told.contains(QString::fromLocal8Bit(std::strerror(ENOENT))), qPrintable(told));
+    // The log says it once, not at every retry.
+    const QString logged = recorderLog().mid(int(logBefore));
+    QVERIFY2(logged.count(QStringLiteral("paContinue  path: ") + wav) == 1, qPrintable(logged));
+    QVERIFY2(logged.contains(QString::fromLocal8Bit(std::strerror(ENOENT))), qPrintable(logged));
 }
 
 ZO_TEST_MAIN_CORE_BIN(TestZomRecord)

@@ -10,6 +10,9 @@
 #include <QDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <cmath>
+
 // The capture thread in-process with a generated tone standing in for the
 // sound card.
 class TestZomRecordCore : public QObject
@@ -21,6 +24,8 @@ private slots:
     void capturedFormat();
     void publishWaitsForThePanel();
     void zeroSampleRateEndsAtOnce();
+    void keepsWhatCameBeforeTheStop();
+    void unwritableFile();
     void portAudioSmoke();
 
 private:
@@ -145,6 +150,60 @@ void TestZomRecordCore::zeroSampleRateEndsAtOnce()
     QVERIFY(info.valid);
     QCOMPARE(info.fileSize, 44);
     QCOMPARE(info.dataSize, 0u);
+    QCOMPARE(core.failure(), RecorderFailure::DeviceNotOpened);
+}
+
+void TestZomRecordCore::keepsWhatCameBeforeTheStop()
+{
+    // The recording stopped at stopAt; what the capture delivered after it
+    // (as after a resume, until Stop is read) is not kept.
+    const QString file = path(QStringLiteral("kept.wav"));
+    ZomRecordCore core(44100, 2, 16, std::make_unique<SyntheticSource>());
+    QVERIFY(core.openWaveFile(QFile::encodeName(file)));
+    core.start();
+    QTest::qWait(600);
+    const qint64 stopAt = ZoClock::monotonicMs();
+    QTest::qWait(300);
+    core.stopRecording();
+    QVERIFY(core.wait(2000));
+    const qint64 captureStart = core.captureStart();
+    QVERIFY(captureStart >= 0 && captureStart < stopAt);
+    core.keepUntil(stopAt);
+    core.finishWaveFile();
+    QCOMPARE(core.failure(), RecorderFailure::None);
+    const WavInfo info = WavInfo::read(file);
+    QVERIFY(info.valid);
+    QVERIFY(info.sizesFinal());
+    // Nothing after the stop, the buffer it fell in keeping its part before
+    // it; the moments are those the buffers arrived at, which a busy
+    // machine may delay by up to a buffer.
+    const double kept = info.dataSize / (44100.0 * 4);
+    const double expected = (stopAt - captureStart) / 1000.0;
+    const double buffer = double(CaptureSource::framesPerBuffer) / 44100;
+    QVERIFY2(std::fabs(kept - expected) <= buffer,
+             qPrintable(QStringLiteral("kept %1 s of the %2 s before the stop").arg(kept).arg(expected)));
+    QCOMPARE(info.dataSize % 4, 0u);
+
+    // Without a stop moment everything stays.
+    QVERIFY(core.openWaveFile(QFile::encodeName(file)));
+    core.start();
+    QTest::qWait(300);
+    core.stopRecording();
+    QVERIFY(core.wait(2000));
+    const qint64 length = QFileInfo(file).size();
+    core.keepUntil(-1);
+    core.finishWaveFile();
+    QCOMPARE(QFileInfo(file).size(), length);
+}
+
+void TestZomRecordCore::unwritableFile()
+{
+    const QString file = path(QStringLiteral("no such folder/narration.wav"));
+    ZomRecordCore core(44100, 2, 16, std::make_unique<SyntheticSource>());
+    QVERIFY(!core.openWaveFile(QFile::encodeName(file)));
+    QCOMPARE(core.failure(), RecorderFailure::FileNotWritable);
+    QCOMPARE(core.failureDetail(), ENOENT);
+    QCOMPARE(core.captureStart(), qint64(-1));
 }
 
 void TestZomRecordCore::portAudioSmoke()
@@ -152,6 +211,15 @@ void TestZomRecordCore::portAudioSmoke()
     if (Pa_Initialize() != paNoError)
         QSKIP("PortAudio cannot be initialised here");
     if (PortAudioSource::inputDevice(QString()) == paNoDevice) {
+        // Without a device the capture says so.
+        {
+            ZomRecordCore core(44100, 2, 16, std::make_unique<PortAudioSource>());
+            QVERIFY(core.openWaveFile(QFile::encodeName(path(QStringLiteral("nodevice.wav")))));
+            core.start();
+            QVERIFY(core.wait(5000));
+            core.finishWaveFile();
+            QCOMPARE(core.failure(), RecorderFailure::NoInputDevice);
+        }
         Pa_Terminate();
         QSKIP("no capture device on this machine");
     }

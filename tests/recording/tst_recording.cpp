@@ -1,3 +1,4 @@
+#include "zoclock.h"
 #include "zohotkeys.h"
 #include "zokarvexinterface.h"
 #include "zomballoonbtn.h"
@@ -43,6 +44,7 @@ private slots:
     void initTestCase();
     void globalHotKeys();
     void recordThreeSlides();
+    void stopHoldsTheRecording();
 
 private:
     QTemporaryDir m_dir;
@@ -162,11 +164,98 @@ double rms(const QVector<qint16> &samples, int from, int count)
     return std::sqrt(sum / count);
 }
 
+// The panel and the thread connected as the task item connects them.
+void connectAsTaskItem(ZoRecordWidget &panel, ZoSampleThread &thread)
+{
+    QObject::connect(&panel, &ZoRecordWidget::StatusPlay, &thread, &ZoSampleThread::slotRecordStart);
+    QObject::connect(&panel, &ZoRecordWidget::StatusPause, &thread, &ZoSampleThread::slotRecordPause);
+    QObject::connect(&panel, &ZoRecordWidget::Active, &thread, &ZoSampleThread::slotActivePPTPlay);
+    QObject::connect(&panel, &ZoRecordWidget::ClickStop, &thread, [&thread] { thread.requestStop(); });
+    QObject::connect(&panel, &ZoRecordWidget::ClickPlay, &thread, &ZoSampleThread::slotPPTPlay);
+    QObject::connect(&panel, &ZoRecordWidget::ClickPause, &thread, &ZoSampleThread::slotPPTPause);
+    QObject::connect(&thread, &ZoSampleThread::PPTPause, &panel, &ZoRecordWidget::slotPPTStatusPause);
+    QObject::connect(&thread, &ZoSampleThread::PPTPlay, &panel, &ZoRecordWidget::slotPPTStatusPlay);
+    QObject::connect(&thread, &ZoSampleThread::StopTimer, &panel, &ZoRecordWidget::on_StopTimer);
+    QObject::connect(&thread, &ZoSampleThread::SlideEnd, &panel, &ZoRecordWidget::on_SlideEnd);
+}
+
 QVariantMap mp4Profile()
 {
     return {{"s", "320x240"}, {"r", "25"}, {"zoom", "0"}, {"aspect", "Auto"}, {"ar", "44100"}, {"ac", "2"},
             {"/h264", "41"}, {"b/", "800k"}, {"ab", "128k"}, {"acodec", "aac"}, {"f", "mp4"},
             {"pix_fmt", "yuv420p"}, {"/ext_name", "mp4"}, {"/name", "MP4"}};
+}
+
+// The recording converted as the task item converts a recorded task; the
+// video's path, empty when the conversion failed.
+QString convertRecording(const ZoSampleThread &thread, const QString &wav, const QString &work, const QString &name)
+{
+    if (!QDir().mkpath(work))
+        return QString();
+    ZomProfileData profile;
+    profile.values = mp4Profile();
+    ZoPPTConveter converter(&profile, work, thread.recordedSeconds(), thread.duration());
+    BackgroundSoundSettings background;
+    background.soundEffect = false;
+    converter.setRecordResult(thread.recordSegments(), thread.resultFile(), wav, thread.sampleSize(), background,
+                              name);
+    QSignalSpy converted(&converter, &ZoPPTConveter::convertFinished);
+    converter.start();
+    if (!converted.wait(120000) || converted.at(0).at(0).toInt() != 0)
+        return QString();
+    return converter.outputFile();
+}
+
+// A recording set up as the task item sets one up, its signals watched.
+struct RecordingRig
+{
+    RecordingRig(const QString &deck, const QString &folder);
+    QToolButton *button(const char *name) const { return panel.findChild<QToolButton *>(QLatin1String(name)); }
+    // The show started, paused as it starts; null when it did not.
+    QWidget *startShow();
+    // Convert was answered, and the show and the recorder ended well.
+    void checkEndedToConvert();
+
+    const QString wav;
+    ZoSampleThread thread{true};
+    ZoRecordWidget panel;
+    QSignalSpy results{&panel, &ZoRecordWidget::RehearseResult};
+    QSignalSpy paused{&thread, &ZoSampleThread::PPTPause};
+    QSignalSpy progress{&thread, &ZoSampleThread::SampleProgress};
+    QSignalSpy finished{&thread, &ZoSampleThread::SampleFinished};
+    QSignalSpy errors{&thread, &ZoSampleThread::SampleError};
+};
+
+RecordingRig::RecordingRig(const QString &deck, const QString &folder)
+    : wav(folder + QStringLiteral("narration.wav"))
+{
+    QDir().mkpath(folder);
+    thread.setPaths(deck, folder);
+    thread.setAudioFile(wav);
+    thread.setSampleSettings(SampleSettings());
+    thread.startRecorder(RecordAudioFormat());
+    connectAsTaskItem(panel, thread);
+}
+
+QWidget *RecordingRig::startShow()
+{
+    panel.show();
+    thread.start();
+    thread.slotSummaryThreadFinished();   // the import is idle
+    if (!QTest::qWaitFor([] { return showWindow() != nullptr; }, 120000)
+        || !QTest::qWaitFor([this] { return !paused.isEmpty(); }, 10000))
+        return nullptr;
+    return showWindow();
+}
+
+void RecordingRig::checkEndedToConvert()
+{
+    QCOMPARE(results.count(), 1);
+    QCOMPARE(results.at(0).at(0).toBool(), true);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+    QCOMPARE(finished.at(0).at(0).toInt(), 0);
+    QVERIFY(errors.isEmpty());
+    QVERIFY(thread.recordControl()->waitForRecorderExit());
 }
 
 } // namespace
@@ -224,42 +313,18 @@ void TestRecording::globalHotKeys()
 void TestRecording::recordThreeSlides()
 {
     const QString folder = m_dir.path() + QStringLiteral("/record/");
-    QVERIFY(QDir().mkpath(folder));
-    const QString wav = folder + QStringLiteral("narration.wav");
-
-    // Set up as the task item does for a recording.
-    ZoSampleThread thread(true);
-    thread.setPaths(m_deck, folder);
-    thread.setAudioFile(wav);
-    thread.setSampleSettings(SampleSettings());
-    thread.startRecorder(RecordAudioFormat());
-    ZoRecordWidget panel;
-    connect(&panel, &ZoRecordWidget::StatusPlay, &thread, &ZoSampleThread::slotRecordStart);
-    connect(&panel, &ZoRecordWidget::StatusPause, &thread, &ZoSampleThread::slotRecordPause);
-    connect(&panel, &ZoRecordWidget::Active, &thread, &ZoSampleThread::slotActivePPTPlay);
-    connect(&panel, &ZoRecordWidget::ClickStop, &thread, [&thread] { thread.requestStop(); });
-    connect(&panel, &ZoRecordWidget::ClickPlay, &thread, &ZoSampleThread::slotPPTPlay);
-    connect(&panel, &ZoRecordWidget::ClickPause, &thread, &ZoSampleThread::slotPPTPause);
-    connect(&thread, &ZoSampleThread::PPTPause, &panel, &ZoRecordWidget::slotPPTStatusPause);
-    connect(&thread, &ZoSampleThread::PPTPlay, &panel, &ZoRecordWidget::slotPPTStatusPlay);
-    connect(&thread, &ZoSampleThread::StopTimer, &panel, &ZoRecordWidget::on_StopTimer);
-    connect(&thread, &ZoSampleThread::SlideEnd, &panel, &ZoRecordWidget::on_SlideEnd);
-    QSignalSpy results(&panel, &ZoRecordWidget::RehearseResult);
-    QSignalSpy paused(&thread, &ZoSampleThread::PPTPause);
-    QSignalSpy progress(&thread, &ZoSampleThread::SampleProgress);
-    QSignalSpy finished(&thread, &ZoSampleThread::SampleFinished);
-    QSignalSpy errors(&thread, &ZoSampleThread::SampleError);
+    RecordingRig rig(m_deck, folder);
+    ZoSampleThread &thread = rig.thread;
+    ZoRecordWidget &panel = rig.panel;
+    const QString &wav = rig.wav;
     ZoScriptedAnswers answers;
     answers.expectButton(QStringLiteral("ZomDialogMsg"), QMessageBox::Save, kQuestion, QStringLiteral("vorpane"));
 
-    panel.show();
-    thread.start();
-    thread.slotSummaryThreadFinished();   // the import is idle
-    QTRY_VERIFY_WITH_TIMEOUT(showWindow(), 120000);
-    QWidget *show = showWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(!paused.isEmpty(), 10000);   // the show starts paused
-    QVERIFY(errors.isEmpty());
-    const auto button = [&panel](const char *name) { return panel.findChild<QToolButton *>(QLatin1String(name)); };
+    QWidget *show = rig.startShow();
+    QVERIFY2(show, "the show did not start, paused");
+    QVERIFY(rig.errors.isEmpty());
+    const auto button = [&rig](const char *name) { return rig.button(name); };
+    QSignalSpy &progress = rig.progress;
     const auto slideShown = [&progress](int slide) {
         return !progress.isEmpty() && progress.last().at(0).toInt() == slide && progress.last().at(1).toInt() == 3;
     };
@@ -303,12 +368,9 @@ void TestRecording::recordThreeSlides()
     // Stop, and convert what was recorded.
     QTest::mouseClick(button("recordStopBtn"), Qt::LeftButton);
     QCOMPARE(answers.pending(), 0);
-    QCOMPARE(results.count(), 1);
-    QCOMPARE(results.at(0).at(0).toBool(), true);
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
-    QCOMPARE(finished.at(0).at(0).toInt(), 0);
-    QVERIFY(errors.isEmpty());
-    QVERIFY(thread.recordControl()->waitForRecorderExit());
+    rig.checkEndedToConvert();
+    if (QTest::currentTestFailed())
+        return;
     QTRY_VERIFY(!showWindow());
     QVERIFY(!panel.isVisible());
 
@@ -345,22 +407,10 @@ void TestRecording::recordThreeSlides()
     QVERIFY2(std::fabs(offset + narration - recorded) < 0.2,
              qPrintable(QStringLiteral("offset %1 + narration %2 against %3").arg(offset).arg(narration).arg(recorded)));
 
-    // The conversion, as the task item starts it for a recorded task.
-    const QString work = m_dir.path() + QStringLiteral("/work/");
-    QVERIFY(QDir().mkpath(work));
-    ZomProfileData profile;
-    profile.values = mp4Profile();
-    ZoPPTConveter converter(&profile, work, offset, recorded);
-    BackgroundSoundSettings background;
-    background.soundEffect = false;
-    converter.setRecordResult(segments, thread.resultFile(), wav, thread.sampleSize(), background,
-                              QStringLiteral("recorded.mp4"));
-    QSignalSpy converted(&converter, &ZoPPTConveter::convertFinished);
-    converter.start();
-    QVERIFY(converted.wait(120000));
-    QCOMPARE(converted.at(0).at(0).toInt(), 0);
-
-    const QJsonObject info = Mx::probe(converter.outputFile());
+    const QString output = convertRecording(thread, wav, m_dir.path() + QStringLiteral("/work/"),
+                                            QStringLiteral("recorded.mp4"));
+    QVERIFY2(!output.isEmpty(), "the recording was not converted");
+    const QJsonObject info = Mx::probe(output);
     const QJsonObject video = Mx::stream(info, QStringLiteral("video"));
     QCOMPARE(video.value(QStringLiteral("width")).toInt(), 320);
     const double videoSeconds = video.value(QStringLiteral("duration")).toString().toDouble();
@@ -371,7 +421,7 @@ void TestRecording::recordThreeSlides()
 
     // The narration sounds from its place on the timeline to the end, across
     // the pause without a gap, and not before.
-    const QVector<qint16> audio = decodedAudio(converter.outputFile());
+    const QVector<qint16> audio = decodedAudio(output);
     const int window = 400;   // 50 ms
     QVERIFY(audio.size() >= int((recorded - 0.2) * 8000));
     int onset = -1;
@@ -387,6 +437,143 @@ void TestRecording::recordThreeSlides()
     const double narrationEnd = std::min(recorded, offset + narration);
     for (int at = onset + 800; at + window <= int((narrationEnd - 0.15) * 8000); at += window)
         QVERIFY2(rms(audio, at, window) > 2000, qPrintable(QStringLiteral("silent at %1 s").arg(at / 8000.0)));
+}
+
+// Stop holds the show and the narration at once, before its question opens:
+// the time spent reading the question is not recorded. Cancel goes on
+// recording from there; Convert converts what was recorded before Stop.
+void TestRecording::stopHoldsTheRecording()
+{
+    RecordingRig rig(m_deck, m_dir.path() + QStringLiteral("/held/"));
+    ZoSampleThread &thread = rig.thread;
+
+    // The moments the show reports playing, taken on the sampling thread.
+    QMutex playsMutex;
+    QVector<qint64> plays;
+    connect(
+        &thread, &ZoSampleThread::PPTPlay, &thread,
+        [&] {
+            const qint64 now = ZoClock::monotonicMs();
+            QMutexLocker lock(&playsMutex);
+            plays << now;
+        },
+        Qt::DirectConnection);
+    const auto playingSince = [&](qint64 from) -> qint64 {
+        QMutexLocker lock(&playsMutex);
+        for (qint64 at : qAsConst(plays))
+            if (at >= from)
+                return at;
+        return -1;
+    };
+    const auto slideShown = [&rig](int slide) {
+        return !rig.progress.isEmpty() && rig.progress.last().at(0).toInt() == slide;
+    };
+    const auto button = [&rig](const char *name) { return rig.button(name); };
+
+    // The question is read for 2.5 s and cancelled, the second time read
+    // for 4 s and answered Convert.
+    ZoScriptedAnswers answers;
+    answers.expectButton(QStringLiteral("ZomDialogMsg"), QMessageBox::Cancel, kQuestion, QStringLiteral("vorpane"),
+                         2500);
+    answers.expectButton(QStringLiteral("ZomDialogMsg"), QMessageBox::Save, kQuestion, QStringLiteral("vorpane"),
+                         4000);
+
+    QWidget *show = rig.startShow();
+    QVERIFY2(show, "the show did not start, paused");
+
+    // One run: recording from the show's first play after `since`, the next
+    // slide after firstMs, Stop after thenMs; back once the question is answered.
+    struct Run
+    {
+        qint64 play = -1, right = -1, stop = -1;
+    };
+    const auto record = [&](qint64 since, int nextSlide, int firstMs, int thenMs, Run *run) {
+        QTRY_VERIFY_WITH_TIMEOUT(playingSince(since) >= 0, 5000);
+        run->play = playingSince(since);
+        QTRY_COMPARE_WITH_TIMEOUT(ZoRecordWidget::panelState(), int(ZoRecordWidget::Recording), 5000);
+        QTest::qWait(firstMs);
+        run->right = ZoClock::monotonicMs();
+        QTest::keyClick(show, Qt::Key_Right);
+        QTRY_VERIFY(slideShown(nextSlide));
+        QTest::qWait(thenMs);
+        run->stop = ZoClock::monotonicMs();
+        QTest::mouseClick(button("recordStopBtn"), Qt::LeftButton);
+    };
+
+    // First run: slide 1, slide 2, Stop; the question cancelled.
+    Run first, second;
+    const qint64 clicked = ZoClock::monotonicMs();
+    QTest::mouseClick(button("recordPlayBtn"), Qt::LeftButton);
+    record(clicked, 2, 1200, 800, &first);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(answers.pending(), 1);
+    QVERIFY(rig.results.isEmpty());
+
+    // Second run, from where the first stopped: slide 2 again, slide 3, Stop, Convert.
+    record(ZoClock::monotonicMs(), 3, 900, 1000, &second);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(answers.pending(), 0);
+    QVERIFY2(answers.failures().isEmpty(), qPrintable(answers.failures().join('\n')));
+    rig.checkEndedToConvert();
+    if (QTest::currentTestFailed())
+        return;
+
+    // What was recorded before each Stop, by the presenter's clock.
+    const double before = (first.stop - first.play + second.stop - second.play) / 1000.0;
+    const QVector<double> slides{(first.right - first.play) / 1000.0,
+                                 (first.stop - first.right + second.right - second.play) / 1000.0,
+                                 (second.stop - second.right) / 1000.0};
+    const QStringList segments = thread.recordSegments();
+    QVector<double> entries;
+    for (const QString &segment : segments)
+        entries += segmentEntries(segment);
+    const double recorded = thread.duration();
+    const double offset = thread.recordedSeconds();
+    const double narration = wavSeconds(rig.wav);
+
+    const QString output = convertRecording(thread, rig.wav, m_dir.path() + QStringLiteral("/heldwork/"),
+                                            QStringLiteral("held.mp4"));
+    QVERIFY2(!output.isEmpty(), "the recording was not converted");
+    const QJsonObject info = Mx::probe(output);
+    const double videoSeconds = Mx::streamSeconds(Mx::stream(info, QStringLiteral("video")));
+    const double audioSeconds = Mx::streamSeconds(Mx::stream(info, QStringLiteral("audio")));
+    QStringList entryText;
+    for (double e : qAsConst(entries))
+        entryText << QString::number(e, 'f', 3);
+    qInfo("recorded before Stop %.3f s (slides %.3f, %.3f, %.3f); show's record %.3f s in %d runs (%s); narration "
+          "%.3f s placed at %.3f s; video %.3f s, its sound %.3f s",
+          before, slides[0], slides[1], slides[2], recorded, int(segments.size()), qPrintable(entryText.join(", ")),
+          narration, offset, videoSeconds, audioSeconds);
+
+    // Within one frame: the video, the show's record and each slide follow
+    // the time recorded before Stop, not the time the question was open.
+    const double frame = 1.0 / 25;
+    QVERIFY2(std::fabs(videoSeconds - before) <= frame,
+             qPrintable(QStringLiteral("video %1 s, recorded before Stop %2 s").arg(videoSeconds).arg(before)));
+    QVERIFY2(std::fabs(recorded - before) <= frame,
+             qPrintable(QStringLiteral("show recorded %1 s, before Stop %2 s").arg(recorded).arg(before)));
+    QCOMPARE(segments.size(), 2);   // Stop and Cancel left a run, as Pause and Record do
+    QCOMPARE(entries.size(), 4);    // slide 1, slide 2 | slide 2, slide 3
+    const double shown[] = {entries[0], entries[1] + entries[2], entries[3]};
+    for (int i = 0; i < 3; ++i)
+        QVERIFY2(std::fabs(shown[i] - slides[i]) <= frame,
+                 qPrintable(QStringLiteral("slide %1 shown %2 s, recorded %3 s").arg(i + 1).arg(shown[i]).arg(slides[i])));
+
+    // The narration is what was spoken before Stop: from its place to the
+    // end of the recorded time, nothing after it (within a frame), and of
+    // the time before it at most the capture's last buffer of each run
+    // missing (a buffer under way when the recorder is held is lost).
+    const double buffer = 1024.0 / 44100;
+    const double narrationEnd = offset + narration;
+    QVERIFY2(narrationEnd <= before + frame && narrationEnd >= before - frame - 2 * buffer,
+             qPrintable(QStringLiteral("narration %1 s at %2 s, recorded before Stop %3 s")
+                            .arg(narration)
+                            .arg(offset)
+                            .arg(before)));
+    QVERIFY2(Mx::meanVolume(output, videoSeconds - 0.35, 0.3) > -30,
+             "the narration does not reach the video's end");
 }
 
 ZO_TEST_MAIN_BIN(TestRecording)

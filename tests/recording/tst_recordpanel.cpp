@@ -251,12 +251,20 @@ void TestRecordPanel::stopQuestion_data()
     QTest::addColumn<bool>("timerRuns");
     QTest::addColumn<int>("stateAfter");
     QTest::addColumn<QString>("buttons");
+    QTest::addColumn<bool>("held");     // the show and the recorder paused before the question
+    QTest::addColumn<bool>("resumed");  // asked to play again after it
 
-    QTest::newRow("recording, Cancel") << false << int(QMessageBox::Cancel) << -1 << false << true << 0 << "r-P+S+";
-    QTest::newRow("paused, Cancel") << true << int(QMessageBox::Cancel) << -1 << false << false << 1 << "R+p-S+";
-    QTest::newRow("recording, Convert") << false << int(QMessageBox::Save) << 1 << true << false << 2 << "R+p-S-";
-    QTest::newRow("paused, Not Convert") << true << int(QMessageBox::Abort) << 0 << true << false << 2 << "R+p-S-";
-    QTest::newRow("recording, closed") << false << int(QMessageBox::NoButton) << 1 << true << false << 2 << "R+p-S-";
+    // Cancel while recording records on: the show and the recorder go on.
+    QTest::newRow("recording, Cancel") << false << int(QMessageBox::Cancel) << -1 << false << true << 0 << "r-P+S+"
+                                       << true << true;
+    QTest::newRow("paused, Cancel") << true << int(QMessageBox::Cancel) << -1 << false << false << 1 << "R+p-S+"
+                                    << false << false;
+    QTest::newRow("recording, Convert") << false << int(QMessageBox::Save) << 1 << true << false << 2 << "R+p-S-"
+                                        << true << false;
+    QTest::newRow("paused, Not Convert") << true << int(QMessageBox::Abort) << 0 << true << false << 2 << "R+p-S-"
+                                         << false << false;
+    QTest::newRow("recording, closed") << false << int(QMessageBox::NoButton) << 1 << true << false << 2 << "R+p-S-"
+                                       << true << false;
 }
 
 void TestRecordPanel::stopQuestion()
@@ -268,6 +276,8 @@ void TestRecordPanel::stopQuestion()
     QFETCH(bool, timerRuns);
     QFETCH(int, stateAfter);
     QFETCH(QString, buttons);
+    QFETCH(bool, held);
+    QFETCH(bool, resumed);
     ZoPref::setValue(QStringLiteral("afterdone_bool"), 1);
     startRecording();
     if (paused) {
@@ -280,9 +290,17 @@ void TestRecordPanel::stopQuestion()
     QSignalSpy stops(m_panel.get(), &ZoRecordWidget::ClickStop);
     QSignalSpy shown(m_panel.get(), &ZoRecordWidget::ShowMainWindow);
     QSignalSpy hidden(m_panel.get(), &ZoRecordWidget::HideMainWindow);
+    QSignalSpy plays(m_panel.get(), &ZoRecordWidget::ClickPlay);
+    QSignalSpy statusPlays(m_panel.get(), &ZoRecordWidget::StatusPlay);
+    // The show's pause and the recorder's, each with the questions asked by then.
+    QList<int> showHeld, recorderHeld;
+    connect(m_panel.get(), &ZoRecordWidget::ClickPause, this, [&] { showHeld << answers.asked().size(); });
+    connect(m_panel.get(), &ZoRecordWidget::StatusPause, this, [&] { recorderHeld << answers.asked().size(); });
     QTest::mouseClick(button("recordStopBtn"), Qt::LeftButton);
 
     QCOMPARE(answers.pending(), 0);
+    QCOMPARE(showHeld, held ? QList<int>{0} : QList<int>());
+    QCOMPARE(recorderHeld, held ? QList<int>{0} : QList<int>());
     QCOMPARE(shown.count(), 1);
     QCOMPARE(hidden.count(), result < 0 ? 1 : 0);
     QCOMPARE(results.count(), result < 0 ? 0 : 1);
@@ -295,6 +313,23 @@ void TestRecordPanel::stopQuestion()
     QCOMPARE(ZoPref::value(QStringLiteral("afterdone_bool")).toInt(), result == 0 ? 0 : 1);
     if (stopped)
         QCOMPARE(m_panel->waveControl()->state(), int(ZoWaveControl::Stopped));
+    QCOMPARE(plays.count(), resumed ? 1 : 0);
+    QCOMPARE(statusPlays.count(), resumed ? 1 : 0);   // the recorder goes on with the show
+    if (resumed) {
+        QCOMPARE(m_panel->waveControl()->state(), int(ZoWaveControl::Recording));
+        // A pause the show reported for the question is not the presenter's ...
+        QSignalSpy statusPauses(m_panel.get(), &ZoRecordWidget::StatusPause);
+        m_panel->slotPPTStatusPause();
+        QCOMPARE(ZoRecordWidget::panelState(), int(ZoRecordWidget::Recording));
+        QVERIFY(m_panel->timer()->isActive());
+        QCOMPARE(statusPauses.count(), 0);
+        // ... once the show plays again, the next is.
+        m_panel->slotPPTStatusPlay();
+        QCOMPARE(statusPlays.count(), 1);
+        m_panel->slotPPTStatusPause();
+        QCOMPARE(statusPauses.count(), 1);
+        QCOMPARE(ZoRecordWidget::panelState(), int(ZoRecordWidget::NotRecording));
+    }
 }
 
 void TestRecordPanel::hotKeys()
@@ -351,23 +386,32 @@ void TestRecordPanel::keysWhileAsking()
     const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
     // The user presses the keys again while the stop question is open.
     int asked = 0;
+    int actedWhileAsked = -1;
     ZoDialog::setAnswerer([&](const ZoDialogRequest &) {
         ++asked;
+        const int before = play.count() + pause.count();
         for (Qt::Key key : {Qt::Key_S, Qt::Key_P, Qt::Key_R})
             QTest::keyClick(m_panel.get(), key, ctrlShift);
+        actedWhileAsked = play.count() + pause.count() - before;
         ZoDialogAnswer answer;
         answer.button = QMessageBox::Cancel;
         return answer;
     });
     QTest::keyClick(m_panel.get(), Qt::Key_S, ctrlShift);
     QCOMPARE(asked, 1);
-    QCOMPARE(play.count() + pause.count(), 0);
+    QCOMPARE(actedWhileAsked, 0);
+    // Stop held the show, Cancel asked it to play again; it reports playing.
+    QCOMPARE(pause.count(), 1);
+    QCOMPARE(play.count(), 1);
+    m_panel->slotPPTStatusPlay();
     // After Cancel the keys act again.
     QTest::keyClick(m_panel.get(), Qt::Key_S, ctrlShift);
     ZoDialog::setAnswerer({});
     QCOMPARE(asked, 2);
+    QCOMPARE(actedWhileAsked, 0);
+    m_panel->slotPPTStatusPlay();
     QTest::keyClick(m_panel.get(), Qt::Key_P, ctrlShift);
-    QCOMPARE(pause.count(), 1);
+    QCOMPARE(pause.count(), 3);
 }
 
 void TestRecordPanel::spectrumFromTheDataBlock()

@@ -22,17 +22,18 @@ ZoScriptedAnswers::~ZoScriptedAnswers()
 }
 
 void ZoScriptedAnswers::expect(const QString &kind, const ZoDialogAnswer &answer, const QString &text,
-                               const QString &title)
+                               const QString &title, int afterMs)
 {
-    m_queue.append({kind, text, title, answer});
+    m_queue.append({kind, text, title, answer, afterMs});
 }
 
-void ZoScriptedAnswers::expectButton(const QString &kind, int button, const QString &text, const QString &title)
+void ZoScriptedAnswers::expectButton(const QString &kind, int button, const QString &text, const QString &title,
+                                     int afterMs)
 {
     ZoDialogAnswer answer;
     answer.button = button;
     answer.accepted = button == QMessageBox::Ok || button == QMessageBox::Yes;
-    expect(kind, answer, text, title);
+    expect(kind, answer, text, title, afterMs);
 }
 
 const QList<ZoDialogRequest> &ZoScriptedAnswers::asked() const
@@ -76,5 +77,7 @@ ZoDialogAnswer ZoScriptedAnswers::answer(const ZoDialogRequest &request)
         fail(QStringLiteral("dialog %1 differs from the expected %2")
                  .arg(describe(request), describe({expected.kind, expected.title, expected.text, 0, 0})));
     }
+    if (expected.afterMs > 0)
+        QTest::qWait(expected.afterMs);
     return expected.answer;
 }

@@ -17,12 +17,13 @@ public:
     ~ZoScriptedAnswers();
 
     // The next dialog must be of this kind and, when given, carry this text
-    // and this title.
+    // and this title. It is answered afterMs after it opened, the events
+    // going on meanwhile as under an open dialog: a person reading it.
     void expect(const QString &kind, const ZoDialogAnswer &answer, const QString &text = QString(),
-                const QString &title = QString());
+                const QString &title = QString(), int afterMs = 0);
     // The same, answered by a click on one standard button.
     void expectButton(const QString &kind, int button, const QString &text = QString(),
-                      const QString &title = QString());
+                      const QString &title = QString(), int afterMs = 0);
 
     const QList<ZoDialogRequest> &asked() const;
     int pending() const;             // expectations not asked yet
@@ -34,6 +35,7 @@ private:
     {
         QString kind, text, title;
         ZoDialogAnswer answer;
+        int afterMs;
     };
 
     ZoScriptedAnswers(const ZoScriptedAnswers &) = delete;

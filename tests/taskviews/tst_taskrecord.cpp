@@ -12,6 +12,7 @@
 #include "zoscriptedanswers.h"
 #include "zoskinitemmodel.h"
 #include "zoslideblocks.h"
+#include "zosounddevices.h"
 #include "zotestenv.h"
 
 #include <QApplication>
@@ -19,6 +20,9 @@
 #include <QJsonObject>
 #include <QToolButton>
 #include <QtTest>
+
+#include <cerrno>
+#include <cstring>
 
 namespace Fx = ZoPresentationFixtures;
 namespace Mx = ZoMediaFixtures;
@@ -39,6 +43,8 @@ private slots:
     void showThatCannotStartEnds();
     void showThatBreaksOffEnds_data();
     void showThatBreaksOffEnds();
+    void noMicrophoneAsksFirst();
+    void narrationThatCannotBeWrittenIsTold();
 
 private:
     QTemporaryDir m_dir;
@@ -65,6 +71,27 @@ T *topLevel(const char *objectName)
 double wavSeconds(const QString &path)
 {
     return Mx::streamSeconds(Mx::stream(Mx::probe(path), QStringLiteral("audio")));
+}
+
+// A small MP4 named so, without transition sounds.
+void convertsToSmallMp4(ZomTaskItem *task, const QString &name)
+{
+    task->itemData()->profileData.values = {
+        {"s", "320x240"}, {"r", "25"},        {"zoom", "0"},      {"aspect", "Auto"},   {"ar", "44100"},
+        {"ac", "2"},      {"/h264", "41"},    {"b/", "800k"},     {"ab", "128k"},       {"acodec", "aac"},
+        {"f", "mp4"},     {"pix_fmt", "yuv420p"}, {"/ext_name", "mp4"}, {"/name", "MP4"}, {"/filename", name}};
+    task->itemData()->profileData.userItem.soundEffect = false;
+}
+
+// The first slide and the second recorded for a second each.
+void presentTwoSlides(ZoRecordWidget *panel, QWidget *show)
+{
+    QTest::qWait(500);
+    QTest::mouseClick(panel->findChild<QToolButton *>(QStringLiteral("recordPlayBtn")), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(ZoRecordWidget::panelState(), int(ZoRecordWidget::Recording), 5000);
+    QTest::qWait(1000);
+    QTest::keyClick(show, Qt::Key_Right);
+    QTest::qWait(1000);
 }
 
 int recordPanels()
@@ -101,11 +128,7 @@ void TestTaskRecord::recordFromTask()
     ZomTaskItemView &view = list.view;
     ZomTaskItem *task = list.import(m_deck, 3);
     QVERIFY(task);
-    task->itemData()->profileData.values = {
-        {"s", "320x240"}, {"r", "25"},        {"zoom", "0"},      {"aspect", "Auto"},   {"ar", "44100"},
-        {"ac", "2"},      {"/h264", "41"},    {"b/", "800k"},     {"ab", "128k"},       {"acodec", "aac"},
-        {"f", "mp4"},     {"pix_fmt", "yuv420p"}, {"/ext_name", "mp4"}, {"/name", "MP4"}, {"/filename", "recorded"}};
-    task->itemData()->profileData.userItem.soundEffect = false;
+    convertsToSmallMp4(task, QStringLiteral("recorded"));
 
     ZoScriptedAnswers answers;
     view.selectionModel()->select(model.index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
@@ -158,7 +181,8 @@ void TestTaskRecord::recordFromTask()
     const double narration = wavSeconds(narrationFile);
     const double offset = seconds - narration;
     qInfo("video %.3f s, narration %.3f s, placed at %.3f s", seconds, narration, offset);
-    QVERIFY2(offset >= 0.0 && offset < 2.0, qPrintable(QString::number(offset)));
+    // The video's length is a whole number of frames, the narration's is not.
+    QVERIFY2(offset >= -1.0 / 25 && offset < 2.0, qPrintable(QString::number(offset)));
     // Where the tone begins in the video, in steps of 20 ms.
     double onset = -1;
     for (double at = 0; at < 1.0 && onset < 0; at += 0.02) {
@@ -337,6 +361,118 @@ void TestTaskRecord::showThatBreaksOffEnds()
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
     QVERIFY(box.grab().save(ZoTestEnv::artifactPath(QStringLiteral("gui/recording-broke-off.png"))));
+}
+
+// Without a microphone the presenter learns it before the show and chooses:
+// stop there, or record the show without narration.
+void TestTaskRecord::noMicrophoneAsksFirst()
+{
+    const QByteArray capture = qgetenv("VORPANE_CAPTURE");
+    qunsetenv("VORPANE_CAPTURE");
+    ZoSoundDevices::setProvider([] { return QStringList(); });
+    const auto restore = qScopeGuard([capture] {
+        ZoSoundDevices::setProvider({});
+        qputenv("VORPANE_CAPTURE", capture);
+    });
+    TaskListOnScreen list;
+    ZomTaskItem *task = list.import(m_deck, 3);
+    QVERIFY(task);
+    const QString question = QStringLiteral(
+        "No microphone was found: the recording will have no narration.\nDo you want to record the presentation "
+        "without narration?");
+
+    ZoScriptedAnswers answers;
+    answers.expectButton(QStringLiteral("question"), QMessageBox::No, question, ZoPref::product_name());
+    list.view.selectionModel()->select(list.model.index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    list.view.rehearse();
+    QCOMPARE(answers.pending(), 0);
+    QVERIFY2(answers.failures().isEmpty(), qPrintable(answers.failures().join('\n')));
+    QVERIFY(!ZomTaskItem::isRecordingRunning());
+    QCOMPARE(recordPanels(), 0);
+    QCOMPARE(task->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskIdle));
+    {
+        // The question as the presenter meets it.
+        ZoMessageBox box(ZoMessageBox::Plain, question, ZoPref::product_name(), QMessageBox::Yes | QMessageBox::No,
+                         &list.view, QMessageBox::Yes);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QVERIFY(box.grab().save(ZoTestEnv::artifactPath(QStringLiteral("gui/recording-no-microphone.png"))));
+    }
+
+    // Going on records the show; the video has no narration, and nothing
+    // more is said about it.
+    convertsToSmallMp4(task, QStringLiteral("unnarrated"));
+    answers.expectButton(QStringLiteral("question"), QMessageBox::Yes, question, ZoPref::product_name());
+    list.view.rehearse();
+    QCOMPARE(answers.pending(), 0);
+    QVERIFY(ZomTaskItem::isRecordingRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(topLevel<QWidget>("ZoShowWindow"), 120000);
+    QWidget *show = topLevel<QWidget>("ZoShowWindow");
+    ZoRecordWidget *panel = nullptr;
+    QTRY_VERIFY(panel = topLevel<ZoRecordWidget>("recordWnd"));
+    presentTwoSlides(panel, show);
+    if (QTest::currentTestFailed())
+        return;
+    answers.expectButton(QStringLiteral("ZomDialogMsg"), QMessageBox::Save, kQuestion, ZoPref::product_name());
+    QTest::mouseClick(panel->findChild<QToolButton *>(QStringLiteral("recordStopBtn")), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(task->statusData(ZomTaskItem::StateRole).toInt() == Zom::TaskDone, 180000);
+    QCOMPARE(answers.pending(), 0);
+    QVERIFY2(answers.failures().isEmpty(), qPrintable(answers.failures().join('\n')));
+    const QJsonObject info = Mx::probe(task->outputFilePath());
+    const double seconds = Mx::streamSeconds(Mx::stream(info, QStringLiteral("video")));
+    QVERIFY2(seconds > 1.5 && seconds < 10.0, qPrintable(QString::number(seconds)));
+    QVERIFY(Mx::meanVolume(task->outputFilePath(), 0.2, seconds - 0.4) < -60);
+}
+
+// The recorder cannot write the narration: the presenter is told that none
+// was recorded and why, and the show is converted without it.
+void TestTaskRecord::narrationThatCannotBeWrittenIsTold()
+{
+    TaskListOnScreen list;
+    ZomTaskItem *task = list.import(m_deck, 3);
+    QVERIFY(task);
+    convertsToSmallMp4(task, QStringLiteral("unwritten"));
+    ZoScriptedAnswers answers;
+    list.view.selectionModel()->select(list.model.index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    list.view.rehearse();
+    QTRY_VERIFY_WITH_TIMEOUT(topLevel<QWidget>("ZoShowWindow"), 120000);
+    QWidget *show = topLevel<QWidget>("ZoShowWindow");
+    ZoRecordWidget *panel = nullptr;
+    QTRY_VERIFY(panel = topLevel<ZoRecordWidget>("recordWnd"));
+    // A folder stands where the narration goes.
+    const QString wav = task->recordAudioPath();
+    QVERIFY(wav.endsWith(QStringLiteral(".wav")));
+    QVERIFY(QDir().mkpath(wav));
+
+    presentTwoSlides(panel, show);
+    if (QTest::currentTestFailed())
+        return;
+    answers.expectButton(QStringLiteral("ZomDialogMsg"), QMessageBox::Save, kQuestion, ZoPref::product_name());
+    answers.expectButton(QStringLiteral("alert"), QMessageBox::Ok, QString(), ZoPref::product_name());
+    QTest::mouseClick(panel->findChild<QToolButton *>(QStringLiteral("recordStopBtn")), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(answers.pending(), 0, 30000);
+    QVERIFY2(answers.failures().isEmpty(), qPrintable(answers.failures().join('\n')));
+    const QString told = answers.asked().last().text;
+    QVERIFY2(told.startsWith(QStringLiteral("No narration was recorded")) && told.contains(wav)
+                 && told.contains(QString::fromLocal8Bit(std::strerror(EISDIR))),
+             qPrintable(told));
+    QVERIFY2(task->itemData()->logLines.join(QString()).contains(told),
+             qPrintable(task->itemData()->logLines.join(QString())));
+
+    // The show is converted all the same, without narration.
+    QTRY_VERIFY_WITH_TIMEOUT(task->statusData(ZomTaskItem::StateRole).toInt() == Zom::TaskDone, 180000);
+    const QString video = task->outputFilePath();
+    const double seconds = Mx::streamSeconds(Mx::stream(Mx::probe(video), QStringLiteral("video")));
+    QVERIFY2(seconds > 1.5 && seconds < 10.0, qPrintable(QString::number(seconds)));
+    QVERIFY(Mx::meanVolume(video, 0.2, seconds - 0.4) < -60);
+    {
+        // The message as the presenter meets it.
+        ZoMessageBox box(ZoMessageBox::Alert, told, ZoPref::product_name(), QMessageBox::Ok, &list.view,
+                         QMessageBox::Ok);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QVERIFY(box.grab().save(ZoTestEnv::artifactPath(QStringLiteral("gui/recording-without-narration.png"))));
+    }
 }
 
 ZO_TEST_MAIN_BIN(TestTaskRecord)

@@ -13,6 +13,7 @@
 #include "zopref.h"
 #include "zoscriptedanswers.h"
 #include "zoskinitemmodel.h"
+#include "zosounddevices.h"
 #include "zotestenv.h"
 
 #include <QCheckBox>
@@ -526,6 +527,9 @@ void TestTaskView::resetDoneItems()
 
 void TestTaskView::rehearseNeedsOneTask()
 {
+    // A machine with a microphone: nothing is asked about the narration.
+    ZoSoundDevices::setProvider([] { return QStringList{QStringLiteral("Test Microphone")}; });
+    const auto devices = qScopeGuard([] { ZoSoundDevices::setProvider({}); });
     addTask(QStringLiteral("a"));
     addTask(QStringLiteral("b"));
     QSignalSpy usage(m_view, &ZomTaskItemView::ciaInfoSelect);
