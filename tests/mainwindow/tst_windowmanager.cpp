@@ -29,21 +29,42 @@ QString program()
     return ZoTestEnv::binDir() + QStringLiteral("/vorpane");
 }
 
-QString outputOf(const QString &tool, const QStringList &args, int *exitCode = nullptr)
+// What a tool printed and how it ended ("exit 1", "did not end").
+struct ToolRun
+{
+    QString output;
+    int exitCode = -1;
+    QString how;
+};
+
+ToolRun run(const QString &tool, const QStringList &args)
 {
     QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(tool, args);
-    const bool ended = process.waitForFinished(20000);
-    if (exitCode)
-        *exitCode = ended && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    return QString::fromLocal8Bit(process.readAllStandardOutput());
+    ToolRun result;
+    if (!process.waitForFinished(kZoWaitMs)) {
+        result.how = QStringLiteral("%1 did not end: %2").arg(tool, process.errorString());
+        process.kill();
+        process.waitForFinished();
+    } else if (process.exitStatus() != QProcess::NormalExit) {
+        result.how = QStringLiteral("%1 crashed").arg(tool);
+    } else {
+        result.exitCode = process.exitCode();
+        result.how = QStringLiteral("%1 ended with %2").arg(tool).arg(result.exitCode);
+    }
+    result.output = QString::fromLocal8Bit(process.readAllStandardOutput());
+    return result;
+}
+
+QString outputOf(const QString &tool, const QStringList &args)
+{
+    return run(tool, args).output;
 }
 
 bool succeeds(const QString &tool, const QStringList &args)
 {
-    int code = -1;
-    outputOf(tool, args, &code);
-    return code == 0;
+    return run(tool, args).exitCode == 0;
 }
 
 // The window manager's id ("0x...") of the process's window, empty while
@@ -70,20 +91,25 @@ bool windowOnScreen(qint64 pid)
                 .isEmpty();
 }
 
-// Starts the program and waits until the window manager shows its window.
-bool startWithWindow(QProcess &process, const QStringList &args = {})
+// Starts the program and waits until the window manager shows its window;
+// else says what it saw.
+QString startWithWindow(QProcess &process, const QStringList &args = {})
 {
     process.start(program(), args);
     if (!ZoTestEnv::waitForProgramWindow(process))
-        return false;
+        return QStringLiteral("vorpane did not tell that its window is up (%1)")
+            .arg(process.state() == QProcess::NotRunning ? QStringLiteral("it ended with %1").arg(process.exitCode())
+                                                         : QStringLiteral("still running"));
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < 20000) {
+    while (timer.elapsed() < kZoWaitMs) {
         if (!managedWindow(process.processId()).isEmpty() && windowOnScreen(process.processId()))
-            return true;
+            return {};
         QTest::qWait(50);
     }
-    return false;
+    return QStringLiteral("the window of vorpane was not managed and on screen within %1 ms; wmctrl -lp:\n%2")
+        .arg(kZoWaitMs)
+        .arg(outputOf(QStringLiteral("wmctrl"), {QStringLiteral("-lp")}));
 }
 
 // Clicks the title bar's close button of the process's window.
@@ -95,7 +121,7 @@ bool closeThroughWindowManager(qint64 pid)
 
 int endOf(QProcess &process)
 {
-    if (!process.waitForFinished(30000)) {
+    if (!process.waitForFinished(kZoWaitMs)) {
         process.kill();
         process.waitForFinished();
         return -1;
@@ -109,28 +135,42 @@ void TestWindowManager::initTestCase()
 {
     // No graphics card notice may stop a start.
     qputenv("VORPANE_CARDPROBE_ANSWER", "0");
+    m_windowManager.setProcessChannelMode(QProcess::MergedChannels);
     m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
     QVERIFY2(m_windowManager.waitForStarted(), "openbox is missing (scripts/install-deps.sh installs it)");
-    QTRY_VERIFY_WITH_TIMEOUT(succeeds(QStringLiteral("wmctrl"), {QStringLiteral("-m")}), 20000);
+    // The window manager is up once it names itself; until then, or if it
+    // ended, the message tells what wmctrl and openbox said.
+    ToolRun answer;
+    QTRY_VERIFY2_WITH_TIMEOUT((answer = run(QStringLiteral("wmctrl"), {QStringLiteral("-m")})).exitCode == 0
+                                  || m_windowManager.state() == QProcess::NotRunning,
+                              qPrintable(QStringLiteral("openbox did not answer wmctrl -m: %1: %2").arg(answer.how, answer.output)),
+                              kZoWaitMs);
+    QVERIFY2(answer.exitCode == 0,
+             qPrintable(QStringLiteral("openbox ended (%1) before it answered wmctrl -m (%2: %3); openbox said: %4")
+                            .arg(m_windowManager.exitCode())
+                            .arg(answer.how, answer.output,
+                                 QString::fromLocal8Bit(m_windowManager.readAllStandardOutput()))));
 }
 
 void TestWindowManager::cleanupTestCase()
 {
     m_windowManager.terminate();
-    m_windowManager.waitForFinished(10000);
+    m_windowManager.waitForFinished(kZoWaitMs);
 }
 
 void TestWindowManager::closeButtonEndsTheProgram()
 {
     QProcess first;
-    QVERIFY(startWithWindow(first));
+    QString why = startWithWindow(first);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
     QVERIFY(closeThroughWindowManager(first.processId()));
     // The close button is the program's exit: nothing stays behind.
     QCOMPARE(endOf(first), 0);
 
     // A later start is not handed to a leftover: its own window comes up.
     QProcess later;
-    QVERIFY(startWithWindow(later));
+    why = startWithWindow(later);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
     QVERIFY(closeThroughWindowManager(later.processId()));
     QCOMPARE(endOf(later), 0);
 }
@@ -138,15 +178,16 @@ void TestWindowManager::closeButtonEndsTheProgram()
 void TestWindowManager::laterStartRestoresMinimizedWindow()
 {
     QProcess first;
-    QVERIFY(startWithWindow(first));
+    const QString why = startWithWindow(first);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
     const qint64 pid = first.processId();
     QVERIFY(succeeds(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), managedWindow(pid)}));
-    QTRY_VERIFY_WITH_TIMEOUT(!windowOnScreen(pid), 20000);
+    QTRY_VERIFY2_WITH_TIMEOUT(!windowOnScreen(pid), "the minimised window stayed on screen", kZoWaitMs);
 
     QProcess second;
     second.start(program(), QStringList());
     QCOMPARE(endOf(second), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(windowOnScreen(pid), 20000);
+    QTRY_VERIFY2_WITH_TIMEOUT(windowOnScreen(pid), "the later start did not bring the window back", kZoWaitMs);
 
     QVERIFY(closeThroughWindowManager(pid));
     QCOMPARE(endOf(first), 0);
@@ -155,7 +196,8 @@ void TestWindowManager::laterStartRestoresMinimizedWindow()
 void TestWindowManager::startThatCannotHandOverFails()
 {
     QProcess first;
-    QVERIFY(startWithWindow(first));
+    const QString why = startWithWindow(first);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
     // The running window can no longer be reached.
     const QString socket = qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/vorpane-instance.socket");
     QVERIFY(QFile::remove(socket));
@@ -163,7 +205,7 @@ void TestWindowManager::startThatCannotHandOverFails()
     QProcess second;
     second.start(program(), QStringList());
     // Its message names the window that does not answer; the user closes it.
-    QTRY_VERIFY_WITH_TIMEOUT(windowOnScreen(second.processId()), 20000);
+    QTRY_VERIFY2_WITH_TIMEOUT(windowOnScreen(second.processId()), "the later start showed no message", kZoWaitMs);
     QVERIFY(closeThroughWindowManager(second.processId()));
     const int code = endOf(second);
     QVERIFY2(code > 0, qPrintable(QString::number(code)));

@@ -34,7 +34,7 @@ bool waitForDataBlock(RecordDataBlock *block)
     QElapsedTimer waited;
     waited.start();
     while (!RecordDataBlock::readShared(block)) {
-        if (waited.elapsed() > 2000)
+        if (waited.elapsed() > kZoWaitMs)
             return false;
         QTest::qWait(10);
     }
@@ -78,7 +78,7 @@ void TestZomRecordCore::capturedFormat()
 
         QTest::qWait(150);
         core.stopRecording();
-        QVERIFY(core.wait(2000));
+        QVERIFY(core.wait(kZoWaitMs));
         const qint64 start = core.captureStart();
         QVERIFY(start >= before);
         QVERIFY(start <= ZoClock::monotonicMs());
@@ -124,10 +124,10 @@ void TestZomRecordCore::publishWaitsForThePanel()
 
     // Let go, the next buffer is published again.
     RecordDataBlock next;
-    QTRY_VERIFY_WITH_TIMEOUT(RecordDataBlock::readShared(&next) && next.pcm != first.pcm, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(RecordDataBlock::readShared(&next) && next.pcm != first.pcm, kZoWaitMs);
 
     core.stopRecording();
-    QVERIFY(core.wait(2000));
+    QVERIFY(core.wait(kZoWaitMs));
 }
 
 void TestZomRecordCore::zeroSampleRateEndsAtOnce()
@@ -138,7 +138,7 @@ void TestZomRecordCore::zeroSampleRateEndsAtOnce()
     ZomRecordCore core(0, 0, 0, std::make_unique<SyntheticSource>());
     QVERIFY(core.openWaveFile(QFile::encodeName(file)));
     core.start();
-    QVERIFY(core.wait(2000));
+    QVERIFY(core.wait(kZoWaitMs));
     QCOMPARE(core.captureStart(), qint64(-1));
     core.finishWaveFile();
     const WavInfo info = WavInfo::read(file);
@@ -162,7 +162,7 @@ void TestZomRecordCore::portAudioSmoke()
         core.start();
         QTest::qWait(2000);
         core.stopRecording();
-        QVERIFY(core.wait(5000));
+        QVERIFY(core.wait(kZoWaitMs));
         core.finishWaveFile();
     }
     Pa_Terminate();

@@ -257,7 +257,7 @@ void TestRecording::recordThreeSlides()
     thread.slotSummaryThreadFinished();   // the import is idle
     QTRY_VERIFY_WITH_TIMEOUT(showWindow(), 120000);
     QWidget *show = showWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(!paused.isEmpty(), 10000);   // the show starts paused
+    QTRY_VERIFY_WITH_TIMEOUT(!paused.isEmpty(), kZoWaitMs);   // the show starts paused
     QVERIFY(errors.isEmpty());
     const auto button = [&panel](const char *name) { return panel.findChild<QToolButton *>(QLatin1String(name)); };
     const auto slideShown = [&progress](int slide) {
@@ -266,11 +266,11 @@ void TestRecording::recordThreeSlides()
 
     // First run: record with the panel's button, slide 1, then slide 2.
     QTest::mouseClick(button("recordPlayBtn"), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(ZoRecordWidget::panelState(), int(ZoRecordWidget::Recording), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(ZoRecordWidget::panelState(), int(ZoRecordWidget::Recording), kZoWaitMs);
     QTest::qWait(1100);
     // The time label counts the panel's ticks; the spectrum comes from zomrecord.
-    QTRY_VERIFY_WITH_TIMEOUT(panel.waveControl()->elapsedMs() >= 1000, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(!panel.waveControl()->channelData(0).isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(panel.waveControl()->elapsedMs() >= 1000, kZoWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!panel.waveControl()->channelData(0).isEmpty(), kZoWaitMs);
 
     // The panel over the show, for a person to look at; then its balloon.
     QScreen *screen = QGuiApplication::primaryScreen();
@@ -289,12 +289,12 @@ void TestRecording::recordThreeSlides()
 
     // Paused through the global hot key: neither the show nor the narration runs.
     QVERIFY(xdotool(QStringLiteral("ctrl+shift+p")));
-    QTRY_COMPARE_WITH_TIMEOUT(ZoRecordWidget::panelState(), int(ZoRecordWidget::NotRecording), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(ZoRecordWidget::panelState(), int(ZoRecordWidget::NotRecording), kZoWaitMs);
     QTest::qWait(800);
 
     // Second run: recording again through the hot key, slide 2, then slide 3.
     QVERIFY(xdotool(QStringLiteral("ctrl+shift+r")));
-    QTRY_COMPARE_WITH_TIMEOUT(ZoRecordWidget::panelState(), int(ZoRecordWidget::Recording), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(ZoRecordWidget::panelState(), int(ZoRecordWidget::Recording), kZoWaitMs);
     QTest::qWait(600);
     QTest::keyClick(show, Qt::Key_Right);
     QTRY_VERIFY(slideShown(3));
@@ -305,7 +305,7 @@ void TestRecording::recordThreeSlides()
     QCOMPARE(answers.pending(), 0);
     QCOMPARE(results.count(), 1);
     QCOMPARE(results.at(0).at(0).toBool(), true);
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kZoWaitMs);
     QCOMPARE(finished.at(0).at(0).toInt(), 0);
     QVERIFY(errors.isEmpty());
     QVERIFY(thread.recordControl()->waitForRecorderExit());
