@@ -106,8 +106,9 @@ void TestZomRecordCore::publishWaitsForThePanel()
 
     // While the panel holds a block no new one can be made: it keeps what
     // it has, and the WAV still gets every buffer.
+    // The core drops its block before it makes the next: held once it is there.
     ZoNamedBlock held(QString::fromLatin1(RecordDataBlock::key));
-    QVERIFY(held.attach());
+    QTRY_VERIFY2(held.attach(), qPrintable(held.errorString()));
     RecordDataBlock first;
     held.lock();
     QVERIFY(RecordDataBlock::parse(held.constData(), held.size(), &first));
