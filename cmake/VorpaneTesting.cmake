@@ -11,6 +11,11 @@ function(vorpane_test_environment name)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "VORPANE_POWER_DRYRUN=1;VORPANE_TEST_RUN=${run};${ARGN}")
 endfunction()
 
+# add_test(... COMMAND ${VORPANE_ON_OWN_DISPLAY} <program> <args>...)
+# Runs a test on an X server of its own (tests/support/on-own-display.sh):
+# tests started at the same time never share a display or race for one.
+set(VORPANE_ON_OWN_DISPLAY /bin/sh ${CMAKE_BINARY_DIR}/tests/on-own-display.sh)
+
 # vorpane_add_test(<name> LABEL <label> SOURCES <files...> [LIBS <targets...>] [TIMEOUT <s>])
 # One Qt Test program per call, registered with CTest and run headless.
 function(vorpane_add_test name)

@@ -84,6 +84,17 @@ bool sharedFeaturesPresent()
     return false;
 }
 
+// --help and --version print text only; they are answered without a display
+// too, e.g. on a console or over ssh.
+bool asksOnlyForText(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--help") == 0 || qstrcmp(argv[i], "--version") == 0)
+            return true;
+    }
+    return false;
+}
+
 void showServicePackNotice(MainWindow *window)
 {
     ZoSP1TipMessageBox box(window, {});
@@ -99,6 +110,8 @@ int main(int argc, char *argv[])
 {
     g_pptUsable = PPTInfoParser::isPPTAutomationUsable();
 
+    if (asksOnlyForText(argc, argv))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     ZoApplication app(QString(), argc, argv);
     app.setZofcVersion(1030);
     ZoPref::setTanslucentWhenSkin(false);

@@ -1,5 +1,7 @@
 # Fails when a registered test could carry out a real power action: the last
-# VORPANE_POWER_DRYRUN in every test's environment must be 1.
+# VORPANE_POWER_DRYRUN in every test's environment must be 1; or when it
+# starts its X server with xvfb-run, whose -a lets two tests started at once
+# pick the same display (VORPANE_ON_OWN_DISPLAY gives each its own).
 # Run as: cmake -DCTEST=<ctest> -DBUILD_DIR=<build folder> -P check_test_environment.cmake
 
 execute_process(COMMAND ${CTEST} --show-only=json-v1
@@ -16,6 +18,7 @@ if(count LESS 2)
 endif()
 
 set(unguarded "")
+set(racing "")
 math(EXPR last "${count} - 1")
 foreach(i RANGE ${last})
     string(JSON name GET "${json}" tests ${i} name)
@@ -41,10 +44,18 @@ foreach(i RANGE ${last})
     if(NOT dryrun STREQUAL "1")
         list(APPEND unguarded ${name})
     endif()
+    string(JSON command ERROR_VARIABLE noCommand GET "${json}" tests ${i} command)
+    if(NOT noCommand AND command MATCHES "xvfb-run")
+        list(APPEND racing ${name})
+    endif()
 endforeach()
 
 if(unguarded)
     list(JOIN unguarded ", " names)
     message(FATAL_ERROR "Without the power dry run (register them with vorpane_test_environment): ${names}")
 endif()
-message(STATUS "${count} tests, each with the power dry run")
+if(racing)
+    list(JOIN racing ", " names)
+    message(FATAL_ERROR "Started through xvfb-run (use VORPANE_ON_OWN_DISPLAY): ${names}")
+endif()
+message(STATUS "${count} tests, each with the power dry run, none through xvfb-run")

@@ -44,7 +44,7 @@ void TestConsoleProcess::pauseWhenIdleGives201()
     QCOMPARE(proc.pause(), 201);
     QVERIFY(!proc.resume());
     proc.start(QStringLiteral("true"), QStringList());
-    QVERIFY(proc.waitForFinished(5000));
+    QVERIFY(proc.waitForFinished(kZoWaitMs));
     QCOMPARE(proc.pause(), 201);
     QCOMPARE(paused.count(), 0);
 }
@@ -117,7 +117,7 @@ void TestConsoleProcess::lineSplitting()
     QList<QByteArray> got;
     connect(&proc, &ZoConsoleProcess::outLineAvailable, this, [&](const QByteArray &l) { got << l; });
     proc.start(QStringLiteral("sh"), {QStringLiteral("-c"), script});
-    QVERIFY(proc.waitForFinished(5000));
+    QVERIFY(proc.waitForFinished(kZoWaitMs));
     QCoreApplication::processEvents();
     QCOMPARE(got, lines);
 }
@@ -131,7 +131,7 @@ void TestConsoleProcess::channelsStaySeparate()
     connect(&proc, &ZoConsoleProcess::errLineAvailable, this, [&](const QByteArray &l) { err << l; });
     proc.start(QStringLiteral("sh"), {QStringLiteral("-c"),
                                       QStringLiteral("printf o1; printf e1 >&2; sleep 0.2; printf 'o2\\n'; printf 'e2\\n' >&2")});
-    QVERIFY(proc.waitForFinished(5000));
+    QVERIFY(proc.waitForFinished(kZoWaitMs));
     QCoreApplication::processEvents();
     QCOMPARE(out, QList<QByteArray>{"o1o2"});
     QCOMPARE(err, QList<QByteArray>{"e1e2"});

@@ -455,7 +455,7 @@ void TestVorpaneunits::killProcessByExactName()
     QTRY_VERIFY(ZoProcessGroup::findByName(QStringLiteral("vorpane-kill-probe")).contains(pid_t(a.processId())));
     QTRY_VERIFY(ZoProcessGroup::findByName(QStringLiteral("vorpane-kill-probe")).contains(pid_t(elsewhere.processId())));
     Vorpaneunits::KillProcessByName(QStringLiteral("vorpane-kill-probe"));
-    QVERIFY(a.waitForFinished(5000));
+    QVERIFY(a.waitForFinished(kZoWaitMs));
     QCOMPARE(b.state(), QProcess::Running);
     QCOMPARE(elsewhere.state(), QProcess::Running);
     for (QProcess *p : {&b, &elsewhere}) {

@@ -99,16 +99,16 @@ void TestGuiSmoke::addTasks()
     }
     addThroughChooser(m_window.get(), decks);
     ZomTaskItemModel *model = taskModel(m_window.get());
-    QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), 3, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), 3, kZoWaitMs);
     for (int row = 0; row < 3; ++row)
-        QTRY_VERIFY_WITH_TIMEOUT(taskAt(m_window.get(), row)->isSlidesExported(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(taskAt(m_window.get(), row)->isSlidesExported(), kZoWaitMs);
 }
 
 void TestGuiSmoke::run(const QStringList &scripts, const std::function<bool()> &reached)
 {
     m_engine->scripts = scripts;
     click("startBtn");
-    QTRY_VERIFY_WITH_TIMEOUT(reached(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(reached(), kZoWaitMs);
     m_window->updateUiNow();
 }
 
@@ -202,7 +202,7 @@ void TestGuiSmoke::walk()
     w->updateUiNow();
     saveShot(w, QStringLiteral("04-converting"));
     click("stopBtn");
-    QTRY_VERIFY_WITH_TIMEOUT(state(0) != Zom::TaskWorking, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(state(0) != Zom::TaskWorking, kZoWaitMs);
     run({}, [&] { return state(0) == Zom::TaskDone && state(2) == Zom::TaskDone; });
     saveShot(w, QStringLiteral("05-done"));
 

@@ -591,7 +591,7 @@ void TestWatermarkRender::fileOperationsOffGuiThread()
         stamped = model.stampImageFile(path, path);
     }));
     worker->start();
-    QVERIFY(worker->wait(10000));
+    QVERIFY(worker->wait(kZoWaitMs));
     QVERIFY(saved && stamped);
     QCOMPARE(model.value(QStringLiteral("wm_fontsize"), WM, 0), QVariant(40));
     QVERIFY(!paintedBounds(QImage(m_dir.filePath(QStringLiteral("thread.png")))).isEmpty());

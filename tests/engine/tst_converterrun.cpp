@@ -309,8 +309,7 @@ void TestConverterRun::pauseResumeAndStop()
         pid_t tranzo = 0;
         QList<pid_t> helpers;
         QTRY_VERIFY_WITH_TIMEOUT((tranzo = ourTools("tranzo").value(0)) > 0
-                                     && !(helpers = ZoProcessGroup::childrenOf(tranzo)).isEmpty(),
-                                 30000);
+                                     && !(helpers = ZoProcessGroup::childrenOf(tranzo)).isEmpty(), kZoWaitMs);
         QVERIFY(finished.isEmpty());
         if (stopInstead) {
             converter.stop();

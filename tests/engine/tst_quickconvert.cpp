@@ -119,7 +119,7 @@ void TestQuickConvert::watermarkedSlidesBecomeVideo()
 
     // The thumbnail sits beside the video under the same name.
     const QString thumb = out.left(out.lastIndexOf(QLatin1Char('.'))) + QStringLiteral(".THM");
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(thumb).size() > 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(thumb).size() > 0, kZoWaitMs);
     QCOMPARE(QImage(thumb, "JPG").size(), QSize(160, 120));
 
     // The slide pictures are back as they were.

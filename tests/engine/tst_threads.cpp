@@ -61,7 +61,7 @@ void TestThreads::stopBeforeTheGate()
     thread.start();
     QTRY_COMPARE(init.count(), 1);      // waiting at the gate
     QVERIFY(!thread.requestStop());     // never passed the gate
-    QVERIFY(thread.wait(2000));
+    QVERIFY(thread.wait(kZoWaitMs));
     QCOMPARE(finished.count(), 0);
 }
 
@@ -96,7 +96,7 @@ void TestThreads::importWithEmptyQueue()
     thread.dequeueItem(QStringLiteral("k2"));
     QCOMPARE(thread.queuedCount(), 0);
     thread.start();
-    QVERIFY(thread.wait(5000));
+    QVERIFY(thread.wait(kZoWaitMs));
     QCoreApplication::processEvents();
     QCOMPARE(all.count(), 1);
     QCOMPARE(drag.count(), 0);
@@ -117,11 +117,11 @@ void TestThreads::balanceSignals()
     balance.setSampleState(2);
     balance.setSummaryState(2);
     balance.setAllSummarized(false);
-    QTRY_COMPARE_WITH_TIMEOUT(rebegin.count(), 1, 4000);
+    QTRY_COMPARE_WITH_TIMEOUT(rebegin.count(), 1, kZoWaitMs);
     QElapsedTimer clock;
     clock.start();
     balance.requestStop();
-    QVERIFY(balance.wait(1000));
+    QVERIFY(balance.wait(kZoWaitMs));
     QVERIFY(clock.elapsed() < 500);
 }
 

@@ -573,7 +573,7 @@ void TestMainWindow::gpuPanel()
     qputenv("VORPANE_CARDPROBE_ANSWER", "0");
     auto w = makeWindow();
     // The detection started by the window answers "no card" here.
-    QTRY_VERIFY_WITH_TIMEOUT(ZoPref::hasKey(QStringLiteral("encode_gpuaccelector_first")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(ZoPref::hasKey(QStringLiteral("encode_gpuaccelector_first")), kZoWaitMs);
     ZoPref::setValue(QStringLiteral("usegpuaccelector"), false);
     if (firstRun) {
         QSettings store(ZoPref::filePath(), QSettings::IniFormat);
@@ -632,7 +632,7 @@ void TestMainWindow::gpuIndicator()
     resetPrefs(true);
     qputenv("VORPANE_CARDPROBE_ANSWER", "0");
     auto w = makeWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(ZoPref::hasKey(QStringLiteral("encode_gpuaccelector_first")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(ZoPref::hasKey(QStringLiteral("encode_gpuaccelector_first")), kZoWaitMs);
     qunsetenv("VORPANE_CARDPROBE_ANSWER");
     // As a detection that found a CUDA card stores it.
     ZoPref::setValue(QStringLiteral("useGpuAcceleratorType"), 0);

@@ -107,7 +107,7 @@ void TestMainWindowRoad::click(const char *name)
 void TestMainWindowRoad::waitImported(int count)
 {
     ZomTaskItemModel *model = taskModel(m_window.get());
-    QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), count, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), count, kZoWaitMs);
     for (int row = 0; row < count; ++row)
         QTRY_VERIFY_WITH_TIMEOUT(task(row)->isSlidesExported(), 240000);
 }
@@ -231,7 +231,7 @@ void TestMainWindowRoad::pauseResumeStop()
     click("startBtn");
     QTRY_VERIFY_WITH_TIMEOUT(state(0) == Zom::TaskWorking && !descendants().isEmpty(), 120000);
     click("pauseBtn");
-    QTRY_VERIFY_WITH_TIMEOUT(taskModel(m_window.get())->convertButtonState() == 2, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(taskModel(m_window.get())->convertButtonState() == 2, kZoWaitMs);
     // Every process of the running job stands still.
     const QList<pid_t> job = descendants();
     QVERIFY(!job.isEmpty());
@@ -245,7 +245,7 @@ void TestMainWindowRoad::pauseResumeStop()
     QVERIFY(button("stopBtn")->isEnabled());
 
     click("startBtn");
-    QTRY_VERIFY_WITH_TIMEOUT(taskModel(m_window.get())->convertButtonState() == 1, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(taskModel(m_window.get())->convertButtonState() == 1, kZoWaitMs);
     m_window->updateUiNow();
     QVERIFY(button("pauseBtn")->isEnabled());
     QTRY_COMPARE_WITH_TIMEOUT(state(0), int(Zom::TaskDone), 300000);
@@ -264,9 +264,9 @@ void TestMainWindowRoad::pauseResumeStop()
     answers.expectButton(QStringLiteral("question"), QMessageBox::Yes, QStringLiteral("Are you sure to stop converting?"));
     click("stopBtn");
     QCOMPARE(answers.failures(), QStringList());
-    QTRY_COMPARE_WITH_TIMEOUT(state(1), int(Zom::TaskAbort), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(state(1), int(Zom::TaskAbort), kZoWaitMs);
     QCOMPARE(state(0), int(Zom::TaskDone));
-    QTRY_VERIFY_WITH_TIMEOUT(noChildLeft(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(noChildLeft(), kZoWaitMs);
     m_window->updateUiNow();
     QVERIFY(!button("stopBtn")->isEnabled());
     QVERIFY(button("startBtn")->isEnabled());

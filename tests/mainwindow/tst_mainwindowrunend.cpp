@@ -114,7 +114,7 @@ void TestMainWindowRunEnd::addImportedDeck(const QString &name)
     deck.close();
     addThroughChooser(w, {deck.fileName()});
     QTRY_COMPARE(taskModel(w)->rowCount(), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(taskAt(w, 0)->isSlidesExported(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(taskAt(w, 0)->isSlidesExported(), kZoWaitMs);
 }
 
 void TestMainWindowRunEnd::convertDeck(const QString &name, const QString &script, Zom::TaskFile state)
@@ -265,7 +265,7 @@ void TestMainWindowRunEnd::windowManagerCloseIsTheExit()
         deck.close();
         addThroughChooser(w, {deck.fileName()});
         QTRY_COMPARE(taskModel(w)->rowCount(), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(taskAt(w, 0)->isSlidesExported(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(taskAt(w, 0)->isSlidesExported(), kZoWaitMs);
         m_engine->scripts = QStringList{QStringLiteral("hold")};
         clickButton(w, "startBtn");
         QTRY_COMPARE(taskState(w, 0), int(Zom::TaskWorking));

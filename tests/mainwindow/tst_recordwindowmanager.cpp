@@ -209,8 +209,8 @@ void TestRecordWindowManager::initTestCase()
     QVERIFY2(Fx::useRealRenderer(), "LibreOffice must be installed for the recording test");
     g_pptUsable = true;
     qputenv("VORPANE_CAPTURE", "synthetic");
-    QVERIFY2(ZoDisplayTools::startWindowManager(m_windowManager),
-             "openbox did not start (scripts/install-deps.sh installs it)");
+    const QString failure = ZoDisplayTools::startWindowManager(m_windowManager);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
     // Three slides: the show stays on while the test steps through it.
     m_deck = Fx::timedDeck({0, 0, 0}, {}, QStringLiteral("pptx"));
     QVERIFY(!m_deck.isEmpty());

@@ -57,20 +57,25 @@ bool windowOnScreen(qint64 pid)
                 .isEmpty();
 }
 
-// Starts the program and waits until the window manager shows its window.
-bool startWithWindow(QProcess &process, const QStringList &args = {})
+// Starts the program and waits until the window manager shows its window;
+// else says what it saw.
+QString startWithWindow(QProcess &process, const QStringList &args = {})
 {
     process.start(program(), args);
     if (!ZoTestEnv::waitForProgramWindow(process))
-        return false;
+        return QStringLiteral("vorpane did not tell that its window is up (%1)")
+            .arg(process.state() == QProcess::NotRunning ? QStringLiteral("it ended with %1").arg(process.exitCode())
+                                                         : QStringLiteral("still running"));
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < 20000) {
+    while (timer.elapsed() < kZoWaitMs) {
         if (!managedWindow(process.processId()).isEmpty() && windowOnScreen(process.processId()))
-            return true;
+            return {};
         QTest::qWait(50);
     }
-    return false;
+    return QStringLiteral("the window of vorpane was not managed and on screen within %1 ms; wmctrl -lp:\n%2")
+        .arg(kZoWaitMs)
+        .arg(outputOf(QStringLiteral("wmctrl"), {QStringLiteral("-lp")}));
 }
 
 // Clicks the title bar's close button of the process's window.
@@ -82,7 +87,7 @@ bool closeThroughWindowManager(qint64 pid)
 
 int endOf(QProcess &process)
 {
-    if (!process.waitForFinished(30000)) {
+    if (!process.waitForFinished(kZoWaitMs)) {
         process.kill();
         process.waitForFinished();
         return -1;
@@ -96,27 +101,29 @@ void TestWindowManager::initTestCase()
 {
     // No graphics card notice may stop a start.
     qputenv("VORPANE_CARDPROBE_ANSWER", "0");
-    QVERIFY2(ZoDisplayTools::startWindowManager(m_windowManager),
-             "openbox did not start (scripts/install-deps.sh installs it)");
+    const QString failure = ZoDisplayTools::startWindowManager(m_windowManager);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
 void TestWindowManager::cleanupTestCase()
 {
     m_windowManager.terminate();
-    m_windowManager.waitForFinished(10000);
+    m_windowManager.waitForFinished(kZoWaitMs);
 }
 
 void TestWindowManager::closeButtonEndsTheProgram()
 {
     QProcess first;
-    QVERIFY(startWithWindow(first));
+    QString why = startWithWindow(first);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
     QVERIFY(closeThroughWindowManager(first.processId()));
     // The close button is the program's exit: nothing stays behind.
     QCOMPARE(endOf(first), 0);
 
     // A later start is not handed to a leftover: its own window comes up.
     QProcess later;
-    QVERIFY(startWithWindow(later));
+    why = startWithWindow(later);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
     QVERIFY(closeThroughWindowManager(later.processId()));
     QCOMPARE(endOf(later), 0);
 }
@@ -124,15 +131,16 @@ void TestWindowManager::closeButtonEndsTheProgram()
 void TestWindowManager::laterStartRestoresMinimizedWindow()
 {
     QProcess first;
-    QVERIFY(startWithWindow(first));
+    const QString why = startWithWindow(first);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
     const qint64 pid = first.processId();
     QVERIFY(succeeds(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), managedWindow(pid)}));
-    QTRY_VERIFY_WITH_TIMEOUT(!windowOnScreen(pid), 20000);
+    QTRY_VERIFY2_WITH_TIMEOUT(!windowOnScreen(pid), "the minimised window stayed on screen", kZoWaitMs);
 
     QProcess second;
     second.start(program(), QStringList());
     QCOMPARE(endOf(second), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(windowOnScreen(pid), 20000);
+    QTRY_VERIFY2_WITH_TIMEOUT(windowOnScreen(pid), "the later start did not bring the window back", kZoWaitMs);
 
     QVERIFY(closeThroughWindowManager(pid));
     QCOMPARE(endOf(first), 0);
@@ -141,7 +149,8 @@ void TestWindowManager::laterStartRestoresMinimizedWindow()
 void TestWindowManager::startThatCannotHandOverFails()
 {
     QProcess first;
-    QVERIFY(startWithWindow(first));
+    const QString why = startWithWindow(first);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
     // The running window can no longer be reached.
     const QString socket = qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/vorpane-instance.socket");
     QVERIFY(QFile::remove(socket));
@@ -149,7 +158,7 @@ void TestWindowManager::startThatCannotHandOverFails()
     QProcess second;
     second.start(program(), QStringList());
     // Its message names the window that does not answer; the user closes it.
-    QTRY_VERIFY_WITH_TIMEOUT(windowOnScreen(second.processId()), 20000);
+    QTRY_VERIFY2_WITH_TIMEOUT(windowOnScreen(second.processId()), "the later start showed no message", kZoWaitMs);
     QVERIFY(closeThroughWindowManager(second.processId()));
     const int code = endOf(second);
     QVERIFY2(code > 0, qPrintable(QString::number(code)));

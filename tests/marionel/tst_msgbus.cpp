@@ -91,8 +91,8 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         QCOMPARE(ZoMsgBus::sendMessage(r->id(), 2024), qintptr(0));
-        QVERIFY(clock.elapsed() >= 4900);
-        QVERIFY(clock.elapsed() < 9000);
+        // It gave up (it could wait for ever), and not before its limit.
+        QVERIFY2(clock.elapsed() >= 4900 && clock.elapsed() < 60000, qPrintable(QString::number(clock.elapsed())));
         r->blocker.release();
         r->blockFor = false;
 

@@ -331,7 +331,7 @@ private slots:
         QVERIFY(k->openPresentation(deck, &info));
         QVERIFY(k->playShow(deck, 540, 720, secondsPerSlide, false));
         QVERIFY(!k->playShow(deck, 540, 720, secondsPerSlide, false));   // one show at a time
-        QTRY_VERIFY_WITH_TIMEOUT(b->state == 3 || b->error != 0, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(b->state == 3 || b->error != 0, kZoWaitMs);
         if (b->error != 0) {
             QFile log(ZoTestEnv::logPath());
             log.open(QIODevice::ReadOnly);
@@ -459,7 +459,7 @@ private slots:
         QCOMPARE(info.slideCount, durations.size());
         QCOMPARE(info.hasOwnTimings, ownTimings);
         QVERIFY(k->playShow(deck, 540, 720, -1, false));
-        QTRY_VERIFY_WITH_TIMEOUT(b->state == 3 || b->error != 0, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(b->state == 3 || b->error != 0, kZoWaitMs);
         QCOMPARE(b->error, 0);
         const QVector<double> seen = segmentDurations(folder + QStringLiteral("1.bzp"));
         QStringList shown;

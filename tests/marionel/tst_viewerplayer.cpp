@@ -141,7 +141,7 @@ private slots:
             QTest::qWait(200);
             QCOMPARE(int(b->exportDone), 0);
             ZoMsgBus::sendMessage(w.info, PlayerStartExportMsg);
-            QTRY_COMPARE_WITH_TIMEOUT(int(b->exportDone), 1, 20000);
+            QTRY_COMPARE_WITH_TIMEOUT(int(b->exportDone), 1, kZoWaitMs);
             QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name), QStringList({"1.bmp", "2.bmp", "3.bmp"}));
             for (int i = 1; i <= 3; ++i)
                 QCOMPARE(QImageReader(folder + QStringLiteral("/%1.bmp").arg(i)).size(), QSize(640, 480));

@@ -6,7 +6,8 @@ both videos are checked with ffprobe.
 
     userroad.py <vorpane> <outsidedeck>
 
-Run inside xvfb-run and a fresh dbus-run-session (see zodriver)."""
+Run on an X server of its own (tests/support/on-own-display.sh) and a fresh
+dbus-run-session (see zodriver)."""
 
 import json
 import os
@@ -87,11 +88,11 @@ class Road:
 
     def add_through_file_dialog(self, path):
         self.ui.press(self.ui.find("push button", "Add File(s)", self.main))
-        dialog = self.ui.find("dialog", None, self.ui.app, 30)
+        dialog = self.ui.find("dialog", None, self.ui.app)
         name = self.ui.find("text", lambda n: n.startswith("File name"), dialog)
         self.ui.set_text(name, path)
         self.ui.key("Return")
-        wait_for("the file dialog to close", lambda: not self.ui.find_all("dialog", None, self.ui.app), 20)
+        wait_for("the file dialog to close", lambda: not self.ui.find_all("dialog", None, self.ui.app))
         base = os.path.splitext(os.path.basename(path))[0]
         return wait_for("the task of %s" % base,
                         lambda: next((r for r in self.task_rows() if any(base in c for c in r)), None), 60)
@@ -108,7 +109,7 @@ class Road:
                     self.ui.click(cells.getAccessibleAt(0, c))
                     for _ in range(r):
                         self.ui.key("Down")
-                    wait_for("%s selected" % base, lambda: cells.isRowSelected(r), 10)
+                    wait_for("%s selected" % base, lambda: cells.isRowSelected(r))
                     return
         raise zodriver.DriverError("no task named %s: %r" % (base, self.task_rows()))
 
@@ -121,11 +122,11 @@ class Road:
         before = set(self.ui.windows())
         self.ui.click(combo)
         popup = wait_for("the profile pop-up", lambda: [w for w in self.ui.windows()
-                                                        if w not in before and abs(w[0] - box.x) < 4], 10)[0]
+                                                        if w not in before and abs(w[0] - box.x) < 4])[0]
         x, y = popup[0] + 1 + 185 + 1 + 100, popup[1] + 1 + 40 * row + 20
         self.ui.click_at(x, y)
         wait_for("the profile %s chosen" % profile_name,
-                 lambda: (self.beside("Profile:").name or "").startswith(profile_name), 10)
+                 lambda: (self.beside("Profile:").name or "").startswith(profile_name))
 
     def beside(self, label_text):
         """The control after a label: on this desktop a combo box is named by

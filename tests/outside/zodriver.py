@@ -16,7 +16,13 @@ class DriverError(AssertionError):
     pass
 
 
-def wait_for(what, condition, limit=30.0, step=0.2):
+# How long a condition is waited for unless a step is known to take longer:
+# generous, as a loaded machine may be many times slower than an idle one;
+# a passing wait ends as soon as its condition holds.
+WAIT = 60.0
+
+
+def wait_for(what, condition, limit=WAIT, step=0.2):
     """Polls condition until it returns something true; fails after limit s."""
     end = time.monotonic() + limit
     while True:
@@ -73,7 +79,7 @@ class Program:
             raise DriverError("%s ended with %s" % (self.argv[0], self.process.returncode))
         return True
 
-    def stop(self, limit=20.0):
+    def stop(self, limit=WAIT):
         if self.process and self.process.poll() is None:
             self.process.terminate()
             try:
@@ -110,7 +116,7 @@ class Program:
         walk(within or self.app, 0)
         return found
 
-    def find(self, role=None, name=None, within=None, limit=30.0, showing=True):
+    def find(self, role=None, name=None, within=None, limit=WAIT, showing=True):
         """The one showing control of the role and name, waited for."""
         what = "%s %r" % (role or "control", name)
 
@@ -126,7 +132,7 @@ class Program:
         """Presses a button with the mouse: a press through the bus runs the
         button's slot before it answers, and a modal dialog opened there
         would hold the answer."""
-        wait_for("%r enabled" % node.name, lambda: node.getState().contains(self.pyatspi.STATE_ENABLED), 30)
+        wait_for("%r enabled" % node.name, lambda: node.getState().contains(self.pyatspi.STATE_ENABLED))
         self.click(node)
 
     def centre(self, node):
@@ -163,10 +169,10 @@ class Program:
         """Types into a text field: selects what is there, types the new text."""
         self.click(node)
         wait_for("focus in %r" % node.name,
-                 lambda: node.getState().contains(self.pyatspi.STATE_FOCUSED), 10)
+                 lambda: node.getState().contains(self.pyatspi.STATE_FOCUSED))
         xdotool("key", "--clearmodifiers", "ctrl+a")
         xdotool("type", "--delay", 5, text)
-        wait_for("%r to hold %r" % (node.name, text), lambda: self.text(node) == text, 10)
+        wait_for("%r to hold %r" % (node.name, text), lambda: self.text(node) == text)
 
     def screenshot(self, path):
         """The whole screen, as the user sees it."""

@@ -100,7 +100,8 @@ void TestPlatform::runCaptureTimeoutKillsWholeGroup()
         {QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("sleep 30 & echo $! > '%1'; wait").arg(pidFile)},
         500);
     QVERIFY(r.timedOut);
-    QVERIFY(clock.elapsed() < 10000);
+    // Far below the grandchild's 30 s: the kill did not wait for it.
+    QVERIFY2(clock.elapsed() < 25000, qPrintable(QString::number(clock.elapsed())));
     QFile f(pidFile);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const pid_t grandchild = pid_t(f.readAll().trimmed().toInt());

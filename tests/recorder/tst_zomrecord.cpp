@@ -40,7 +40,7 @@ namespace {
 constexpr int kRate = 44100;
 constexpr int kFrameBytes = 4;   // 16-bit stereo
 
-bool waitForFile(const QString &path, int timeoutMs = 3000)
+bool waitForFile(const QString &path, int timeoutMs = kZoWaitMs)
 {
     QElapsedTimer waited;
     waited.start();
@@ -104,10 +104,10 @@ void TestZomRecord::options()
     QVERIFY(control.writeCommand(RecorderCommand::Record, wav));
     QProcess recorder;
     recorder.start(ZoPlatform::programPath(QStringLiteral("zomrecord")), arguments);
-    QVERIFY(recorder.waitForStarted(5000));
+    QVERIFY(recorder.waitForStarted(kZoWaitMs));
 
     if (exitCode != 0) {
-        QVERIFY(recorder.waitForFinished(5000));
+        QVERIFY(recorder.waitForFinished(kZoWaitMs));
         QCOMPARE(recorder.exitStatus(), QProcess::NormalExit);
         QCOMPARE(recorder.exitCode(), exitCode);
         QVERIFY(!QFileInfo::exists(wav));   // nothing captured
@@ -116,7 +116,7 @@ void TestZomRecord::options()
     QVERIFY(waitForFile(wav));
     QTest::qWait(200);
     QCOMPARE(control.stopRecord(), int(RecorderCommand::Stopped));
-    QVERIFY(recorder.waitForFinished(5000));
+    QVERIFY(recorder.waitForFinished(kZoWaitMs));
     QCOMPARE(recorder.exitStatus(), QProcess::NormalExit);
     QCOMPARE(recorder.exitCode(), 0);
 
@@ -143,7 +143,7 @@ void TestZomRecord::recording()
     QVERIFY(control.checkAudioFile());
     control.startRecorder(RecordAudioFormat());
     ZoConsoleProcess *recorder = control.recorderProcess();
-    QVERIFY(recorder->waitForStarted(5000));
+    QVERIFY(recorder->waitForStarted(kZoWaitMs));
 
     // Idle: the recorder waits.
     QTest::qWait(200);
@@ -161,7 +161,7 @@ void TestZomRecord::recording()
     // A second Record is not acted on.
     QVERIFY(control.writeCommand(RecorderCommand::Record, other));
     RecordDataBlock live;
-    QTRY_VERIFY_WITH_TIMEOUT(RecordDataBlock::readShared(&live), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(RecordDataBlock::readShared(&live), kZoWaitMs);
     QCOMPARE(live.bitCount, 16);
     QCOMPARE(live.channels, 2);
     QCOMPARE(live.sampleRate, kRate);
@@ -172,7 +172,7 @@ void TestZomRecord::recording()
     // Pause: the process group stops and the WAV stops growing.
     const quint32 pausedAt = ZoClock::ms();
     control.slotRecordPause();
-    QTRY_COMPARE_WITH_TIMEOUT(ZoProcessGroup::processState(pid_t(recorder->processId())), 'T', 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(ZoProcessGroup::processState(pid_t(recorder->processId())), 'T', kZoWaitMs);
     const qint64 sizeInPause = QFileInfo(wav).size();
     QTest::qWait(1000);
     QCOMPARE(QFileInfo(wav).size(), sizeInPause);
@@ -218,7 +218,7 @@ void TestZomRecord::staleControlSegment()
     QVERIFY(crashed.waitForReadyRead(5000));
     QCOMPARE(crashed.readAll(), QByteArray("ready\n"));
     crashed.kill();
-    QVERIFY(crashed.waitForFinished(5000));
+    QVERIFY(crashed.waitForFinished(kZoWaitMs));
 
     ZoRecordControl control;
     QVERIFY(control.isAttached());
@@ -226,7 +226,7 @@ void TestZomRecord::staleControlSegment()
     const QString wav = folder(QStringLiteral("stale")) + QStringLiteral("/after.wav");
     control.setAudioFile(wav);
     control.startRecorder(RecordAudioFormat());
-    QVERIFY(control.recorderProcess()->waitForStarted(5000));
+    QVERIFY(control.recorderProcess()->waitForStarted(kZoWaitMs));
     QTest::qWait(100);
     QCOMPARE(control.recorderProcess()->state(), QProcess::Running);   // no stale Stop seen
     control.slotRecordStart();
@@ -249,7 +249,7 @@ void TestZomRecord::recorderThatDoesNotExit()
     ZoRecordControl control;
     control.setAudioFile(wav);
     control.startRecorder(RecordAudioFormat());
-    QVERIFY(control.recorderProcess()->waitForStarted(5000));
+    QVERIFY(control.recorderProcess()->waitForStarted(kZoWaitMs));
     control.slotRecordStart();
     QVERIFY(waitForFile(wav));
     QTest::qWait(200);

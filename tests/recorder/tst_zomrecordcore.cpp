@@ -39,7 +39,7 @@ bool waitForDataBlock(RecordDataBlock *block)
     QElapsedTimer waited;
     waited.start();
     while (!RecordDataBlock::readShared(block)) {
-        if (waited.elapsed() > 2000)
+        if (waited.elapsed() > kZoWaitMs)
             return false;
         QTest::qWait(10);
     }
@@ -83,7 +83,7 @@ void TestZomRecordCore::capturedFormat()
 
         QTest::qWait(150);
         core.stopRecording();
-        QVERIFY(core.wait(2000));
+        QVERIFY(core.wait(kZoWaitMs));
         const qint64 start = core.captureStart();
         QVERIFY(start >= before);
         QVERIFY(start <= ZoClock::monotonicMs());
@@ -111,8 +111,9 @@ void TestZomRecordCore::publishWaitsForThePanel()
 
     // While the panel holds a block no new one can be made: it keeps what
     // it has, and the WAV still gets every buffer.
+    // The core drops its block before it makes the next: held once it is there.
     ZoNamedBlock held(QString::fromLatin1(RecordDataBlock::key));
-    QVERIFY(held.attach());
+    QTRY_VERIFY2(held.attach(), qPrintable(held.errorString()));
     RecordDataBlock first;
     held.lock();
     QVERIFY(RecordDataBlock::parse(held.constData(), held.size(), &first));
@@ -129,10 +130,10 @@ void TestZomRecordCore::publishWaitsForThePanel()
 
     // Let go, the next buffer is published again.
     RecordDataBlock next;
-    QTRY_VERIFY_WITH_TIMEOUT(RecordDataBlock::readShared(&next) && next.pcm != first.pcm, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(RecordDataBlock::readShared(&next) && next.pcm != first.pcm, kZoWaitMs);
 
     core.stopRecording();
-    QVERIFY(core.wait(2000));
+    QVERIFY(core.wait(kZoWaitMs));
 }
 
 void TestZomRecordCore::zeroSampleRateEndsAtOnce()
@@ -143,7 +144,7 @@ void TestZomRecordCore::zeroSampleRateEndsAtOnce()
     ZomRecordCore core(0, 0, 0, std::make_unique<SyntheticSource>());
     QVERIFY(core.openWaveFile(QFile::encodeName(file)));
     core.start();
-    QVERIFY(core.wait(2000));
+    QVERIFY(core.wait(kZoWaitMs));
     QCOMPARE(core.captureStart(), qint64(-1));
     core.finishWaveFile();
     const WavInfo info = WavInfo::read(file);
@@ -230,7 +231,7 @@ void TestZomRecordCore::portAudioSmoke()
         core.start();
         QTest::qWait(2000);
         core.stopRecording();
-        QVERIFY(core.wait(5000));
+        QVERIFY(core.wait(kZoWaitMs));
         core.finishWaveFile();
     }
     Pa_Terminate();

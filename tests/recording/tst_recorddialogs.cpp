@@ -279,7 +279,7 @@ void TestRecordDialogs::lightBlinksWhileShown()
     QCOMPARE(movie->state(), QMovie::Running);
     // The animation really advances while shown.
     const int first = movie->currentFrameNumber();
-    QTRY_VERIFY_WITH_TIMEOUT(movie->currentFrameNumber() != first, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(movie->currentFrameNumber() != first, kZoWaitMs);
     light->hide();
     QCOMPARE(movie->state(), QMovie::Paused);
     light->show();

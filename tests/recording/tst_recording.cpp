@@ -148,7 +148,7 @@ QVector<qint16> decodedAudio(const QString &file)
                                        QStringLiteral("-vn"), QStringLiteral("-ac"), QStringLiteral("1"),
                                        QStringLiteral("-ar"), QStringLiteral("8000"), QStringLiteral("-f"),
                                        QStringLiteral("s16le"), QStringLiteral("-")});
-    p.waitForFinished(30000);
+    p.waitForFinished(kZoWaitMs);
     const QByteArray bytes = p.readAllStandardOutput();
     QVector<qint16> samples(bytes.size() / 2);
     for (int i = 0; i < samples.size(); ++i)
@@ -243,7 +243,7 @@ QWidget *RecordingRig::startShow()
     thread.start();
     thread.slotSummaryThreadFinished();   // the import is idle
     if (!QTest::qWaitFor([] { return showWindow() != nullptr; }, 120000)
-        || !QTest::qWaitFor([this] { return !paused.isEmpty(); }, 10000))
+        || !QTest::qWaitFor([this] { return !paused.isEmpty(); }, kZoWaitMs))
         return nullptr;
     return showWindow();
 }
@@ -252,7 +252,7 @@ void RecordingRig::checkEndedToConvert()
 {
     QCOMPARE(results.count(), 1);
     QCOMPARE(results.at(0).at(0).toBool(), true);
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kZoWaitMs);
     QCOMPARE(finished.at(0).at(0).toInt(), 0);
     QVERIFY(errors.isEmpty());
     QVERIFY(thread.recordControl()->waitForRecorderExit());
@@ -331,11 +331,11 @@ void TestRecording::recordThreeSlides()
 
     // First run: record with the panel's button, slide 1, then slide 2.
     QTest::mouseClick(button("recordPlayBtn"), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(ZoRecordWidget::panelState(), int(ZoRecordWidget::Recording), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(ZoRecordWidget::panelState(), int(ZoRecordWidget::Recording), kZoWaitMs);
     QTest::qWait(1100);
     // The time label counts the panel's ticks; the spectrum comes from zomrecord.
-    QTRY_VERIFY_WITH_TIMEOUT(panel.waveControl()->elapsedMs() >= 1000, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(!panel.waveControl()->channelData(0).isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(panel.waveControl()->elapsedMs() >= 1000, kZoWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!panel.waveControl()->channelData(0).isEmpty(), kZoWaitMs);
 
     // The panel over the show, for a person to look at; then its balloon.
     QScreen *screen = QGuiApplication::primaryScreen();
@@ -354,12 +354,12 @@ void TestRecording::recordThreeSlides()
 
     // Paused through the global hot key: neither the show nor the narration runs.
     QVERIFY(xdotool(QStringLiteral("ctrl+shift+p")));
-    QTRY_COMPARE_WITH_TIMEOUT(ZoRecordWidget::panelState(), int(ZoRecordWidget::NotRecording), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(ZoRecordWidget::panelState(), int(ZoRecordWidget::NotRecording), kZoWaitMs);
     QTest::qWait(800);
 
     // Second run: recording again through the hot key, slide 2, then slide 3.
     QVERIFY(xdotool(QStringLiteral("ctrl+shift+r")));
-    QTRY_COMPARE_WITH_TIMEOUT(ZoRecordWidget::panelState(), int(ZoRecordWidget::Recording), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(ZoRecordWidget::panelState(), int(ZoRecordWidget::Recording), kZoWaitMs);
     QTest::qWait(600);
     QTest::keyClick(show, Qt::Key_Right);
     QTRY_VERIFY(slideShown(3));
@@ -488,9 +488,9 @@ void TestRecording::stopHoldsTheRecording()
         qint64 play = -1, right = -1, stop = -1;
     };
     const auto record = [&](qint64 since, int nextSlide, int firstMs, int thenMs, Run *run) {
-        QTRY_VERIFY_WITH_TIMEOUT(playingSince(since) >= 0, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(playingSince(since) >= 0, kZoWaitMs);
         run->play = playingSince(since);
-        QTRY_COMPARE_WITH_TIMEOUT(ZoRecordWidget::panelState(), int(ZoRecordWidget::Recording), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(ZoRecordWidget::panelState(), int(ZoRecordWidget::Recording), kZoWaitMs);
         QTest::qWait(firstMs);
         run->right = ZoClock::monotonicMs();
         QTest::keyClick(show, Qt::Key_Right);

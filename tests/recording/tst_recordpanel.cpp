@@ -445,7 +445,7 @@ void TestRecordPanel::clicksGiveTheShowTheFocus()
     QSignalSpy active(m_panel.get(), &ZoRecordWidget::Active);
     QTest::mouseClick(button("recordPlayBtn"), Qt::LeftButton);
     QCOMPARE(active.count(), 0);
-    QVERIFY(active.wait(1000));
+    QVERIFY(active.wait(kZoWaitMs));
     QCOMPARE(active.count(), 1);
     // After the show ended the panel keeps to itself.
     m_panel->on_SlideEnd();

@@ -1,40 +1,81 @@
 #include "zodisplaytools.h"
 
+#include "zotestwait.h"
+
 #include <QElapsedTimer>
 #include <QThread>
 
 namespace ZoDisplayTools {
 
-QString outputOf(const QString &tool, const QStringList &args, int *exitCode)
+namespace {
+
+// What a tool printed, its exit code (-1 when it did not end normally) and
+// how it ended, in words.
+struct ToolRun
+{
+    QString output;
+    int exitCode = -1;
+    QString how;
+};
+
+ToolRun run(const QString &tool, const QStringList &args)
 {
     QProcess process;
     process.start(tool, args);
-    const bool ended = process.waitForFinished(20000);
+    ToolRun result;
+    if (!process.waitForFinished(kZoWaitMs)) {
+        result.how = QStringLiteral("%1 did not end: %2").arg(tool, process.errorString());
+        process.kill();
+        process.waitForFinished();
+    } else if (process.exitStatus() != QProcess::NormalExit) {
+        result.how = QStringLiteral("%1 crashed").arg(tool);
+    } else {
+        result.exitCode = process.exitCode();
+        result.how = QStringLiteral("%1 ended with %2").arg(tool).arg(result.exitCode);
+    }
+    result.output = QString::fromLocal8Bit(process.readAllStandardOutput());
+    return result;
+}
+
+} // namespace
+
+QString outputOf(const QString &tool, const QStringList &args, int *exitCode)
+{
+    const ToolRun r = run(tool, args);
     if (exitCode)
-        *exitCode = ended && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    return QString::fromLocal8Bit(process.readAllStandardOutput());
+        *exitCode = r.exitCode;
+    return r.output;
 }
 
 bool succeeds(const QString &tool, const QStringList &args)
 {
-    int code = -1;
-    outputOf(tool, args, &code);
-    return code == 0;
+    return run(tool, args).exitCode == 0;
 }
 
-bool startWindowManager(QProcess &windowManager)
+QString startWindowManager(QProcess &windowManager)
 {
+    windowManager.setProcessChannelMode(QProcess::MergedChannels);
     windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
     if (!windowManager.waitForStarted())
-        return false;
+        return QStringLiteral("openbox could not be started (scripts/install-deps.sh installs it): %1")
+            .arg(windowManager.errorString());
+    // Up once it names itself; a loaded machine may take many seconds.
     QElapsedTimer waited;
     waited.start();
-    while (waited.elapsed() < 20000) {
-        if (succeeds(QStringLiteral("wmctrl"), {QStringLiteral("-m")}))
-            return true;
+    ToolRun answer;
+    while (waited.elapsed() < kZoWaitMs) {
+        answer = run(QStringLiteral("wmctrl"), {QStringLiteral("-m")});
+        if (answer.exitCode == 0)
+            return QString();
+        if (windowManager.state() == QProcess::NotRunning)
+            return QStringLiteral("openbox ended (%1) before it answered wmctrl -m (%2: %3); openbox said: %4")
+                .arg(windowManager.exitCode())
+                .arg(answer.how, answer.output, QString::fromLocal8Bit(windowManager.readAll()));
         QThread::msleep(100);
     }
-    return false;
+    return QStringLiteral("openbox did not answer wmctrl -m within %1 ms: %2: %3")
+        .arg(waited.elapsed())
+        .arg(answer.how, answer.output);
 }
 
 } // namespace ZoDisplayTools

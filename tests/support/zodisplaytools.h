@@ -9,12 +9,12 @@
 namespace ZoDisplayTools {
 
 // The tool's standard output; exitCode, when given, is its exit code or -1
-// when it did not end normally within 20 s.
+// when it did not end normally within the tests' wait.
 QString outputOf(const QString &tool, const QStringList &args, int *exitCode = nullptr);
 bool succeeds(const QString &tool, const QStringList &args);
 
 // Starts openbox on the test's display and waits until it manages windows;
-// false when it cannot be started or does not answer within 20 s.
-bool startWindowManager(QProcess &windowManager);
+// empty then, else what was waited for and what was seen.
+QString startWindowManager(QProcess &windowManager);
 
 } // namespace ZoDisplayTools

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zotestwait.h"
+
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>

@@ -421,7 +421,7 @@ void TestTaskItem::picturesOfADeckSavedWhileImporting()
                                    QStringLiteral("printf 'saved meanwhile' > '%1'\n").arg(deck).toUtf8()));
     ZomTaskItem *item = addTask(deck);
     m_model->slotGetItemsSummary();
-    QTRY_VERIFY_WITH_TIMEOUT(item->isSlidesExported(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(item->isSlidesExported(), kZoWaitMs);
     QCOMPARE(item->slideImages().size(), 2);
     QVERIFY(!item->canQuickConvert());
     g_pptUsable = pptUsable;

@@ -426,7 +426,7 @@ void TestTaskRoad::pauseResumeAndStop()
     int group = 0;
     QTRY_VERIFY_WITH_TIMEOUT(!childGroups().isEmpty(), 120000);
     group = childGroups().first();
-    QTRY_VERIFY_WITH_TIMEOUT(groupStopped(group), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(groupStopped(group), kZoWaitMs);
     QTest::qWait(500);
     QVERIFY(groupStopped(group));
     item->resume();
@@ -445,7 +445,7 @@ void TestTaskRoad::pauseResumeAndStop()
     QCOMPARE(second->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskAbort));
     QCOMPARE(second->statusData(ZomTaskItem::ResultRole).toInt(), int(ResultAbort));
     for (int g : running)
-        QTRY_VERIFY_WITH_TIMEOUT(groupGone(g), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(groupGone(g), kZoWaitMs);
     QVERIFY(childGroups().isEmpty());
     // The working folder stays with the exported pictures for a new run.
     QVERIFY(QFile::exists(work + ZomTaskItem::workFolderMark()));
@@ -595,7 +595,7 @@ void TestTaskRoad::stopLeavesNoHalfMadeFile()
     const QList<int> running = childGroups();
     item->stop();
     for (int g : running)
-        QTRY_VERIFY_WITH_TIMEOUT(groupGone(g), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(groupGone(g), kZoWaitMs);
     QCOMPARE(item->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskAbort));
     QCOMPARE(entries(out), before);
     QVERIFY2(partFiles(work).isEmpty(), qPrintable(partFiles(work).join(QLatin1Char(' '))));

@@ -105,7 +105,7 @@ void TestTaskDrag::dragTwoRowsToTheTop()
     script << QStringLiteral("sleep") << QStringLiteral("0.3") << QStringLiteral("mouseup") << QStringLiteral("1");
     QVERIFY(QProcess::startDetached(QStringLiteral("xdotool"), script));
 
-    QTRY_VERIFY_WITH_TIMEOUT(!watcher.payload.isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!watcher.payload.isEmpty(), kZoWaitMs);
     QTRY_COMPARE(model.rowCount(), 4);
     QTRY_COMPARE(names(model), (QStringList{"c", "b", "a", "d"}));
 

@@ -149,7 +149,7 @@ void TestTaskRecord::recordFromTask()
     // Three slides presented with the narration recorded.
     QTest::qWait(500);
     QTest::mouseClick(panel->findChild<QToolButton *>(QStringLiteral("recordPlayBtn")), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(ZoRecordWidget::panelState(), int(ZoRecordWidget::Recording), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(ZoRecordWidget::panelState(), int(ZoRecordWidget::Recording), kZoWaitMs);
     for (int slide = 0; slide < 2; ++slide) {
         QTest::qWait(1200);
         QTest::keyClick(show, Qt::Key_Right);
@@ -213,7 +213,7 @@ void TestTaskRecord::recordFromTask()
     QTest::qWait(500);
     QSignalSpy ended(task, &ZomTaskItem::Rehearsefinished);
     QTest::mouseClick(panel->findChild<QToolButton *>(QStringLiteral("recordStopBtn")), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!ZomTaskItem::isRecordingRunning(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!ZomTaskItem::isRecordingRunning(), kZoWaitMs);
     QCOMPARE(ended.count(), 1);
     QCOMPARE(ended.first().at(0).toInt(), 102);   // stopped before anything was recorded
     QVERIFY2(answers.failures().isEmpty(), qPrintable(answers.failures().join('\n')));
@@ -273,7 +273,7 @@ void TestTaskRecord::showThatCannotStartEnds()
     QTRY_VERIFY(panel = topLevel<ZoRecordWidget>("recordWnd"));
     QTest::qWait(500);
     QTest::mouseClick(panel->findChild<QToolButton *>(QStringLiteral("recordStopBtn")), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!ZomTaskItem::isRecordingRunning(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!ZomTaskItem::isRecordingRunning(), kZoWaitMs);
     QTRY_COMPARE(model.runPhase(), 0);
     QTest::qWait(200);
     QCOMPARE(given.count(), 1);
@@ -316,7 +316,7 @@ void TestTaskRecord::showThatBreaksOffEnds()
     QTRY_VERIFY(!view.isVisible());
     QTest::qWait(500);
     QTest::mouseClick(panel->findChild<QToolButton *>(QStringLiteral("recordPlayBtn")), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(ZoRecordWidget::panelState(), int(ZoRecordWidget::Recording), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(ZoRecordWidget::panelState(), int(ZoRecordWidget::Recording), kZoWaitMs);
 
     // The show's files cannot be written: a folder stands where its result file goes.
     const QString work = task->workFolder();
@@ -335,7 +335,7 @@ void TestTaskRecord::showThatBreaksOffEnds()
         QTest::qWait(800);
         QTest::mouseClick(panel->findChild<QToolButton *>(QStringLiteral("recordStopBtn")), Qt::LeftButton);
     }
-    QTRY_COMPARE_WITH_TIMEOUT(answers.pending(), 0, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(answers.pending(), 0, kZoWaitMs);
     QVERIFY2(answers.failures().isEmpty(), qPrintable(answers.failures().join('\n')));
 
     // The window is back, the run is over and the task is as before it.

@@ -141,12 +141,12 @@ QStringList TestToolSignals::arguments(const QString &segment) const
 void TestToolSignals::startEncode(GroupProcess &p, const QString &segment, qint64 *ffmpeg)
 {
     p.start(ToolProcess::program(QStringLiteral("tranzo")), arguments(segment));
-    QVERIFY(p.waitForStarted(10000));
+    QVERIFY(p.waitForStarted(kZoWaitMs));
     QByteArray out;
     // a progress line past the first one: ffmpeg is encoding
     QTRY_VERIFY2_WITH_TIMEOUT(((*ffmpeg = ffmpegChildOf(p.processId())) != 0
                                && (out += p.readAllStandardOutput()).count('\n') >= 2),
-                              "ffmpeg did not start encoding", 20000);
+                              "ffmpeg did not start encoding", kZoWaitMs);
 }
 
 void TestToolSignals::pauseStopsFfmpegToo()
@@ -188,7 +188,7 @@ void TestToolSignals::killingTheGroupLeavesNoFfmpeg()
         return;
     const qint64 group = p.processId();
     QCOMPARE(::kill(-pid_t(group), SIGKILL), 0);
-    QVERIFY(p.waitForFinished(10000));
+    QVERIFY(p.waitForFinished(kZoWaitMs));
     QTRY_VERIFY(!alive(ffmpeg));
     QVERIFY(processes([group](const ProcStat &s) { return s.pgrp == group; }).isEmpty());
     // A killed tool cannot clean up: the converter's next video into the
@@ -208,7 +208,7 @@ void TestToolSignals::killingTheToolAloneTakesFfmpeg()
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(::kill(pid_t(p.processId()), SIGKILL), 0);
-    QVERIFY(p.waitForFinished(10000));
+    QVERIFY(p.waitForFinished(kZoWaitMs));
     QTRY_VERIFY(!alive(ffmpeg));
 }
 
@@ -233,7 +233,7 @@ void TestToolSignals::terminationCleansUp()
             return;
         QCOMPARE(temp.entryList(tempDirs, QDir::Dirs).size(), before.size() + 1);
         QCOMPARE(::kill(pid_t(p.processId()), sig), 0);
-        QVERIFY(p.waitForFinished(10000));
+        QVERIFY(p.waitForFinished(kZoWaitMs));
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), 255);
         QVERIFY(!alive(ffmpeg));
@@ -261,7 +261,7 @@ void TestToolSignals::terminatingTheMixLeavesNoCompanion()
              QStringLiteral("900"), QStringLiteral("-i"), QStringLiteral("mute"), QStringLiteral("-ac"),
              QStringLiteral("2"), QStringLiteral("-acodec"), QStringLiteral("pcm_s16le"), QStringLiteral("-ar"),
              QStringLiteral("44100"), QStringLiteral("-y"), wav});
-    QVERIFY(p.waitForStarted(10000));
+    QVERIFY(p.waitForStarted(kZoWaitMs));
     const qint64 tool = p.processId();
     auto children = [tool] {
         return processes([tool](const ProcStat &s) { return s.ppid == tool && s.comm == "ffmpeg"; });
@@ -277,7 +277,7 @@ void TestToolSignals::terminatingTheMixLeavesNoCompanion()
     QTRY_VERIFY2_WITH_TIMEOUT(encoding(), "the sound was not encoded", 60000);
     const QList<qint64> ffmpeg = children();
     QCOMPARE(::kill(pid_t(tool), SIGTERM), 0);
-    QVERIFY(p.waitForFinished(10000));
+    QVERIFY(p.waitForFinished(kZoWaitMs));
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 255);
     for (qint64 pid : ffmpeg)

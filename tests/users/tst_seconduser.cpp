@@ -145,9 +145,8 @@ void TestSecondUser::recordsWhileTheFirstUserRecords()
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     second.setProcessEnvironment(env);
     second.setProcessChannelMode(QProcess::MergedChannels);
-    second.start(QStringLiteral("xvfb-run"), {QStringLiteral("-a"), QStringLiteral("-s"),
-                                             QStringLiteral("-screen 0 1280x1024x24"), recording,
-                                             QStringLiteral("recordThreeSlides")});
+    second.start(QStringLiteral("/bin/sh"), {ZoTestEnv::buildDir() + QStringLiteral("/tests/on-own-display.sh"),
+                                            recording, QStringLiteral("recordThreeSlides")});
     QVERIFY(second.waitForFinished(400000));
     const QByteArray out = second.readAll();
     QVERIFY2(second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0, out.right(4000).constData());

@@ -24,7 +24,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <sys/stat.h>
@@ -47,8 +49,10 @@ private slots:
 
 private:
     // The other user makes a segment under this user's key of the block, as
-    // it can: the key is only a number. The key, or -1.
-    key_t holdBlock(const QString &name);
+    // it can: the key is only a number. kind "block": open to all;
+    // "block-given": handed to this user. The key, or -1 with what the other
+    // user's process said in *seen.
+    key_t squatBlock(const QString &name, const QString &kind, QByteArray *seen);
 
     std::unique_ptr<ZoOtherUser> m_user;
 };
@@ -67,7 +71,7 @@ bool waitForLine(QProcess &process, const QByteArray &line, QByteArray *seen)
 {
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < 20000) {
+    while (timer.elapsed() < kZoWaitMs) {
         *seen += process.readAllStandardOutput();
         if (seen->split('\n').contains(line))
             return true;
@@ -78,19 +82,44 @@ bool waitForLine(QProcess &process, const QByteArray &line, QByteArray *seen)
     return false;
 }
 
+bool segmentExists(key_t key)
+{
+    return ::shmget(key, 0, 0) != -1 || errno != ENOENT;
+}
+
 // The key under which this user's block of the name lives: ftok of its key
-// file in the private folder, made here when missing.
-key_t blockKey(const QString &name)
+// file in the private folder, made here when missing. ftok keeps only 16 bits
+// of the file's inode, so a segment of any other program on the machine may
+// already live under the key of a new file: such a file is put aside, keeping
+// its inode taken, until the key is free. The key, or -1 with the reason in
+// *why.
+key_t freeBlockKey(const QString &name, QByteArray *why)
 {
     const QString suffix = qEnvironmentVariable("VORPANE_TEST_RUN");
     const QString keyFile = ZoPrivateFolder::ensure() + QStringLiteral("/%1-%2%3.key")
                                 .arg(name)
                                 .arg(::getuid())
                                 .arg(suffix.isEmpty() ? QString() : QLatin1Char('-') + suffix);
-    QFile touch(keyFile);
-    if (!touch.open(QIODevice::Append))
-        return -1;
-    return ::ftok(QFile::encodeName(keyFile).constData(), 'Q');
+    for (int aside = 0;; ++aside) {
+        QFile touch(keyFile);
+        if (!touch.open(QIODevice::Append)) {
+            *why = "the key file " + QFile::encodeName(keyFile) + " cannot be made: " + touch.errorString().toLocal8Bit();
+            return -1;
+        }
+        const key_t key = ::ftok(QFile::encodeName(keyFile).constData(), 'Q');
+        if (key == -1)
+            *why = "ftok of " + QFile::encodeName(keyFile) + ": " + QByteArray(std::strerror(errno));
+        if (key == -1 || !segmentExists(key))
+            return key;
+        const QString taken = keyFile + QStringLiteral(".taken-%1").arg(aside);
+        if (QFile::exists(taken))
+            continue;
+        if (!touch.rename(taken)) {
+            *why = "the key file " + QFile::encodeName(keyFile) + " cannot be put aside: "
+                + touch.errorString().toLocal8Bit();
+            return -1;
+        }
+    }
 }
 
 // The other user's side, in its own process.
@@ -123,7 +152,12 @@ int squat(const QString &what, const QString &arg)
             segment.shm_perm.uid = uid_t(parts.last().toUInt());
             ready = ready && ::shmctl(id, IPC_SET, &segment) == 0;
         }
-        std::printf(ready ? "ready\n" : "failed\n");
+        if (ready)
+            std::printf("ready\n");
+        else if (errno == EEXIST)
+            std::printf("taken\n");
+        else
+            std::printf("failed: %s\n", std::strerror(errno));
         std::fflush(stdout);
         return ready ? 0 : 2;
     }
@@ -162,19 +196,27 @@ void TestSquatted::initTestCase()
     qputenv("VORPANE_CAPTURE", "synthetic");
 }
 
-key_t TestSquatted::holdBlock(const QString &name)
+key_t TestSquatted::squatBlock(const QString &name, const QString &kind, QByteArray *seen)
 {
-    const key_t key = blockKey(name);
-    if (key == -1)
-        return -1;
-    ZoOtherUser::Process other(*m_user);
-    other.setProcessEnvironment(m_user->environment());
-    other.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--squat"), QStringLiteral("block"), QString::number(key)});
-    QByteArray seen;
-    const bool ready = waitForLine(other, "ready", &seen);
-    other.waitForFinished();
-    return ready ? key : -1;
+    for (;;) {
+        const key_t key = freeBlockKey(name, seen);
+        if (key == -1)
+            return -1;
+        QString arg = QString::number(key);
+        if (kind == QLatin1String("block-given"))
+            arg += QLatin1Char(':') + QString::number(::getuid());
+        ZoOtherUser::Process other(*m_user);
+        other.setProcessEnvironment(m_user->environment());
+        other.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--squat"), kind, arg});
+        seen->clear();
+        const bool ready = waitForLine(other, "ready", seen);
+        other.waitForFinished();
+        if (ready)
+            return key;
+        // Another program took the key since it was found free: another one.
+        if (!seen->split('\n').contains("taken"))
+            return -1;
+    }
 }
 
 void TestSquatted::refusedNotUsed_data()
@@ -214,11 +256,10 @@ void TestSquatted::refusedNotUsed()
         QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0777) == 0);
         squatted = QStringLiteral("plant");
     } else if (what.startsWith(QLatin1String("block"))) {
-        key = blockKey(QString::fromLatin1(RecordControlBlock::key));
-        QVERIFY(key != -1);
-        arg = QString::number(key);
-        if (what == QLatin1String("block-given"))
-            arg += QLatin1Char(':') + QString::number(::getuid());
+        QByteArray seen;
+        key = squatBlock(QString::fromLatin1(RecordControlBlock::key), what, &seen);
+        QVERIFY2(key != -1, seen.constData());
+        squatted.clear();
     } else if (what.startsWith(QLatin1String("socket"))) {
         squatted = QStringLiteral("socket");
         QString runtime;
@@ -235,16 +276,21 @@ void TestSquatted::refusedNotUsed()
             qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
         arg = (runtime.isEmpty() ? folder : runtime) + QLatin1Char('/') + instanceId;
     }
-    ZoOtherUser::Process other(*m_user);
-    other.setProcessEnvironment(m_user->environment(shared.path()));
-    other.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--squat"), squatted, arg});
-    QByteArray seen;
-    QVERIFY2(waitForLine(other, "ready", &seen), seen.constData());
-    const auto cleanUp = qScopeGuard([&] {
-        other.kill();
-        other.waitForFinished();
+    const auto removeBlock = qScopeGuard([&] {
         if (key != -1)
             ::shmctl(::shmget(key, 0, 0), IPC_RMID, nullptr);
+    });
+    // The block's squatter has made its segment and ended already.
+    ZoOtherUser::Process other(*m_user);
+    QByteArray seen;
+    if (!squatted.isEmpty()) {
+        other.setProcessEnvironment(m_user->environment(shared.path()));
+        other.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--squat"), squatted, arg});
+        QVERIFY2(waitForLine(other, "ready", &seen), seen.constData());
+    }
+    const auto stopOther = qScopeGuard([&] {
+        other.kill();
+        other.waitForFinished();
     });
 
     if (what.startsWith(QLatin1String("folder"))) {
@@ -307,8 +353,9 @@ void TestSquatted::heldBlockStopsTheRecording()
     ZomTaskItem *task = list.import(deck, 2);
     QVERIFY(task);
 
-    const key_t key = holdBlock(block);
-    QVERIFY(key != -1);
+    QByteArray seen;
+    const key_t key = squatBlock(block, QStringLiteral("block"), &seen);
+    QVERIFY2(key != -1, seen.constData());
     const auto cleanUp = qScopeGuard([key] { ::shmctl(::shmget(key, 0, 0), IPC_RMID, nullptr); });
 
     const QString reason = QStringLiteral("The slide show of %1 could not be started: the shared block %2 of %3 is "
@@ -367,8 +414,9 @@ void TestSquatted::heldShowBlockFailsTheConversion()
     QVERIFY(task);
 
     const QString block = QString::fromLatin1(ZoSlideBlocks::ShowBlockKey);
-    const key_t key = holdBlock(block);
-    QVERIFY(key != -1);
+    QByteArray seen;
+    const key_t key = squatBlock(block, QStringLiteral("block"), &seen);
+    QVERIFY2(key != -1, seen.constData());
     const auto cleanUp = qScopeGuard([key] { ::shmctl(::shmget(key, 0, 0), IPC_RMID, nullptr); });
 
     ZoScriptedAnswers answers;

@@ -531,7 +531,7 @@ void TestWmAssistant::playerPlaysToTheEnd()
     QVERIFY(!play->isHidden() && pause->isHidden() && !stop->isEnabled());
     // The timer itself steps on.
     play->click();
-    QTRY_COMPARE_WITH_TIMEOUT(player.currentIndex(), 2, 8000);
+    QTRY_COMPARE_WITH_TIMEOUT(player.currentIndex(), 2, kZoWaitMs);
     pause->click();
     QVERIFY(!play->isHidden() && stop->isEnabled());
 }

@@ -592,8 +592,8 @@ void TestWmPanel::holdingRepeatsOnItsOwn()
     p.list()->setCurrentRow(2);
     auto *up = p.child<QToolButton>("moveUpBtn");
     emit up->pressed();
-    QTRY_COMPARE_WITH_TIMEOUT(p.list()->currentRow(), 0, 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(!up->isEnabled(), 5000);   // stopped at the top
+    QTRY_COMPARE_WITH_TIMEOUT(p.list()->currentRow(), 0, kZoWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!up->isEnabled(), kZoWaitMs);   // stopped at the top
     emit up->released();
     QCOMPARE(p.value("wm_textcontent", 0).toString(), QStringLiteral("c"));
 }

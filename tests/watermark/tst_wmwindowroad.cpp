@@ -137,7 +137,7 @@ void TestWmWindowRoad::addDecks(const QStringList &paths)
     });
     click("addBtn");
     ZoFileDialogs::setScript({});
-    QTRY_COMPARE_WITH_TIMEOUT(taskModel(m_window.get())->rowCount(), paths.size(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(taskModel(m_window.get())->rowCount(), paths.size(), kZoWaitMs);
     for (int row = 0; row < paths.size(); ++row)
         QTRY_VERIFY_WITH_TIMEOUT(task(row)->isSlidesExported(), 240000);
 }

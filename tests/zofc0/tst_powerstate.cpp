@@ -268,7 +268,7 @@ void TestPowerState::realCommandRunsInTheBackground()
     QCOMPARE(state.exec(), int(QDialog::Accepted));
     // The countdown is over; the command's end is still to come.
     QCOMPARE(answers.asked().size(), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(window.findChildren<QProcess *>().isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.findChildren<QProcess *>().isEmpty(), kZoWaitMs);
     QCOMPARE(answers.failures(), QStringList());
     QCOMPARE(answers.pending(), 0);
     if (installed) {

@@ -63,9 +63,10 @@ int startSecond(const QString &id, const QStringList &extra, const QString &fold
     // The running instance must answer from its event loop meanwhile.
     QElapsedTimer timer;
     timer.start();
-    while (second.state() != QProcess::NotRunning && timer.elapsed() < 20000)
+    while (second.state() != QProcess::NotRunning && timer.elapsed() < kZoWaitMs)
         QTest::qWait(20);
     if (second.state() != QProcess::NotRunning) {
+        qWarning("the second start did not end within %d ms", kZoWaitMs);
         second.kill();
         second.waitForFinished();
         return -1;
@@ -80,7 +81,7 @@ bool waitForLine(QProcess &process, const QByteArray &line)
     QByteArray seen;
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < 20000) {
+    while (timer.elapsed() < kZoWaitMs) {
         seen += process.readAllStandardOutput();
         if (seen.split('\n').contains(line))
             return true;
