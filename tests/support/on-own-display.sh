@@ -1,6 +1,7 @@
 #!/bin/sh
 # on-own-display.sh <program> [<args>...]
-# Runs the program on an X server of its own (Xvfb, 1280x1024x24) and ends
+# Runs the program on an X server of its own (Xvfb, VORPANE_SCREEN or
+# 1280x1024x24) and ends
 # the server after it, whatever happens. The server picks a free display
 # number itself and tells it once it accepts clients (-displayfd), so tests
 # started at the same time never share or race for a display, as two
@@ -32,7 +33,7 @@ cookie=$(mcookie) || exit 2
 : >"$work/server-auth" && : >"$work/Xauthority" || exit 2
 xauth -q -f "$work/server-auth" add :0 . "$cookie" || exit 2
 mkfifo "$work/display" || exit 2
-Xvfb -displayfd 3 -auth "$work/server-auth" -nolisten tcp -screen 0 1280x1024x24 \
+Xvfb -displayfd 3 -auth "$work/server-auth" -nolisten tcp -screen 0 "${VORPANE_SCREEN:-1280x1024x24}" \
     3>"$work/display" >"$work/server.log" 2>&1 &
 server=$!
 # Waits for the server's word: its number, or the end of the pipe when it
