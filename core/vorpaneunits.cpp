@@ -12,12 +12,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QRegExp>
 #include <QRegExpValidator>
+#include <QSet>
 #include <QStandardPaths>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -165,21 +170,94 @@ void SetTempFolder(const QString &folder)
     ZoPref::setValue(kTempKey, IsDefaultTempFolder(folder) ? QVariant() : QVariant(folder));
 }
 
+namespace {
+
+// Why the stored temporary folder is not used, or empty when it is usable;
+// *foreign tells a folder of another user from one that cannot be used. A
+// folder not made yet is made here, where only the user can reach it.
+QString tempFolderProblem(const QString &folder, bool *foreign)
+{
+    *foreign = false;
+    const QByteArray path = QFile::encodeName(folder);
+    struct stat info;
+    if (::stat(path.constData(), &info) == 0) {
+        if (info.st_uid != ::getuid()) {
+            *foreign = true;
+            return QCoreApplication::translate("Vorpaneunits", "it belongs to another user");
+        }
+        if (!S_ISDIR(info.st_mode))
+            return QCoreApplication::translate("Vorpaneunits", "it is not a folder");
+        // A read-only mount says so here, for root as well.
+        if (::access(path.constData(), W_OK | X_OK) != 0)
+            return QString::fromLocal8Bit(std::strerror(errno));
+        return {};
+    }
+    if (errno != ENOENT)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    // Not made yet: the folder it would be made in must be the user's own, or
+    // its owner, and anyone else who may write there, could put a link under
+    // the name first.
+    QStringList missing{QDir::cleanPath(QDir(folder).absolutePath())};
+    for (;;) {
+        const QString up = QFileInfo(missing.last()).path();
+        if (up == missing.last())
+            return QString::fromLocal8Bit(std::strerror(ENOENT));
+        if (::stat(QFile::encodeName(up).constData(), &info) == 0)
+            break;
+        if (errno != ENOENT)
+            return QString::fromLocal8Bit(std::strerror(errno));
+        missing << up;
+    }
+    const QString parent = QFileInfo(missing.last()).path();
+    if (!S_ISDIR(info.st_mode))
+        return QString::fromLocal8Bit(std::strerror(ENOTDIR));
+    if (info.st_uid != ::getuid()) {
+        *foreign = true;
+        return QCoreApplication::translate("Vorpaneunits", "it would be made in %1, a folder of another user")
+            .arg(QDir::toNativeSeparators(parent));
+    }
+    for (int i = missing.size() - 1; i >= 0; --i) {
+        if (::mkdir(QFile::encodeName(missing.at(i)).constData(), 0777) != 0 && errno != EEXIST)
+            return QString::fromLocal8Bit(std::strerror(errno));
+    }
+    if (::stat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return QCoreApplication::translate("Vorpaneunits", "it is not a folder");
+    return {};
+}
+
+// Each refusal goes to the log once a start, however often the folder is looked up.
+void logRefusalOnce(const QString &text)
+{
+    static QMutex mutex;
+    static QSet<QString> logged;
+    QMutexLocker lock(&mutex);
+    if (logged.contains(text))
+        return;
+    logged.insert(text);
+    ZO_LOG_POS("Vorpaneunits::GetTempFolder");
+    writeLog("%s", text.toUtf8().constData());
+}
+
+} // namespace
+
 QString GetTempFolder(QString *refusal)
 {
     const QString stored = ZoPref::value(kTempKey).toString();
     if (IsDefaultTempFolder(stored))
         return GetDefaultTempFolder();
-    // A folder not made yet becomes the user's own when it is made.
-    struct stat info;
-    if (::stat(QFile::encodeName(stored).constData(), &info) != 0 || info.st_uid == ::getuid())
+    bool foreign = false;
+    const QString problem = tempFolderProblem(stored, &foreign);
+    if (problem.isEmpty())
         return stored;
-    const QString text = QCoreApplication::translate("Vorpaneunits",
-                                                     "The temporary folder %1 is not used: it belongs to another "
-                                                     "user. The default folder %2 is used instead.")
-                             .arg(QDir::toNativeSeparators(stored), GetDefaultTempFolder());
-    ZO_LOG_POS("Vorpaneunits::GetTempFolder");
-    writeLog("%s", text.toUtf8().constData());
+    const QString text = foreign ? QCoreApplication::translate("Vorpaneunits",
+                                                               "The temporary folder %1 is not used: %2. The default "
+                                                               "folder %3 is used instead.")
+                                       .arg(QDir::toNativeSeparators(stored), problem, GetDefaultTempFolder())
+                                 : QCoreApplication::translate("Vorpaneunits",
+                                                               "The temporary folder %1 cannot be used: %2. The "
+                                                               "default folder %3 is used instead.")
+                                       .arg(QDir::toNativeSeparators(stored), problem, GetDefaultTempFolder());
+    logRefusalOnce(text);
     if (refusal)
         *refusal = text;
     return GetDefaultTempFolder();

@@ -26,8 +26,11 @@ QString GetDefaultTempFolder();
 // the default.
 bool IsDefaultTempFolder(const QString &folder);
 void SetTempFolder(const QString &folder);
-// The stored temporary folder, or the default. One that belongs to another
-// user is not used: the default is, and *refusal says so, naming both.
+// The stored temporary folder, or the default. One not made yet is made. One
+// that belongs to another user, or would be made in a folder of another user,
+// is not used, nor one that cannot be used (not a folder, on a read-only
+// mount, closed to the user): the default is, and *refusal says so, naming
+// both and the reason. The log has each refusal once a start.
 QString GetTempFolder(QString *refusal = nullptr);
 // A stored temporary folder equal to the former default, shared by every
 // user of the machine, becomes the user's own default; the user's task

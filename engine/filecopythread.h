@@ -18,6 +18,9 @@ public:
 
     // Whole copy made; read once the thread has finished.
     bool succeeded() const { return m_succeeded; }
+    // Why a copy that did not succeed failed, as the system said it ("No
+    // space left on device"); empty for a cancelled one.
+    QString errorString() const { return m_error; }
 
 protected:
     void run() override;
@@ -27,4 +30,5 @@ private:
     const QString m_to;
     std::atomic<bool> m_cancelled{false};
     bool m_succeeded = false;
+    QString m_error;
 };

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -118,7 +119,9 @@ Move moveWithoutReplacing(const QString &from, const QString &to)
     ::close(claim);
     if (::rename(source.constData(), target.constData()) == 0)
         return Move::Done;
+    const int error = errno;
     ::unlink(target.constData());
+    errno = error;
     return Move::Failed;
 }
 
@@ -141,6 +144,7 @@ QString PendingOutput::begin(const QString &finalPath)
 
 QString PendingOutput::commit()
 {
+    m_error.clear();
     if (m_partial.isEmpty())
         return QString();
     // A name found taken at the move is never tried again, even where the
@@ -154,6 +158,7 @@ QString PendingOutput::commit()
         case Move::Taken:
             continue;
         case Move::Failed:
+            m_error = QString::fromLocal8Bit(std::strerror(errno));
             discard();
             return QString();
         }

@@ -26,6 +26,8 @@ public:
     // never over another file or link. Empty when it cannot be named (it is
     // then removed).
     QString commit();
+    // Why the last commit() could not name the file, as the system said it.
+    QString errorString() const { return m_error; }
     // Removes what was written.
     void discard();
 
@@ -36,4 +38,5 @@ public:
 private:
     QString m_final;
     QString m_partial;
+    QString m_error;
 };

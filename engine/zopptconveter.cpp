@@ -23,6 +23,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -303,7 +304,8 @@ void ZoPPTConveter::moveSilentVideo()
         return;
     }
     if (errno != EXDEV) {
-        fail(-1, 5);
+        fail(-1, 5, tr("The video could not be moved to %1: %2")
+                        .arg(QDir::toNativeSeparators(m_outputPath), QString::fromLocal8Bit(std::strerror(errno))));
         return;
     }
     m_videoCopy = new FileCopyThread(m_videoPath, hidden);
@@ -317,10 +319,12 @@ void ZoPPTConveter::onSilentVideoCopied()
     if (!m_videoCopy)
         return;
     const bool copied = m_videoCopy->succeeded();
+    const QString why = m_videoCopy->errorString();
     delete m_videoCopy;
     m_videoCopy = nullptr;
     if (!copied) {
-        fail(-1, 5);
+        fail(-1, 5, tr("The video could not be copied to %1: %2")
+                        .arg(QDir::toNativeSeparators(m_outputPath), why.isEmpty() ? tr("unknown error") : why));
         return;
     }
     QFile::remove(m_videoPath);
@@ -336,25 +340,37 @@ void ZoPPTConveter::nameSilentVideo()
     emit convertPhaseChaned(5);
 }
 
-void ZoPPTConveter::fail(int code, int phase)
+void ZoPPTConveter::fail(int code, int phase, const QString &reason)
 {
     m_partialOutput.discard();
     if (m_failed)
         return;
     m_failed = true;
+    if (!reason.isEmpty())
+        tellReason(reason);
     emit convertError(code, phase);
     emit convertFinished(code, QProcess::NormalExit);
+}
+
+// What the user reads in the task's Log, and the program's log keeps.
+void ZoPPTConveter::tellReason(const QString &reason)
+{
+    ZO_LOG_POS("ZoPPTConveter::tellReason");
+    writeLog("%s", reason.toUtf8().constData());
+    emit logAdvise(reason.toUtf8() + '\n', true);
 }
 
 // The written video takes its final name; the task reads it from outputPath.
 bool ZoPPTConveter::takeOutput()
 {
     const QString written = m_partialOutput.commit();
-    ZO_LOG_POS("ZoPPTConveter::takeOutput");
     if (written.isEmpty()) {
-        writeLog("the video could not be named %s", qPrintable(m_outputPath));
+        const QString why = m_partialOutput.errorString();
+        tellReason(tr("The video could not be named %1: %2")
+                       .arg(QDir::toNativeSeparators(m_outputPath), why.isEmpty() ? tr("unknown error") : why));
         return false;
     }
+    ZO_LOG_POS("ZoPPTConveter::takeOutput");
     m_outputPath = written;
     writeLog("video saved as %s", qPrintable(m_outputPath));
     return true;

@@ -114,7 +114,10 @@ private:
     ZoConsoleProcess *newChild(ZoConsoleProcess *&slot);
     void connectChild(ZoConsoleProcess *process);
     void killProcesses();
-    void fail(int code, int phase);
+    // Ends the job with the code; a reason goes to the task's log and the
+    // program's log first.
+    void fail(int code, int phase, const QString &reason = QString());
+    void tellReason(const QString &reason);
     bool takeOutput();
     int closeOneStep(int exitCode, QProcess::ExitStatus exitStatus);
     void removeMixOutput();

@@ -90,7 +90,12 @@ public:
     // Runs
     void start(bool resume, const QModelIndex &parent = QModelIndex());
     void startQuick(bool resume, const QModelIndex &parent = QModelIndex());
+    // Checks the output and temporary folders before a run and each task;
+    // false, after saying why, when the run cannot go on.
     bool checkOutputFolders();
+    // Why a run cannot go on into the folders, or empty: *alert when it is
+    // said as an alert, *note the status bar's line for a run it ends.
+    QString outputFoldersProblem(bool *alert, QString *note) const;
     void startNext(const QModelIndex &parent = QModelIndex());
     void startNextQuick(const QModelIndex &parent = QModelIndex());
     double overallProgress();
@@ -110,6 +115,10 @@ public:
     QStringList runList() const { return m_runList; }
     int doneCount() const { return m_doneCount; }
     int failedCount() const { return m_failedCount; }
+    // The tasks of the last run that ended Failed (or crashed).
+    int failedTasks() const { return m_failedTasks; }
+    // The status bar's words for the run that has ended.
+    QString runEndText() const;
     // The millisecond clock that times a run; tests drive their own.
     void setRunClock(std::function<qint64()> clock) { m_runClock = std::move(clock); }
 
@@ -191,6 +200,8 @@ private:
     void nextWalk(const QModelIndex &parent, Start startTask);
     void endRun();
     QString accessibleText(const QModelIndex &index) const;
+    void tellFolderProblem(const QString &problem, bool alert);
+    void unqueueWaitingTasks(const QModelIndex &parent);
     void createImportThread();
     void startImportThread();
 
@@ -223,7 +234,9 @@ private:
     int m_runningCount = 0;
     int m_pausedCount = 0;
     int m_doneCount = 0;
-    int m_failedCount = 0;
+    int m_failedCount = 0;          // tasks not done: failed, crashed, given up
+    int m_failedTasks = 0;          // tasks that failed or crashed
+    QString m_runEndNote;           // why the run had to stop before its end
     QString m_currentStatusText;
     double m_lastOverallProgress = 0;
     double m_lastTextProgress = 0;

@@ -9,34 +9,62 @@
 
 // ---- folder checks --------------------------------------------------------
 
-bool ZomTaskItemModel::checkOutputFolders()
+QString ZomTaskItemModel::outputFoldersProblem(bool *alert, QString *note) const
 {
+    const auto refuse = [alert, note](bool isAlert, const QString &text, const QString &what) {
+        *alert = isAlert;
+        *note = what;
+        return text;
+    };
     const QString output = ZoPref::value(QStringLiteral("comboBoxDestOutput_history"),
                                          Vorpaneunits::GetDefaultOutputFolder())
                                .toString();
-    const QString title = ZoPref::product_name();
-    if (!Vorpaneunits::IsFolderNameValid(output)) {
-        ZoMessageBox::alert(tr("Your selected path is incorrect, please select again."), title, m_parentWidget, true);
-        return false;
-    }
+    if (!Vorpaneunits::IsFolderNameValid(output))
+        return refuse(true, tr("Your selected path is incorrect, please select again."),
+                      tr("Stopped: the output folder is incorrect."));
     // A folder typed but not there yet is made, as the default one is.
     Vorpaneunits::CreateFolder(output);
-    if (!Vorpaneunits::IsFolderWritable(output)) {
-        ZoMessageBox::alert(tr("Your selected path is not writable, please select again."), title, m_parentWidget,
-                            true);
-        return false;
-    }
+    if (!Vorpaneunits::IsFolderWritable(output))
+        return refuse(true, tr("Your selected path is not writable, please select again."),
+                      tr("Stopped: the output folder is not writable."));
     const QString temp = Vorpaneunits::GetTempFolder();
-    if (!Vorpaneunits::IsFolderNameValid(temp)) {
-        ZoMessageBox::alert(tr("Your selected path is incorrect, please select again."), title, m_parentWidget, true);
-        return false;
+    if (!Vorpaneunits::IsFolderNameValid(temp))
+        return refuse(true, tr("Your selected path is incorrect, please select again."),
+                      tr("Stopped: the temporary folder is incorrect."));
+    if (!Vorpaneunits::HasEnoughDiskSpace())
+        return refuse(false, tr("No enough free space in the output folder, please clear up enough space at first."),
+                      tr("Stopped: not enough free space."));
+    return QString();
+}
+
+bool ZomTaskItemModel::checkOutputFolders()
+{
+    bool alert = false;
+    QString note;
+    const QString problem = outputFoldersProblem(&alert, &note);
+    if (problem.isEmpty())
+        return true;
+    tellFolderProblem(problem, alert);
+    return false;
+}
+
+void ZomTaskItemModel::tellFolderProblem(const QString &problem, bool alert)
+{
+    if (alert)
+        ZoMessageBox::alert(problem, ZoPref::product_name(), m_parentWidget, true);
+    else
+        ZoMessageBox::info(problem, ZoPref::product_name(), m_parentWidget, true);
+}
+
+// The checked tasks that have not started yet leave the run.
+void ZomTaskItemModel::unqueueWaitingTasks(const QModelIndex &parent)
+{
+    for (int r = 0; r < rowCount(parent); ++r) {
+        ZomTaskItem *item = getItem(index(r, 0, parent));
+        const int state = item->statusData(ZomTaskItem::StateRole).toInt();
+        if (item->checkState() == Qt::Checked && (state == Zom::TaskWaiting || state == Zom::TaskPending))
+            item->setStatusData(Zom::TaskIdle, ZomTaskItem::StateRole);
     }
-    if (!Vorpaneunits::HasEnoughDiskSpace()) {
-        ZoMessageBox::info(tr("No enough free space in the output folder, please clear up enough space at first."),
-                           title, m_parentWidget, true);
-        return false;
-    }
-    return true;
 }
 
 // ---- starting -------------------------------------------------------------
@@ -44,18 +72,30 @@ bool ZomTaskItemModel::checkOutputFolders()
 template <typename Start>
 void ZomTaskItemModel::startWalk(bool resume, const QModelIndex &parent, bool quick, Start startTask)
 {
-    if (!checkOutputFolders()) {
-        for (int r = 0; r < rowCount(parent); ++r) {
-            ZomTaskItem *item = getItem(index(r, 0, parent));
-            const int state = item->statusData(ZomTaskItem::StateRole).toInt();
-            if (item->checkState() == Qt::Checked && (state == Zom::TaskWaiting || state == Zom::TaskPending))
-                item->setStatusData(Zom::TaskIdle, ZomTaskItem::StateRole);
+    if (resume) {
+        bool alert = false;
+        QString note;
+        const QString problem = outputFoldersProblem(&alert, &note);
+        if (!problem.isEmpty()) {
+            // The paused job is whole: the run stays paused, to be resumed once
+            // the folder is usable again, or stopped.
+            for (int r = 0; r < rowCount(parent); ++r) {
+                ZomTaskItem *item = getItem(index(r, 0, parent));
+                if (item->statusData(ZomTaskItem::StateRole).toInt() == Zom::TaskPending)
+                    item->setStatusData(Zom::TaskPaused, ZomTaskItem::StateRole);
+            }
+            tellFolderProblem(problem, alert);
+            return;
         }
+    } else if (!checkOutputFolders()) {
+        unqueueWaitingTasks(parent);
         m_runStatus = 1;
         m_runPhase = 0;
         m_balanceThread->setSampleState(2);
         return;
     }
+    if (!resume)
+        m_runEndNote.clear();
     // Said once a run, not before each task; the run goes on in the default folder.
     QString refusal;
     Vorpaneunits::GetTempFolder(&refusal);
@@ -105,8 +145,21 @@ void ZomTaskItemModel::startQuick(bool resume, const QModelIndex &parent)
 template <typename Start>
 void ZomTaskItemModel::nextWalk(const QModelIndex &parent, Start startTask)
 {
-    if (!checkOutputFolders())
+    bool alert = false;
+    QString note;
+    const QString problem = outputFoldersProblem(&alert, &note);
+    if (!problem.isEmpty()) {
+        // The run ends here as a finished one does, without the after-done
+        // action; the status bar and the message tell why.
+        unqueueWaitingTasks(parent);
+        ZoPref::setValue(QStringLiteral("afterdone_bool"), 0);
+        m_runEndNote = note;
+        ZO_LOG_POS("ZomTaskItemModel::nextWalk");
+        writeLog("%s", problem.toUtf8().constData());
+        endRun();
+        tellFolderProblem(problem, alert);
         return;
+    }
     for (int r = 0; r < rowCount(parent); ++r) {
         ZomTaskItem *item = getItem(index(r, 0, parent));
         if (m_runList.contains(item->key()) || item->checkState() != Qt::Checked)
@@ -210,7 +263,7 @@ void ZomTaskItemModel::on_tpStarted(ZomTaskItem *)
 {
     m_runStatus = 2;
     if (m_startedCount <= 0) {
-        m_doneCount = m_failedCount = 0;
+        m_doneCount = m_failedCount = m_failedTasks = 0;
         m_runStartMs = m_runClock();
         m_progressBase = 0;
         emit tpStarted();
@@ -221,6 +274,9 @@ void ZomTaskItemModel::on_tpStarted(ZomTaskItem *)
 
 void ZomTaskItemModel::on_tpFinished(ZomTaskItem *ti)
 {
+    const int state = ti->statusData(ZomTaskItem::StateRole).toInt();
+    if (state == Zom::TaskFailed || state == Zom::TaskAbort)
+        ++m_failedTasks;
     if (ti->statusData(ZomTaskItem::ResultRole).toInt() == ResultDone) {
         ++m_doneCount;
     } else {
@@ -420,6 +476,22 @@ QString ZomTaskItemModel::timeLeftText(qint64 elapsed, double progress, double b
     return formatTimeText(qint64(elapsed * (1.0 - progress) / done), true);
 }
 
+// How the last run ended: a run that had to stop says why, and failed tasks
+// are counted with where their reason is.
+QString ZomTaskItemModel::runEndText() const
+{
+    QString failed;
+    if (m_failedTasks == 1)
+        failed = tr("1 task failed; its Log tells why.");
+    else if (m_failedTasks > 1)
+        failed = tr("%1 tasks failed; their Log tells why.").arg(m_failedTasks);
+    if (!m_runEndNote.isEmpty())
+        return failed.isEmpty() ? m_runEndNote : m_runEndNote + QLatin1Char(' ') + failed;
+    if (!failed.isEmpty())
+        return tr("Conversion ended.") + QLatin1Char(' ') + failed;
+    return tr("Conversion Completed");
+}
+
 QString ZomTaskItemModel::tpProgressText()
 {
     const auto items = [](int n) { return n > 1 ? tr("Items") : tr("Item"); };
@@ -454,7 +526,7 @@ QString ZomTaskItemModel::tpProgressText()
     case 3:
         return tr("Paused");
     case 4:
-        return tr("Conversion Completed");
+        return runEndText();
     default:
         ZO_LOG_POS("ZomTaskItemModel::tpProgressText");
         writeLog("%s", "");

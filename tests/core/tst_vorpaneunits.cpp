@@ -5,12 +5,14 @@
 #include "zopref.h"
 #include "zoregistry.h"
 #include "zoprocessgroup.h"
+#include "zotestmounts.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include <unistd.h>
 
@@ -54,6 +56,7 @@ private slots:
     void oldDefaultThroughALinkIsLeftAlone();
     void storedTempFolderResolved_data();
     void storedTempFolderResolved();
+    void tempFolderRefusalLoggedOnce();
 };
 
 void TestVorpaneunits::uniqueStringsDiffer()
@@ -576,48 +579,114 @@ void TestVorpaneunits::oldDefaultThroughALinkIsLeftAlone()
 }
 
 // "<default>" is this start's default; "<elsewhere>" a private folder under
-// another TMPDIR; "<other user's>" a folder that belongs to someone else.
+// another TMPDIR; "<other user's>" a folder that belongs to someone else,
+// open to all; "<file>" a regular file; "<read-only>" a folder on a
+// read-only mount (for root a read-only tmpfs of the test's own, else a
+// folder without write permission). The reason is what the refusal says
+// between the folder and the default: "<ro>" the system's word for the
+// read-only folder.
 void TestVorpaneunits::storedTempFolderResolved_data()
 {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("expected");
-    QTest::addColumn<bool>("refused");
-    QTest::newRow("nothing stored") << QString() << "<default>" << false;
-    QTest::newRow("the default") << "<default>" << "<default>" << false;
-    QTest::newRow("the default of another TMPDIR") << "<elsewhere>" << "<default>" << false;
-    QTest::newRow("the default of another TMPDIR, with a slash") << "<elsewhere>/" << "<default>" << false;
-    QTest::newRow("a folder of the user's choice") << "<chosen>" << "<chosen>" << false;
-    QTest::newRow("a chosen folder not made yet") << "<chosen>/new" << "<chosen>/new" << false;
-    QTest::newRow("a folder of another user") << "<other user's>" << "<default>" << true;
+    QTest::addColumn<QString>("refusal");
+    const QString otherUser = QStringLiteral("is not used: %1");
+    const QString unusable = QStringLiteral("cannot be used: %1");
+    QTest::newRow("nothing stored") << QString() << "<default>" << QString();
+    QTest::newRow("the default") << "<default>" << "<default>" << QString();
+    QTest::newRow("the default of another TMPDIR") << "<elsewhere>" << "<default>" << QString();
+    QTest::newRow("the default of another TMPDIR, with a slash") << "<elsewhere>/" << "<default>" << QString();
+    QTest::newRow("a folder of the user's choice") << "<chosen>" << "<chosen>" << QString();
+    QTest::newRow("a chosen folder not made yet") << "<chosen>/new" << "<chosen>/new" << QString();
+    QTest::newRow("a chosen folder not made yet, two deep") << "<chosen>/new/er" << "<chosen>/new/er" << QString();
+    QTest::newRow("a folder of another user")
+        << "<other user's>" << "<default>" << otherUser.arg("it belongs to another user");
+    QTest::newRow("not made yet in a folder of another user")
+        << "<other user's>/new" << "<default>"
+        << otherUser.arg("it would be made in <other user's>, a folder of another user");
+    QTest::newRow("not made yet two deep in a folder of another user")
+        << "<other user's>/new/er" << "<default>"
+        << otherUser.arg("it would be made in <other user's>, a folder of another user");
+    QTest::newRow("a file at its name") << "<file>" << "<default>" << unusable.arg("it is not a folder");
+    QTest::newRow("not made yet below a file") << "<file>/new" << "<default>" << unusable.arg("Not a directory");
+    QTest::newRow("on a read-only mount") << "<read-only>" << "<default>" << unusable.arg("<ro>");
+    QTest::newRow("not made yet on a read-only mount") << "<read-only>/new" << "<default>" << unusable.arg("<ro>");
 }
 
 void TestVorpaneunits::storedTempFolderResolved()
 {
     QFETCH(QString, stored);
     QFETCH(QString, expected);
-    QFETCH(bool, refused);
+    QFETCH(QString, refusal);
     QTemporaryDir dir;
     const QString foreign = ZoTestEnv::othersFolder(dir.path());
     QVERIFY(!foreign.isEmpty());
+    const QString file = ZoTestMounts::regularFile(dir.filePath(QStringLiteral("file")));
+    QVERIFY(!file.isEmpty());
+    const QString readOnly = dir.filePath(QStringLiteral("read-only"));
+    QString readOnlyWord, why;
+    auto release = qScopeGuard([&readOnly] { ZoTestMounts::releaseReadOnlyFolder(readOnly); });
+    if (stored.contains(QLatin1String("<read-only>")) && !ZoTestMounts::makeReadOnlyFolder(readOnly, &readOnlyWord, &why))
+        QSKIP(qPrintable(why));
     const auto placed = [&](QString text) {
         return text.replace(QStringLiteral("<default>"), Vorpaneunits::GetDefaultTempFolder())
             .replace(QStringLiteral("<elsewhere>"),
                      QStringLiteral("/run/user/%1/vorpane-%1/work").arg(::getuid()))
             .replace(QStringLiteral("<chosen>"), dir.path())
-            .replace(QStringLiteral("<other user's>"), foreign);
+            .replace(QStringLiteral("<other user's>"), foreign)
+            .replace(QStringLiteral("<file>"), file)
+            .replace(QStringLiteral("<read-only>"), readOnly)
+            .replace(QStringLiteral("<ro>"), readOnlyWord);
     };
     const QString key = QStringLiteral("comboBoxTempFolder_history");
     ZoPref::setValue(key, stored.isEmpty() ? QVariant() : QVariant(placed(stored)));
-    QString refusal;
-    const QString resolved = Vorpaneunits::GetTempFolder(&refusal);
+    QString said;
+    const QString resolved = Vorpaneunits::GetTempFolder(&said);
     ZoPref::setValue(key, QVariant());
     QCOMPARE(resolved, placed(expected));
-    QCOMPARE(refusal.isEmpty(), !refused);
-    if (refused)
-        QCOMPARE(refusal, QStringLiteral("The temporary folder %1 is not used: it belongs to another user. The default "
-                                         "folder %2 is used instead.")
-                              .arg(foreign, Vorpaneunits::GetDefaultTempFolder()));
+    if (refusal.isEmpty()) {
+        QCOMPARE(said, QString());
+        // A chosen folder not made yet is there now, the user's own.
+        if (stored.startsWith(QLatin1String("<chosen>"))) {
+            QVERIFY(QFileInfo(resolved).isDir());
+            QCOMPARE(QFileInfo(resolved).ownerId(), ::getuid());
+        }
+        return;
+    }
+    QCOMPARE(said, QStringLiteral("The temporary folder %1 %2. The default folder %3 is used instead.")
+                       .arg(placed(stored), placed(refusal), Vorpaneunits::GetDefaultTempFolder()));
+    // Nothing is made where it is not used.
+    if (placed(stored) != foreign && placed(stored) != file && placed(stored) != readOnly)
+        QVERIFY(!QFileInfo::exists(placed(stored)));
+    QVERIFY(!QFileInfo::exists(foreign + QStringLiteral("/new")));
 }
 
-ZO_TEST_MAIN_CORE(TestVorpaneunits)
+// However often the folder is looked up, its refusal is logged once.
+void TestVorpaneunits::tempFolderRefusalLoggedOnce()
+{
+    QTemporaryDir dir;
+    const QString file = ZoTestMounts::regularFile(dir.filePath(QStringLiteral("not a folder")));
+    QVERIFY(!file.isEmpty());
+    const QString key = QStringLiteral("comboBoxTempFolder_history");
+    ZoPref::setValue(key, file);
+    QString said;
+    for (int i = 0; i < 6; ++i)
+        QCOMPARE(Vorpaneunits::GetTempFolder(&said), Vorpaneunits::GetDefaultTempFolder());
+    ZoPref::setValue(key, QVariant());
+    QVERIFY(!said.isEmpty());
+    QFile log(ZoTestEnv::logPath());
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QCOMPARE(log.readAll().count(said.toUtf8()), 1);
+}
+
+int main(int argc, char *argv[])
+{
+    // As root, the read-only folder is a read-only mount of the test's own.
+    ZoTestMounts::enterOwnNamespace();
+    ZoTestEnv zoTestEnv(ZoTestEnv::FixtureAppDir);
+    QCoreApplication app(argc, argv);
+    TestVorpaneunits tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
 #include "tst_vorpaneunits.moc"

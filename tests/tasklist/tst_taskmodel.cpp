@@ -7,11 +7,13 @@
 #include "zomessagebox.h"
 #include "zoscriptedanswers.h"
 #include "zotestenv.h"
+#include "zotestmounts.h"
 
 #include <QDataStream>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 
@@ -77,6 +79,7 @@ private slots:
     void runOfCheckedTasks_data();
     void runOfCheckedTasks();
     void runEndsWhenNoTaskIsLeft();
+    void refusedCheckEndsTheRun();
     void pauseResumeStop();
     void checkingDuringRun();
     void progressTexts();
@@ -97,7 +100,8 @@ private slots:
     void closingDuringImport();
     void runStartedWhileImportEnds();
     void quickConvertFromPictures();
-    void foreignTempFolderNamedAtConvert();
+    void unusableTempFolderNamedAtConvert_data();
+    void unusableTempFolderNamedAtConvert();
 
 private:
     void addDecks(int n, const QString &prefix = QStringLiteral("deck"));
@@ -175,13 +179,20 @@ void TestTaskModel::runOfCheckedTasks_data()
     QTest::addColumn<QList<int>>("endStates");
     QTest::addColumn<int>("runEnds");
     QTest::addColumn<int>("doneCount");
-    QTest::newRow("all converted") << QStringList{"ok", "ok", "ok"} << QList<int>{6, 6, 6} << 1 << 3;
-    QTest::newRow("failure goes on") << QStringList{"ok", "fail", "ok"} << QList<int>{6, 7, 6} << 1 << 2;
-    QTest::newRow("show cannot start") << QStringList{"nostart", "ok", "ok"} << QList<int>{7, 6, 6} << 1 << 2;
-    QTest::newRow("two failures") << QStringList{"fail", "fail", "ok"} << QList<int>{7, 7, 6} << 1 << 1;
-    QTest::newRow("given up") << QStringList{"ok", "giveup", "ok"} << QList<int>{6, 1, 6} << 1 << 2;
+    QTest::addColumn<QString>("endText");   // the status bar's once the run has ended
+    const QString completed = QStringLiteral("Conversion Completed");
+    const QString oneFailed = QStringLiteral("Conversion ended. 1 task failed; its Log tells why.");
+    QTest::newRow("all converted") << QStringList{"ok", "ok", "ok"} << QList<int>{6, 6, 6} << 1 << 3 << completed;
+    QTest::newRow("failure goes on") << QStringList{"ok", "fail", "ok"} << QList<int>{6, 7, 6} << 1 << 2 << oneFailed;
+    QTest::newRow("show cannot start")
+        << QStringList{"nostart", "ok", "ok"} << QList<int>{7, 6, 6} << 1 << 2 << oneFailed;
+    QTest::newRow("two failures")
+        << QStringList{"fail", "fail", "ok"} << QList<int>{7, 7, 6} << 1 << 1
+        << QStringLiteral("Conversion ended. 2 tasks failed; their Log tells why.");
+    // A task given up by its user is no failure.
+    QTest::newRow("given up") << QStringList{"ok", "giveup", "ok"} << QList<int>{6, 1, 6} << 1 << 2 << completed;
     // A crashed conversion stops the run without its end.
-    QTest::newRow("crash stops") << QStringList{"ok", "crash", "ok"} << QList<int>{6, 8, 4} << 0 << 1;
+    QTest::newRow("crash stops") << QStringList{"ok", "crash", "ok"} << QList<int>{6, 8, 4} << 0 << 1 << QString();
 }
 
 void TestTaskModel::runOfCheckedTasks()
@@ -190,6 +201,7 @@ void TestTaskModel::runOfCheckedTasks()
     QFETCH(QList<int>, endStates);
     QFETCH(int, runEnds);
     QFETCH(int, doneCount);
+    QFETCH(QString, endText);
     addDecks(3);
     m_engine->scripts = scripts;
     QSignalSpy progress(m_model, &ZomTaskItemModel::tpInfoChanged);
@@ -210,8 +222,11 @@ void TestTaskModel::runOfCheckedTasks()
         QVERIFY2(p >= 0 && p <= 1.0, qPrintable(QString::number(p)));
         last = p;
     }
-    if (runEnds)
+    if (runEnds) {
         QCOMPARE(last, 1.0);
+        m_model->on_AllItemsFinished();    // what the main window answers
+        QCOMPARE(m_model->tpProgressText(), endText);
+    }
     for (int r = 0; r < 3; ++r) {
         ZomTaskItem *item = m_model->getItem(m_model->index(r, 0));
         QCOMPARE(item->checkState(), endStates.at(r) == 6 ? int(Qt::Unchecked) : int(Qt::Checked));
@@ -239,6 +254,53 @@ void TestTaskModel::runEndsWhenNoTaskIsLeft()
     QCOMPARE(m_model->runPhase(), 0);
     QVERIFY(m_model->runList().isEmpty());
     QCOMPARE(m_model->convertButtonState(), 4);
+}
+
+// The output folder cannot be written any more when the next task would
+// start: the run ends there as a finished run does, with the reason in a
+// message and the status bar, the rest back to Idle and no after-done action.
+void TestTaskModel::refusedCheckEndsTheRun()
+{
+    const QString output = m_dir.filePath(QStringLiteral("gone"));
+    QVERIFY(QDir().mkpath(output));
+    const QString key = QStringLiteral("comboBoxDestOutput_history");
+    const QString kept = ZoPref::value(key).toString();
+    ZoPref::setValue(key, output);
+    auto restore = qScopeGuard([&] {
+        ZoPref::setValue(key, kept);
+        QFile::remove(output);
+    });
+    addDecks(3);
+    m_engine->scripts = QStringList{"fail", "ok", "ok"};
+    // The first task ends; before the next one starts, a file takes the
+    // folder's name (a drive unplugged and something else under its name).
+    connect(m_model, &ZomTaskItemModel::tpItemFinished, this, [&output] {
+        if (QFileInfo(output).isDir()) {
+            QDir(output).removeRecursively();
+            QFile file(output);
+            file.open(QIODevice::WriteOnly);
+        }
+    });
+    ZoPref::setValue(QStringLiteral("afterdone_bool"), 1);
+    QSignalSpy finished(m_model, &ZomTaskItemModel::tpFinished);
+    ZoScriptedAnswers answers;
+    answers.expectButton(QStringLiteral("alert"), QMessageBox::Ok,
+                         QStringLiteral("Your selected path is not writable, please select again."));
+    prepareRun();
+    m_model->start(false);
+    QTRY_COMPARE(finished.size(), 1);
+    QCOMPARE(answers.pending(), 0);
+    QVERIFY2(answers.failures().isEmpty(), qPrintable(answers.failures().join('\n')));
+    QCOMPARE(m_model->runPhase(), 0);
+    QCOMPARE(m_model->convertButtonState(), 4);
+    QCOMPARE(states(), (QList<int>{7, 1, 1}));
+    QCOMPARE(m_engine->converters.size(), 1);
+    QCOMPARE(ZoPref::value(QStringLiteral("afterdone_bool")).toInt(), 0);
+    m_model->on_AllItemsFinished();    // what the main window answers
+    QCOMPARE(m_model->tpProgressText(), QStringLiteral("Stopped: the output folder is not writable. 1 task failed; its Log "
+                                                       "tells why."));
+    QTest::qWait(50);
+    QCOMPARE(finished.size(), 1);
 }
 
 void TestTaskModel::pauseResumeStop()
@@ -712,22 +774,42 @@ void TestTaskModel::runStartedWhileImportEnds()
     QTRY_COMPARE(states(), QList<int>{int(Zom::TaskDone)});
 }
 
-// The stored temporary folder belongs to someone else: the run says so and
-// works in the user's own default folder.
-void TestTaskModel::foreignTempFolderNamedAtConvert()
+// The stored temporary folder belongs to someone else, would be made in a
+// folder of someone else, or cannot be used: the run says so once and works
+// in the user's own default folder. "<theirs>" is a folder of another user,
+// open to all; the reason is what the message says of the stored folder.
+void TestTaskModel::unusableTempFolderNamedAtConvert_data()
 {
-    const QString foreign = ZoTestEnv::othersFolder(m_dir.path());
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a folder of another user") << "<theirs>" << "is not used: it belongs to another user";
+    QTest::newRow("not made yet in a folder of another user")
+        << "<theirs>/work" << "is not used: it would be made in <theirs>, a folder of another user";
+    QTest::newRow("a file at its name") << "<file>" << "cannot be used: it is not a folder";
+    QTest::newRow("not made yet below a file") << "<file>/work" << "cannot be used: Not a directory";
+}
+
+void TestTaskModel::unusableTempFolderNamedAtConvert()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString foreign = ZoTestEnv::othersFolder(dir.path());
     QVERIFY(!foreign.isEmpty());
+    const QString file = ZoTestMounts::regularFile(dir.filePath(QStringLiteral("work.txt")));
+    QVERIFY(!file.isEmpty());
+    const auto placed = [&](QString text) {
+        return text.replace(QStringLiteral("<theirs>"), foreign).replace(QStringLiteral("<file>"), file);
+    };
     const QString key = QStringLiteral("comboBoxTempFolder_history");
     const QString kept = ZoPref::value(key).toString();
-    ZoPref::setValue(key, foreign);
+    ZoPref::setValue(key, placed(stored));
     addDecks(2);
     const QString ownDefault = QDir::tempPath() + QStringLiteral("/vorpane-%1/work").arg(::getuid());
+    const QString text = QStringLiteral("The temporary folder %1 %2. The default folder %3 is used instead.")
+                             .arg(placed(stored), placed(reason), ownDefault);
     ZoScriptedAnswers answers;
-    answers.expectButton(QStringLiteral("info"), QMessageBox::Ok,
-                         QStringLiteral("The temporary folder %1 is not used: it belongs to another user. The "
-                                        "default folder %2 is used instead.")
-                             .arg(foreign, ownDefault));
+    answers.expectButton(QStringLiteral("info"), QMessageBox::Ok, text);
     prepareRun();
     m_model->start(false);
     QTRY_VERIFY(m_model->runPhase() == 0);
@@ -741,14 +823,21 @@ void TestTaskModel::foreignTempFolderNamedAtConvert()
         const QString work = m_model->getItem(m_model->index(r, 0))->workFolder();
         QVERIFY2(work.startsWith(ownDefault + QLatin1Char('/')), qPrintable(work));
     }
+    // Nothing was made in the other user's folder, and the program's log has
+    // the refusal once, however often the folder was looked up.
     if (::getuid() == 0)
         QVERIFY(QDir(foreign).isEmpty());
+    QFile log(ZoTestEnv::logPath());
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QCOMPARE(log.readAll().count(text.toUtf8()), 1);
     // The message as the user meets it.
     ZoMessageBox box(ZoMessageBox::Plain, answers.asked().first().text, ZoPref::product_name(), QMessageBox::Ok,
                      nullptr, QMessageBox::Ok);
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
-    QVERIFY(box.grab().save(ZoTestEnv::artifactPath(QStringLiteral("gui/temporary-folder-of-another-user.png"))));
+    const QString shot = stored.startsWith(QLatin1String("<theirs>")) ? QStringLiteral("of-another-user")
+                                                                       : QStringLiteral("unusable");
+    QVERIFY(box.grab().save(ZoTestEnv::artifactPath(QStringLiteral("gui/temporary-folder-%1.png").arg(shot))));
     QCOMPARE(ZoGuiChecks::controlsWithoutAccessibleName(&box), QStringList());
 }
 

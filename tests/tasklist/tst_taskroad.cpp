@@ -8,6 +8,7 @@
 #include "zoscriptedanswers.h"
 #include "zoskinitemmodel.h"
 #include "zotestenv.h"
+#include "zotestmounts.h"
 #include "zotexts.h"
 #include "zomtaskitemview.h"
 
@@ -18,6 +19,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 #include <cstring>
@@ -168,6 +170,8 @@ private slots:
     void zeroAdvanceSlidesKeepAFrame();
     void pauseResumeAndStop();
     void brokenPresentationsLeaveTheImport();
+    void unusableTempFolderKeepsTheDeck_data();
+    void unusableTempFolderKeepsTheDeck();
     void passwordProtectedDeckIsRefusedWithItsReason();
     void failedConversionsDoNotStopTheRun();
     void stopLeavesNoHalfMadeFile_data();
@@ -492,6 +496,54 @@ void TestTaskRoad::brokenPresentationsLeaveTheImport()
     QCOMPARE(finished.size(), 1);
 }
 
+// A remembered temporary folder that cannot be used is no fault of the deck:
+// the import works in the default folder, says nothing and keeps the task.
+// "<theirs>" is a folder of another user, open to all; "<read-only>" a
+// read-only tmpfs of the test's own for root, else a folder without write
+// permission.
+void TestTaskRoad::unusableTempFolderKeepsTheDeck_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("a file at its name") << "<file>";
+    QTest::newRow("on a read-only mount") << "<read-only>";
+    QTest::newRow("not made yet on a read-only mount") << "<read-only>/work";
+    QTest::newRow("not made yet in a folder of another user") << "<theirs>/work";
+}
+
+void TestTaskRoad::unusableTempFolderKeepsTheDeck()
+{
+    QFETCH(QString, stored);
+    QTemporaryDir dir;
+    const QString foreign = ZoTestEnv::othersFolder(dir.path());
+    QVERIFY(!foreign.isEmpty());
+    const QString file = ZoTestMounts::regularFile(dir.filePath(QStringLiteral("work.txt")));
+    QVERIFY(!file.isEmpty());
+    const QString readOnly = dir.filePath(QStringLiteral("drive"));
+    QString word, why;
+    auto release = qScopeGuard([&readOnly] { ZoTestMounts::releaseReadOnlyFolder(readOnly); });
+    if (stored.startsWith(QLatin1String("<read-only>")) && !ZoTestMounts::makeReadOnlyFolder(readOnly, &word, &why))
+        QSKIP(qPrintable(why));
+    stored.replace(QStringLiteral("<theirs>"), foreign)
+        .replace(QStringLiteral("<file>"), file)
+        .replace(QStringLiteral("<read-only>"), readOnly);
+    const QString key = QStringLiteral("comboBoxTempFolder_history");
+    ZoPref::setValue(key, stored);
+    auto forget = qScopeGuard([&key] { ZoPref::setValue(key, QVariant()); });
+
+    ZoScriptedAnswers answers;
+    addAndImport({copyDeck(Fx::plainDeck(2), QStringLiteral("kept.pptx"))});
+    QVERIFY2(answers.asked().isEmpty(), qPrintable(answers.asked().value(0).text));
+    QCOMPARE(m_model->rowCount(), 1);
+    QCOMPARE(task(0)->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskIdle));
+    QCOMPARE(task(0)->slideImages().size(), 2);
+    const QString ownDefault = QDir::tempPath() + QStringLiteral("/vorpane-%1/work/").arg(::getuid());
+    QVERIFY2(task(0)->workFolder().startsWith(ownDefault), qPrintable(task(0)->workFolder()));
+    for (const QString &picture : task(0)->slideImages())
+        QVERIFY2(picture.startsWith(ownDefault), qPrintable(picture));
+    if (::getuid() == 0)
+        QVERIFY(QDir(foreign).isEmpty());
+}
+
 void TestTaskRoad::passwordProtectedDeckIsRefusedWithItsReason()
 {
     const QString locked = Fx::passwordDeck();
@@ -729,5 +781,15 @@ void TestTaskRoad::renamedDoneTaskShowsTheEstimate()
     QVERIFY(estimate != videoSize);
 }
 
-ZO_TEST_MAIN_BIN(TestTaskRoad)
+int main(int argc, char *argv[])
+{
+    // As root, the read-only folder is a read-only mount of the test's own.
+    ZoTestMounts::enterOwnNamespace();
+    ZoTestEnv zoTestEnv(ZoTestEnv::BuildAppDir);
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestTaskRoad tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
 #include "tst_taskroad.moc"
