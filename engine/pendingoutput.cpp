@@ -29,6 +29,9 @@ bool writerAlive(qint64 pid, quint64 startTime)
         return false;
     if (::kill(pid_t(pid), 0) != 0 && errno != EPERM)
         return false;
+    // Killed and not yet reaped: it writes nothing any more.
+    if (ZoProcessGroup::processState(pid_t(pid)) == 'Z')
+        return false;
     const quint64 now = ZoProcessGroup::startTime(pid_t(pid));
     // Unreadable: it may be ours, so it stays.
     return now == 0 || now == startTime;
@@ -167,8 +170,11 @@ QString PendingOutput::commit()
 
 void PendingOutput::discard()
 {
-    if (!m_partial.isEmpty())
-        QFile::remove(m_partial);
+    if (m_partial.isEmpty())
+        return;
+    QFile::remove(m_partial);
+    // A tool killed while it wrote leaves its own hidden file beside ours.
+    removeLeftovers(QFileInfo(m_partial).absolutePath());
     m_partial.clear();
 }
 

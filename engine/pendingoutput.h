@@ -28,7 +28,7 @@ public:
     QString commit();
     // Why the last commit() could not name the file, as the system said it.
     QString errorString() const { return m_error; }
-    // Removes what was written.
+    // Removes what was written, and what killed writers left beside it.
     void discard();
 
     // Removes the hidden files of this machine's runs whose process is gone,

@@ -200,6 +200,7 @@ void TestMixAhead::mixWithoutCompanion_data()
     QTest::addColumn<bool>("failingEncoder");
     QTest::addColumn<bool>("wavMade");
 
+    // A failed mix leaves the earlier WAV as it was.
     QTest::newRow("the mix fails") << QStringLiteral(" -threads x") << false << false;
     QTest::newRow("the encoder fails, the WAV is still made") << QString() << true << true;
     QTest::newRow("an mp3 mix") << QStringLiteral(" -acodec mp3") << false << true;
@@ -216,6 +217,7 @@ void TestMixAhead::mixWithoutCompanion()
     // pieces of one whose mixer was killed before it could clean up.
     QVERIFY(mix(wav).exitCode == 0);
     QCOMPARE(companions(wav).size(), 1);
+    const QDateTime earlier = QFileInfo(wav).lastModified();
     for (const char *piece : {".m4a.part", ".m4a.0.part", ".m4a.3.part", ".aac.part"})
         QVERIFY(ToolFixtures::writeText(wav + QLatin1String(piece), "stale"));
 
@@ -230,7 +232,9 @@ void TestMixAhead::mixWithoutCompanion()
     }
     const ToolProcess::Run run = mix(wav, tail, env);
     QCOMPARE(run.exitCode == 0, wavMade);
-    QCOMPARE(QFileInfo::exists(wav), wavMade);
+    QVERIFY(QFileInfo::exists(wav));
+    if (!wavMade)
+        QCOMPARE(QFileInfo(wav).lastModified(), earlier);
     QVERIFY2(companions(wav).isEmpty(), qPrintable(companions(wav).join(QLatin1Char(' '))));
     if (failingEncoder) {
         const ToolProcess::Media m = ToolProcess::probe(wav);

@@ -148,6 +148,8 @@ int AudioMixJob::run()
     for (const QString &w : qAsConst(m_warnings))
         ToolIo::warn(w);
 
+    // A WAV written anew leaves no companion of the one before.
+    MixCompanion::removeAll(m_output);
     const bool ahead = encodesAhead();
     // With the companion to make after it, the mix is the smaller part of the work.
     const double mixShare = ahead ? 0.3 : 1.0;
@@ -157,8 +159,6 @@ int AudioMixJob::run()
         throw ToolError(code, QStringLiteral("ffmpeg failed with code %1").arg(code));
     if (output.workSize() <= 0)
         throw ToolError(ToolExit::NoOutput, QStringLiteral("ffmpeg wrote no output"));
-    // A WAV written anew leaves no companion of the one before.
-    MixCompanion::removeAll(m_output);
     output.commit();
     if (ahead) {
         // Without a companion the merge encodes the WAV itself: nothing is lost.
