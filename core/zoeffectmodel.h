@@ -60,6 +60,10 @@ public:
     // (may be the same file). With needRescale set the model first moves
     // from the reference size into the picture's pixels, once.
     bool stampImageFile(const QString &source, const QString &target);
+    // Moves every watermark from the reference size into a frame of another
+    // size, where the scaled render puts it, kept within the editor's position
+    // range; the frame becomes the reference.
+    void fitToFrame(int width, int height);
 
     ZoEffectItemData root;
     int renderWidth = -1;
@@ -81,8 +85,16 @@ private:
     static void applyParams(ZoEffectItemData *item, const QVariantMap &params);
     QImage renderOverlay(int rw, int rh, int width, int height);
     QImage renderWatermarks(int width, int height, double sx, double sy, bool scaled);
-    bool drawTextWatermark(QPainter &painter, int index, int x, int y, int alpha, double sy,
-                           bool scaled, const QSize &canvas);
-    bool drawPictureWatermark(QPainter &painter, int index, int x, int y, int alpha, double sx,
-                              double sy, bool scaled);
+    struct Placement
+    {
+        int x;
+        int y;
+        int width;
+        int height;
+        int fontSize;
+    };
+    static Placement placement(const ZoEffectItemData *child, double sx, double sy);
+    bool drawTextWatermark(QPainter &painter, int index, const Placement &at, int alpha, bool scaled,
+                           const QSize &canvas);
+    bool drawPictureWatermark(QPainter &painter, int index, const Placement &at, int alpha, bool scaled);
 };

@@ -31,6 +31,18 @@ double scaleFactor(int target, int reference)
     return reference > 0 ? double(target) / reference : 1.0;
 }
 
+// The editor's range for a position on a frame side of that extent.
+int boundedPosition(const QString &key, int value, int extent)
+{
+    int lowest = -extent;
+    const EffectDescription *d = ZoEffectModel::findDescription(kWatermark, ZoEffectModel::descriptions());
+    for (const EffectParamDescription *row = d ? d->params : nullptr; row && row->key; ++row) {
+        if (key == QLatin1String(row->key) && row->minimum.isValid())
+            lowest = qMax(row->minimum.toInt(), -extent);
+    }
+    return qBound(lowest, value, extent);
+}
+
 } // namespace
 
 void ZoEffectModel::applyFontStyle(QFont &font, const QString &style)
@@ -47,6 +59,27 @@ void ZoEffectModel::applyFontStyle(QFont &font, const QString &style)
         font.setStyle(QFont::StyleItalic);
         font.setWeight(75);
     }
+}
+
+// Positions follow the frame on each axis. A text, and a picture that keeps
+// its ratio, grow by one factor, the smaller, so that on a frame of another
+// shape they keep their shape and still fit where they fitted.
+ZoEffectModel::Placement ZoEffectModel::placement(const ZoEffectItemData *child, double sx, double sy)
+{
+    const double uniform = qMin(sx, sy);
+    const QVariant keep = child->data(QStringLiteral("wm_imagekeepratio"));
+    const bool keepRatio = !keep.isValid() || keep.toBool();   // true is the described default
+    const int width = intValue(child, "wm_imagewidth");
+    const int height = intValue(child, "wm_imageheight");
+    int fontSize = intValue(child, "wm_fontsize");
+    if (uniform != 1.0)
+        fontSize = qMax(1, int(fontSize * uniform));   // a shrunken text stays drawable
+    const int x = int(intValue(child, "wm_hposition") * sx);
+    const int y = int(intValue(child, "wm_vposition") * sy);
+    // Rounded, not cut: cutting both sides of a small picture bends its ratio.
+    if (keepRatio)
+        return {x, y, qRound(width * uniform), qRound(height * uniform), fontSize};
+    return {x, y, int(width * sx), int(height * sy), fontSize};
 }
 
 QPixmap ZoEffectModel::getWatermarkImage(int width, int height)
@@ -88,15 +121,14 @@ QImage ZoEffectModel::renderWatermarks(int width, int height, double sx, double 
             const ZoEffectItemData *child = typeItem->child(i);
             if (!child || child->checkState() != Qt::Checked)
                 continue;
-            const int x = int(intValue(child, "wm_hposition") * sx);
-            const int y = int(intValue(child, "wm_vposition") * sy);
+            const Placement at = placement(child, sx, sy);
             const int alpha = drawingAlpha(intValue(child, "wm_transparency"));
             const bool asText = child->data(QStringLiteral("wm_istextwatermark")).toBool()
                                 && !child->data(QStringLiteral("wm_ingnore")).toBool();
             if (asText)
-                drawn |= drawTextWatermark(painter, i, x, y, alpha, sy, scaled, canvas.size());
+                drawn |= drawTextWatermark(painter, i, at, alpha, scaled, canvas.size());
             else
-                drawn |= drawPictureWatermark(painter, i, x, y, alpha, sx, sy, scaled);
+                drawn |= drawPictureWatermark(painter, i, at, alpha, scaled);
         }
         painter.end();
         if (drawn)
@@ -106,8 +138,8 @@ QImage ZoEffectModel::renderWatermarks(int width, int height, double sx, double 
     return result;
 }
 
-bool ZoEffectModel::drawTextWatermark(QPainter &painter, int index, int x, int y, int alpha, double sy,
-                                      bool scaled, const QSize &canvas)
+bool ZoEffectModel::drawTextWatermark(QPainter &painter, int index, const Placement &at, int alpha, bool scaled,
+                                      const QSize &canvas)
 {
     const ZoEffectItemData *child = item(kWatermark, index);
     const QString text = child->data(QStringLiteral("wm_textcontent")).toString();
@@ -115,11 +147,10 @@ bool ZoEffectModel::drawTextWatermark(QPainter &painter, int index, int x, int y
         return false;
 
     QFont font = qvariant_cast<QFont>(child->data(QStringLiteral("wm_fontname")));
-    int pointSize = intValue(child, "wm_fontsize");
-    if (scaled)
-        pointSize = qMax(1, int(pointSize * sy));   // a shrunken text stays drawable
-    if (pointSize > 0)
-        font.setPointSize(pointSize);
+    const int x = at.x;
+    const int y = at.y;
+    if (at.fontSize > 0)
+        font.setPointSize(at.fontSize);
     applyFontStyle(font, child->data(QStringLiteral("wm_fontstyle")).toString());
     QColor color = qvariant_cast<QColor>(child->data(QStringLiteral("wm_fontcolor")));
     color.setAlpha(alpha);
@@ -137,7 +168,7 @@ bool ZoEffectModel::drawTextWatermark(QPainter &painter, int index, int x, int y
     painter.drawText(rect, scaled ? int(Qt::AlignLeft | Qt::AlignVCenter) : measureFlags, text);
     if (!quietRender) {
         if (scaled) {
-            setValue(QStringLiteral("wm_fontsize"), pointSize, kWatermark, index);
+            setValue(QStringLiteral("wm_fontsize"), at.fontSize, kWatermark, index);
             setValue(QStringLiteral("wm_hposition"), x, kWatermark, index);
             setValue(QStringLiteral("wm_vposition"), y, kWatermark, index);
         }
@@ -147,8 +178,7 @@ bool ZoEffectModel::drawTextWatermark(QPainter &painter, int index, int x, int y
     return true;
 }
 
-bool ZoEffectModel::drawPictureWatermark(QPainter &painter, int index, int x, int y, int alpha, double sx,
-                                         double sy, bool scaled)
+bool ZoEffectModel::drawPictureWatermark(QPainter &painter, int index, const Placement &at, int alpha, bool scaled)
 {
     const ZoEffectItemData *child = item(kWatermark, index);
     const QString path = child->data(QStringLiteral("wm_imageurl")).toString();
@@ -157,12 +187,10 @@ bool ZoEffectModel::drawPictureWatermark(QPainter &painter, int index, int x, in
     QImage picture(path);
     if (picture.isNull())
         return false;
-    int width = intValue(child, "wm_imagewidth");
-    int height = intValue(child, "wm_imageheight");
-    if (scaled) {
-        width = int(width * sx);
-        height = int(height * sy);
-    }
+    const int x = at.x;
+    const int y = at.y;
+    const int width = at.width;
+    const int height = at.height;
 
     // One uniform alpha for the whole picture; its own transparency is dropped.
     picture = picture.convertToFormat(QImage::Format_ARGB32);
@@ -231,4 +259,37 @@ bool ZoEffectModel::stampImageFile(const QString &source, const QString &target)
         return false;
     }
     return true;
+}
+
+void ZoEffectModel::fitToFrame(int width, int height)
+{
+    if (referenceWidth <= 0 || referenceHeight <= 0 || width <= 0 || height <= 0
+        || (referenceWidth == width && referenceHeight == height))
+        return;
+    const double sx = double(width) / referenceWidth;
+    const double sy = double(height) / referenceHeight;
+    const QString h = QStringLiteral("wm_hposition");
+    const QString v = QStringLiteral("wm_vposition");
+    for (int i = 0; i < childCount(kWatermark); ++i) {
+        const ZoEffectItemData *child = item(kWatermark, i);
+        const Placement at = placement(child, sx, sy);
+        setValue(h, boundedPosition(h, at.x, width), kWatermark, i);
+        setValue(v, boundedPosition(v, at.y, height), kWatermark, i);
+        // A reset returns it to where it was added, on this frame too.
+        const QVariant addedX = child->data(QStringLiteral("wm_horiposition"));
+        const QVariant addedY = child->data(QStringLiteral("wm_voriposition"));
+        if (addedX.isValid())
+            setValue(QStringLiteral("wm_horiposition"), boundedPosition(h, int(addedX.toInt() * sx), width),
+                     kWatermark, i);
+        if (addedY.isValid())
+            setValue(QStringLiteral("wm_voriposition"), boundedPosition(v, int(addedY.toInt() * sy), height),
+                     kWatermark, i);
+        if (child->data(QStringLiteral("wm_istextwatermark")).toBool())
+            setValue(QStringLiteral("wm_fontsize"), at.fontSize, kWatermark, i);
+        // A text's size is measured again when it is drawn.
+        setValue(QStringLiteral("wm_imagewidth"), at.width, kWatermark, i);
+        setValue(QStringLiteral("wm_imageheight"), at.height, kWatermark, i);
+    }
+    referenceWidth = width;
+    referenceHeight = height;
 }

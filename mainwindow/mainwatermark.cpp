@@ -69,10 +69,11 @@ void MainWindow::applyWaterMarkToItemData(ZoEffectModel *model, int applyTo)
                 if (entry.item == item && entry.dialog == dialog)
                     active = entry.active;
             }
-            if (dialog && !active)
-                dialog->replaceData(item->slideImages(), workingCopy(model, nullptr));
             // Tasks of a run keep their state; a waiting one converts with the watermark.
             item->setModelWaterMark(model);
+            // The open editor shows what the task now holds, on its own slides.
+            if (dialog && !active)
+                dialog->replaceData(item->slideImages(), workingCopy(item->effectModel(), nullptr));
         }
     } else if (applyTo == 1) {
         if (selectedRows().size() != 1)

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QPointer>
 
 #include <sys/stat.h>
@@ -434,6 +435,12 @@ void ZomTaskItem::setModelWaterMark(ZoEffectModel *edited)
     *m_effectModel = *edited;
     m_effectModel->referenceWidth = edited->renderWidth;
     m_effectModel->referenceHeight = edited->renderHeight;
+    // Made on slides of another size: kept in this deck's slide pixels, so
+    // that its editor and its video show the same.
+    if (!m_slideImages.isEmpty()) {
+        const QSize frame = QImageReader(m_slideImages.first()).size();
+        m_effectModel->fitToFrame(frame.width(), frame.height());
+    }
     watermarkApplied = true;
     m_lastJobSucceeded = false;
     const int state = statusData(StateRole).toInt();

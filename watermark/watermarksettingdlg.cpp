@@ -14,6 +14,13 @@ namespace {
 
 const QString kWatermark = QStringLiteral("Watermark");
 
+// The frame the watermarks are placed on: the first slide picture; -1 x -1 without one.
+QSize frameOf(const QStringList &slideImages)
+{
+    const QImage first(slideImages.isEmpty() ? QString() : slideImages.first());
+    return first.isNull() ? QSize(-1, -1) : first.size();
+}
+
 } // namespace
 
 WatermarkSettingDlg::WatermarkSettingDlg(QWidget *parent, const QString &taskName)
@@ -79,14 +86,16 @@ ZoWatermarkSettingWidget *WatermarkSettingDlg::panel() const
 void WatermarkSettingDlg::showModel(const QStringList &slideImages, ZoEffectModel *model)
 {
     m_form->buttonApply->setEnabled(false);
+    const QSize frame = frameOf(slideImages);
+    // Placed on slides of another size (Apply to All Items): shown where this
+    // deck's video gets it. The same watermark, so nothing to apply; neither
+    // is a text measured again by the first drawing.
+    model->fitToFrame(frame.width(), frame.height());
     m_model = model;
-    connect(m_model, &ZoEffectModel::effectDataChanged, this, &WatermarkSettingDlg::on_datadirty);
     m_player->setData(slideImages, m_model);
-    if (!slideImages.isEmpty()) {
-        const QImage first(slideImages.first());
-        if (!first.isNull())
-            m_panel->setImageInfo({{QStringLiteral("w"), first.width()}, {QStringLiteral("h"), first.height()}});
-    }
+    connect(m_model, &ZoEffectModel::effectDataChanged, this, &WatermarkSettingDlg::on_datadirty);
+    if (frame.isValid())
+        m_panel->setImageInfo({{QStringLiteral("w"), frame.width()}, {QStringLiteral("h"), frame.height()}});
     m_panel->setModel(m_model);
 }
 
@@ -100,17 +109,9 @@ void WatermarkSettingDlg::setData(QStringList slideImages, ZoEffectModel *model)
         m_model = nullptr;
     }
     showModel(slideImages, model);
-    int width = -1;
-    int height = -1;
-    if (!slideImages.isEmpty()) {
-        const QImage first(slideImages.first());
-        if (!first.isNull()) {
-            width = first.width();
-            height = first.height();
-        }
-    }
-    m_model->setValue(QStringLiteral("wm_hposition"), width * 0.1, kWatermark, -1);
-    m_model->setValue(QStringLiteral("wm_vposition"), height * 0.1, kWatermark, -1);
+    const QSize frame = frameOf(slideImages);
+    m_model->setValue(QStringLiteral("wm_hposition"), frame.width() * 0.1, kWatermark, -1);
+    m_model->setValue(QStringLiteral("wm_vposition"), frame.height() * 0.1, kWatermark, -1);
 }
 
 void WatermarkSettingDlg::replaceData(QStringList slideImages, ZoEffectModel *model)

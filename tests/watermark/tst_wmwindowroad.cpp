@@ -1,11 +1,13 @@
 #include "mainwindowtestkit.h"
 
+#include "imageplayer.h"
 #include "vorpaneflags.h"
 #include "watermarksettingdlg.h"
 #include "wmtestsupport.h"
 #include "zodesktop.h"
 #include "zoeffectmodel.h"
 #include "zofiledialogs.h"
+#include "zolistitemwidget.h"
 #include "zomtaskitem.h"
 #include "zomtaskitemdata.h"
 #include "zomtaskitemmodel.h"
@@ -21,6 +23,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -75,14 +78,19 @@ private slots:
     void cleanupTestCase();
     void watermarkFromTheWindow();
     void applyToAllDuringRun();
+    void applyToAllAcrossShapes();
 
 private:
     ZomTaskItem *task(int row) const { return taskAt(m_window.get(), row); }
     int state(int row) const { return taskState(m_window.get(), row); }
     void click(const char *name);
     void addDecks(const QStringList &paths);
-    // The picture and the text where the editor put them, scaled into the slide.
-    void checkPlacement(const QImage &frame, const QRect &picture, const QRect &text, QRect *pictureBox);
+    // The picture and the text where the editor put them on its frame, scaled into the slide.
+    void checkPlacement(const QImage &frame, const QRect &picture, const QRect &text, QRect *pictureBox,
+                        const QSize &editorFrame = QSize(640, 480));
+    WatermarkSettingDlg *openEditor(int row);
+    // Settings > Apply to All Items in the editor, confirmed.
+    void applyToAll(WatermarkSettingDlg *dlg);
 
     std::unique_ptr<MainWindow> m_window;
     QTemporaryDir m_dir;
@@ -142,13 +150,17 @@ void TestWmWindowRoad::addDecks(const QStringList &paths)
         QTRY_VERIFY_WITH_TIMEOUT(task(row)->isSlidesExported(), 240000);
 }
 
-void TestWmWindowRoad::checkPlacement(const QImage &frame, const QRect &picture, const QRect &text, QRect *pictureBox)
+void TestWmWindowRoad::checkPlacement(const QImage &frame, const QRect &picture, const QRect &text, QRect *pictureBox,
+                                      const QSize &editorFrame)
 {
     const QRect slide = slideArea(frame);
     QVERIFY(slide.width() > frame.width() / 2);
-    QVERIFY2(qAbs(slide.width() * 3 - slide.height() * 4) <= 12,
-             qPrintable(QStringLiteral("slide %1 x %2").arg(slide.width()).arg(slide.height())));
-    const double scale = slide.width() / 640.0;
+    QVERIFY2(qAbs(slide.width() * editorFrame.height() - slide.height() * editorFrame.width())
+                 <= 3 * editorFrame.width(),
+             qPrintable(QStringLiteral("slide %1 x %2, editor frame %3 x %4")
+                            .arg(slide.width()).arg(slide.height())
+                            .arg(editorFrame.width()).arg(editorFrame.height())));
+    const double scale = double(slide.width()) / editorFrame.width();
     const QRect expected = scaled(picture, slide, scale);
     const QRect box = WmTest::colourBox(frame, WmTest::PictureColour);
     const int tolerance = qMax(2, qRound(scale * 2));
@@ -258,15 +270,9 @@ void TestWmWindowRoad::applyToAllDuringRun()
     QTRY_COMPARE(state(0), int(Zom::TaskWorking));
     QCOMPARE(state(1), int(Zom::TaskWaiting));
     QCOMPARE(state(2), int(Zom::TaskWaiting));
-    QAction *applyAll = nullptr;
-    for (QAction *a : dlg->panel()->findChildren<QAction *>()) {
-        if (a->text() == QLatin1String("Apply to All Items"))
-            applyAll = a;
-    }
-    QVERIFY(applyAll && applyAll->isEnabled());
-    m_asked.clear();
-    applyAll->trigger();
-    QCOMPARE(m_asked.size(), 1);
+    applyToAll(dlg);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(state(0), int(Zom::TaskWorking));
     QCOMPARE(state(1), int(Zom::TaskWaiting));
     QCOMPARE(state(2), int(Zom::TaskWaiting));
@@ -296,6 +302,158 @@ void TestWmWindowRoad::applyToAllDuringRun()
         checkPlacement(frame, picture, text, &box);
         if (QTest::currentTestFailed())
             return;
+    }
+}
+
+void TestWmWindowRoad::applyToAll(WatermarkSettingDlg *dlg)
+{
+    QAction *applyAll = nullptr;
+    for (QAction *a : dlg->panel()->findChildren<QAction *>()) {
+        if (a->text() == QLatin1String("Apply to All Items"))
+            applyAll = a;
+    }
+    QVERIFY(applyAll && applyAll->isEnabled());
+    m_asked.clear();
+    applyAll->trigger();
+    QCOMPARE(m_asked.size(), 1);
+}
+
+WatermarkSettingDlg *TestWmWindowRoad::openEditor(int row)
+{
+    ZomTaskItemView *view = currentView(m_window.get());
+    view->selectionModel()->select(view->model()->index(row, 0),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    click("waterMarkBtn");
+    WatermarkSettingDlg *dlg = nullptr;
+    [&] { QTRY_VERIFY((dlg = m_window->findChild<WatermarkSettingDlg *>()) && dlg->isVisible()); }();
+    return dlg;
+}
+
+// A watermark made on a 4:3 deck and applied to all: the 16:9 deck's editor
+// shows it where that deck's video gets it, and the 2:1 picture stays 2:1.
+void TestWmWindowRoad::applyToAllAcrossShapes()
+{
+    action(m_window.get(), "actionClear")->trigger();
+    QCOMPARE(taskModel(m_window.get())->rowCount(), 0);
+    QVector<Fx::Slide> slides;
+    for (int i = 0; i < 2; ++i) {
+        Fx::Slide s;
+        s.marker = QColor::fromHsv(90 + i * 45, 200, 220);
+        s.text = QStringLiteral("Slide %1").arg(i + 1);
+        s.duration = QStringLiteral("PT2S");
+        slides << s;
+    }
+    const QByteArray fourByThree = Fx::flatXml(slides, QString());
+    QByteArray wide = fourByThree;
+    wide.replace("fo:page-width=\"25.4cm\"", "fo:page-width=\"33.867cm\"");
+    QVERIFY(wide != fourByThree);
+    const QStringList decks{Fx::convert(fourByThree, QStringLiteral("pptx")), Fx::convert(wide, QStringLiteral("pptx"))};
+    QVERIFY(!decks.contains(QString()));
+    QStringList named;
+    for (const char *title : {"Board 4x3", "Board 16x9"}) {
+        named << m_dir.filePath(QLatin1String(title) + QStringLiteral(".pptx"));
+        QVERIFY(QFile::copy(decks.at(named.size() - 1), named.last()));
+    }
+    addDecks(named);
+
+    WatermarkSettingDlg *dlg = openEditor(0);
+    QVERIFY(dlg);
+    dlg->resize(980, 620);
+    QVERIFY(QTest::qWaitForWindowExposed(dlg));
+    const QSize fourFrame = dlg->player()->frameSize();
+    QVERIFY2(qAbs(fourFrame.width() * 3 - fourFrame.height() * 4) <= 8,
+             qPrintable(QStringLiteral("4:3 frame %1 x %2").arg(fourFrame.width()).arg(fourFrame.height())));
+    const QString logo = WmTest::writePicture(m_dir.path(), QStringLiteral("logo2to1.png"), QSize(200, 100),
+                                              WmTest::PictureColour);
+    // A bold text and the picture, placed by typing their positions.
+    WmTest::addTextWatermark(dlg, QStringLiteral("CONFIDENTIAL"));
+    WmTest::styleMarkerText(dlg);
+    WmTest::addPictureWatermark(dlg, logo);
+    QCOMPARE(dlg->model()->value(QStringLiteral("wm_imageurl"), WM, 0).toString(), logo);
+    QVERIFY(dlg->model()->value(QStringLiteral("wm_imagekeepratio"), WM, 0).toBool());
+    ZoEffectListWidget *list = dlg->panel()->listWidget();
+    auto *vertical = dlg->panel()->findChild<QSpinBox *>(QStringLiteral("vPosSpinBox"));
+    auto *horizontal = dlg->panel()->findChild<QSpinBox *>(QStringLiteral("hPosSpinBox"));
+    const QPoint places[] = {QPoint(fourFrame.width() * 20 / 640, fourFrame.height() * 350 / 480),
+                             QPoint(fourFrame.width() * 164 / 640, fourFrame.height() * 308 / 480)};
+    for (int row = 0; row < 2; ++row) {
+        list->setCurrentRow(row);
+        vertical->setValue(places[row].y());
+        horizontal->setValue(places[row].x());
+        QCOMPARE(dlg->model()->value(QStringLiteral("wm_vposition"), WM, row).toInt(), places[row].y());
+        QCOMPARE(dlg->model()->value(QStringLiteral("wm_hposition"), WM, row).toInt(), places[row].x());
+    }
+    applyToAll(dlg);
+    if (QTest::currentTestFailed())
+        return;
+    QTest::mouseClick(dlg->findChild<QPushButton *>(QStringLiteral("buttonOK")), Qt::LeftButton);
+    QTRY_VERIFY(!m_window->findChild<WatermarkSettingDlg *>());
+
+    // What each task's editor shows, in its own frame's pixels.
+    struct Shown
+    {
+        QSize frame;
+        QRect picture;
+        QRect text;
+    };
+    QVector<Shown> shown;
+    for (int row = 0; row < 2; ++row) {
+        dlg = openEditor(row);
+        QVERIFY(dlg);
+        ZoEffectModel *model = dlg->model();
+        QCOMPARE(model->childCount(WM), 2);
+        auto rectOf = [model](int pos) {
+            return QRect(model->value(QStringLiteral("wm_hposition"), WM, pos).toInt(),
+                         model->value(QStringLiteral("wm_vposition"), WM, pos).toInt(),
+                         model->value(QStringLiteral("wm_imagewidth"), WM, pos).toInt(),
+                         model->value(QStringLiteral("wm_imageheight"), WM, pos).toInt());
+        };
+        shown.append(Shown{dlg->player()->frameSize(), rectOf(0), rectOf(1)});
+        if (row == 1) {
+            QVERIFY2(qAbs(shown.last().frame.width() * 9 - shown.last().frame.height() * 16) <= 16,
+                     qPrintable(QStringLiteral("16:9 frame %1 x %2")
+                                    .arg(shown.last().frame.width()).arg(shown.last().frame.height())));
+            // The editor as it fits each screen: 1280 x 1024 and 800 x 600.
+            const QPair<QString, QSize> screens[] = {{QStringLiteral("1280x1024"), QSize(1100, 800)},
+                                                     {QStringLiteral("800x600"), QSize(780, 540)}};
+            for (const auto &screen : screens) {
+                dlg->resize(screen.second);
+                QVERIFY(QTest::qWaitForWindowExposed(dlg));
+                QTRY_COMPARE(dlg->size(), screen.second);
+                WmTest::saveScreenshot(dlg, QStringLiteral("watermark-16x9-after-apply-all-") + screen.first);
+            }
+        }
+        QTest::mouseClick(dlg->findChild<QPushButton *>(QStringLiteral("buttonCancel")), Qt::LeftButton);
+        QTRY_VERIFY(!m_window->findChild<WatermarkSettingDlg *>());
+    }
+
+    action(m_window.get(), "actionCheck_All")->trigger();
+    click("startBtn");
+    for (int row = 0; row < 2; ++row)
+        QTRY_COMPARE_WITH_TIMEOUT(state(row), int(Zom::TaskDone), 300000);
+    for (int row = 0; row < 2; ++row) {
+        const QImage frame = WmTest::frameAt(task(row)->outputFilePath(), 1.0,
+                                             m_dir.path() + QStringLiteral("/shape%1.png").arg(row));
+        QVERIFY2(!frame.isNull(), qPrintable(task(row)->outputFilePath()));
+        frame.save(WmTest::artifactsDir() + QStringLiteral("/watermark-shape-task%1.png").arg(row + 1));
+        QRect box;
+        checkPlacement(frame, shown.at(row).picture, shown.at(row).text, &box, shown.at(row).frame);
+        if (QTest::currentTestFailed())
+            return;
+        // Edges blur by a pixel in the video: the height within two of half the width.
+        QVERIFY2(qAbs(box.height() - box.width() / 2.0) <= 2,
+                 qPrintable(QStringLiteral("task %1: the 2:1 picture is %2 x %3 in the video")
+                                .arg(row + 1).arg(box.width()).arg(box.height())));
+    }
+    // Placed inside the 4:3 slide, both stay inside every slide.
+    for (int row = 0; row < 2; ++row) {
+        const QRect frameRect(QPoint(0, 0), shown.at(row).frame);
+        QVERIFY2(frameRect.contains(shown.at(row).picture) && frameRect.contains(shown.at(row).text),
+                 qPrintable(QStringLiteral("task %1: picture %2,%3 and text %4,%5 %6x%7 on a %8 x %9 frame")
+                                .arg(row + 1).arg(shown.at(row).picture.x()).arg(shown.at(row).picture.y())
+                                .arg(shown.at(row).text.x()).arg(shown.at(row).text.y())
+                                .arg(shown.at(row).text.width()).arg(shown.at(row).text.height())
+                                .arg(shown.at(row).frame.width()).arg(shown.at(row).frame.height())));
     }
 }
 

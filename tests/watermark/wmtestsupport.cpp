@@ -148,6 +148,17 @@ void addTextWatermark(WatermarkSettingDlg *dlg, const QString &text)
     QTest::keyClick(rowEditor, Qt::Key_Return);
 }
 
+void addPictureWatermark(WatermarkSettingDlg *dlg, const QString &path)
+{
+    ZoFileDialogs::setScript([&](const ZoFileDialogRequest &) {
+        ZoFileDialogAnswer a;
+        a.paths << path;
+        return a;
+    });
+    QTest::mouseClick(dlg->findChild<QToolButton *>(QStringLiteral("addImageWmBtn")), Qt::LeftButton);
+    ZoFileDialogs::setScript({});
+}
+
 void styleMarkerText(WatermarkSettingDlg *dlg)
 {
     dlg->panel()->findChild<QSpinBox *>(QStringLiteral("sizeSpinBox"))->setValue(40);
@@ -170,13 +181,7 @@ Placement placeTwoWatermarks(WatermarkSettingDlg *dlg, const QString &logo)
     styleMarkerText(dlg);
     const QPoint textStart = position(model, 0);
 
-    ZoFileDialogs::setScript([&](const ZoFileDialogRequest &) {
-        ZoFileDialogAnswer a;
-        a.paths << logo;
-        return a;
-    });
-    QTest::mouseClick(dlg->findChild<QToolButton *>(QStringLiteral("addImageWmBtn")), Qt::LeftButton);
-    ZoFileDialogs::setScript({});
+    addPictureWatermark(dlg, logo);
     const QPoint pictureStart = position(model, 0);
     placed.pictureSize = QSize(model->value(QStringLiteral("wm_imagewidth"), WM, 0).toInt(),
                                model->value(QStringLiteral("wm_imageheight"), WM, 0).toInt());

@@ -40,6 +40,8 @@ extern const QColor PictureColour;
 extern const QColor TextColour;
 // Adds a text watermark with the panel's button and types its text into the new row.
 void addTextWatermark(WatermarkSettingDlg *dlg, const QString &text);
+// Adds the picture at path with the panel's button, through the file dialog.
+void addPictureWatermark(WatermarkSettingDlg *dlg, const QString &path);
 // The current text watermark in bold 40 pt, in TextColour.
 void styleMarkerText(WatermarkSettingDlg *dlg);
 // In an open dialog whose model has no watermark yet: adds a bold magenta
