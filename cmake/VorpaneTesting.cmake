@@ -5,10 +5,21 @@
 # inside itself.
 # VORPANE_TEST_RUN names the shared blocks of this build's tests apart from
 # those of another checkout's tests running at the same time.
+# With VORPANE_SANITIZE the sanitizers' options come first (a test may set
+# its own after them), and every test runs between the clearing and the
+# check of the sanitizer reports.
 function(vorpane_test_environment name)
     string(SHA1 run "${CMAKE_BINARY_DIR}")
     string(SUBSTRING "${run}" 0 12 run)
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "VORPANE_POWER_DRYRUN=1;VORPANE_TEST_RUN=${run};${ARGN}")
+    set(sanitizer "")
+    if(VORPANE_SANITIZE)
+        set(sanitizer ${VORPANE_SANITIZER_ENVIRONMENT})
+        if(NOT name MATCHES "^sanitizer_reports")
+            set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED sanitizer_reports)
+        endif()
+    endif()
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "${sanitizer};VORPANE_POWER_DRYRUN=1;VORPANE_TEST_RUN=${run};${ARGN}")
 endfunction()
 
 # add_test(... COMMAND ${VORPANE_ON_OWN_DISPLAY} <program> <args>...)

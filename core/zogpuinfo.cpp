@@ -159,9 +159,10 @@ ZoGpuInfo *ZoGpuInfo::instance()
 
 ZoGpuInfo *ZoGpuInfo::instance(const QString &rootDir)
 {
-    // Several detectors may start at once; the readers outlive them all.
+    // Several detectors may start at once; the readers outlive them all,
+    // also the detectors that still run while the program ends.
     static QMutex mutex;
-    static QHash<QString, ZoGpuInfo *> readers;
+    static auto &readers = *new QHash<QString, ZoGpuInfo *>;
     const QString key = QDir::cleanPath(rootDir);
     QMutexLocker lock(&mutex);
     ZoGpuInfo *&reader = readers[key];

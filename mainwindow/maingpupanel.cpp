@@ -1,7 +1,7 @@
 #include "mainwindow.h"
 
 #include "preferencesdialog.h"
-#include "zodesktop.h"
+#include "zoopen.h"
 #include "zogpuacceleratormgr.h"
 #include "zolog.h"
 #include "zomessagebox.h"
@@ -162,7 +162,7 @@ void MainWindow::slotGUPTestApply(int state, int err)
     if (err == 0)
         notice.setFixedSize(notice.size() + QSize(80, 10));
     notice.exec();
-    ZoDesktop::openUrl(QUrl(gpuInfoUrl()));
+    ZoOpen::openOrTell(QUrl(gpuInfoUrl()).toLocalFile(), this);
 }
 
 void MainWindow::slotUseGPUAccelerationChanged(bool bUse)

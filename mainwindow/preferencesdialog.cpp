@@ -10,6 +10,7 @@
 #include "zolog.h"
 #include "zomainwindow.h"
 #include "zomessagebox.h"
+#include "zoopen.h"
 #include "zopref.h"
 #include "zoregistry.h"
 #include "zosounddevices.h"
@@ -469,5 +470,6 @@ void PreferencesDialog::updateGpuState()
 
 void PreferencesDialog::slotVisitCudaUrl(QString url)
 {
-    ZoDesktop::openUrl(QUrl(url));
+    // The links lead to the local help page, which speaks as Help Topics does.
+    ZoOpen::openOrTell(QUrl(url).toLocalFile(), this);
 }

@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QTextStream>
+#include <QUrl>
 
 namespace {
 
@@ -58,21 +59,95 @@ QString homeFolder(const char *variable, const QString &underHome)
     return value.isEmpty() ? QDir::homePath() + underHome : value;
 }
 
-// The program a desktop entry starts is there to start.
-bool canRun(const QHash<QString, QString> &entry)
+// The Exec value of a desktop entry as its arguments, the field codes still
+// in them: the key file's escapes (\s \n \t \r \\) are undone, arguments are
+// parted by spaces, and a double-quoted argument keeps its spaces and its
+// escaped " ` $ \ literally. A field code ('%' and a letter) counts only
+// outside quotes, where the specification allows it: a quoted '%' is held
+// as kQuotedPercent, which fillIn gives back as a plain '%'.
+constexpr QChar kQuotedPercent(0x01);
+
+QStringList execArguments(const QString &exec)
 {
-    QString program = entry.value(QStringLiteral("TryExec"));
-    if (program.isEmpty())
-        program = QProcess::splitCommand(entry.value(QStringLiteral("Exec"))).value(0);
-    if (program.isEmpty())
-        return false;
-    if (QDir::isAbsolutePath(program))
-        return QFileInfo(program).isExecutable();
-    return !QStandardPaths::findExecutable(program).isEmpty();
+    QString value;
+    for (int i = 0; i < exec.size(); ++i) {
+        const QChar c = exec.at(i);
+        if (c != QLatin1Char('\\') || i + 1 == exec.size()) {
+            value += c;
+            continue;
+        }
+        const QChar next = exec.at(++i);
+        switch (next.unicode()) {
+        case 's': value += QLatin1Char(' '); break;
+        case 'n': value += QLatin1Char('\n'); break;
+        case 't': value += QLatin1Char('\t'); break;
+        case 'r': value += QLatin1Char('\r'); break;
+        case '\\': value += QLatin1Char('\\'); break;
+        default: value += c; value += next; break;
+        }
+    }
+    QStringList arguments;
+    QString argument;
+    bool inArgument = false, quoted = false;
+    for (int i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (quoted) {
+            if (c == QLatin1Char('"')) {
+                quoted = false;
+            } else if (c == QLatin1Char('\\') && i + 1 < value.size()
+                       && QStringLiteral("\"`$\\").contains(value.at(i + 1))) {
+                argument += value.at(++i);
+            } else {
+                argument += c == QLatin1Char('%') ? kQuotedPercent : c;
+            }
+        } else if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n')) {
+            if (inArgument)
+                arguments << argument;
+            argument.clear();
+            inArgument = false;
+        } else {
+            inArgument = true;
+            if (c == QLatin1Char('"'))
+                quoted = true;
+            else
+                argument += c;
+        }
+    }
+    if (inArgument)
+        arguments << argument;
+    return arguments;
 }
 
-struct Entry
+using Entry = QHash<QString, QString>;
+
+// The program a desktop entry starts is there to start, in a window of its
+// own: an application (not a link or a menu folder), not hidden and not
+// one that needs a terminal around it.
+bool canRun(const Entry &entry)
 {
+    if (entry.value(QStringLiteral("Type")) != QLatin1String("Application")
+        || entry.value(QStringLiteral("Hidden")) == QLatin1String("true")
+        || entry.value(QStringLiteral("Terminal")) == QLatin1String("true"))
+        return false;
+    const QString tryExec = entry.value(QStringLiteral("TryExec"));
+    const QString program = execArguments(entry.value(QStringLiteral("Exec"))).value(0);
+    if (program.isEmpty())
+        return false;
+    for (const QString &name : {tryExec, program}) {
+        if (name.isEmpty())
+            continue;
+        const bool found = QDir::isAbsolutePath(name) ? QFileInfo(name).isExecutable()
+                                                      : !QStandardPaths::findExecutable(name).isEmpty();
+        if (!found)
+            return false;
+    }
+    return true;
+}
+
+struct Application
+{
+    QString file;   // the desktop entry's path
+    Entry entry;
     QStringList mimeTypes;
     bool usable = false;
 };
@@ -91,23 +166,25 @@ public:
                 const QString id = QDir(folder).relativeFilePath(path).replace(QLatin1Char('/'), QLatin1Char('-'));
                 if (m_entries.contains(id))
                     continue;
-                const QHash<QString, QString> group = readKeyFile(path).value(QStringLiteral("Desktop Entry"));
-                Entry entry;
-                entry.mimeTypes = listValue(group.value(QStringLiteral("MimeType")));
-                entry.usable = group.value(QStringLiteral("Hidden")) != QLatin1String("true") && canRun(group);
+                Application app;
+                app.file = path;
+                app.entry = readKeyFile(path).value(QStringLiteral("Desktop Entry"));
+                app.mimeTypes = listValue(app.entry.value(QStringLiteral("MimeType")));
+                app.usable = canRun(app.entry);
                 m_order << id;
-                m_entries.insert(id, entry);
+                m_entries.insert(id, app);
             }
         }
     }
 
     bool usable(const QString &id) const { return m_entries.value(id).usable; }
+    Application application(const QString &id) const { return m_entries.value(id); }
 
     QString declaring(const QString &mimeType, const QSet<QString> &removed) const
     {
         for (const QString &id : m_order) {
-            const Entry &entry = m_entries[id];
-            if (entry.usable && !removed.contains(id) && entry.mimeTypes.contains(mimeType))
+            const Application &app = m_entries[id];
+            if (app.usable && !removed.contains(id) && app.mimeTypes.contains(mimeType))
                 return id;
         }
         return QString();
@@ -115,7 +192,7 @@ public:
 
 private:
     QStringList m_order;
-    QHash<QString, Entry> m_entries;
+    QHash<QString, Application> m_entries;
 };
 
 QString programForType(const QString &mimeType, const QList<Groups> &lists, const Applications &apps)
@@ -137,11 +214,29 @@ QString programForType(const QString &mimeType, const QList<Groups> &lists, cons
     return apps.declaring(mimeType, removed);
 }
 
-} // namespace
+// The types a file or link counts by, in order.
+QStringList typesOf(const QUrl &url)
+{
+    if (!url.isLocalFile())
+        return {QStringLiteral("x-scheme-handler/") + url.scheme().toLower()};
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(url.toLocalFile());
+    QStringList types{type.name()};
+    types << type.aliases() << type.allAncestors();
+    // Every file is a stream of bytes and every text format is text: a
+    // program for any file or any text says nothing about showing this one.
+    types.removeAll(QStringLiteral("application/octet-stream"));
+    if (type.name() != QLatin1String("text/plain"))
+        types.removeAll(QStringLiteral("text/plain"));
+    return types;
+}
 
-namespace ZoMimeApps {
+struct Found
+{
+    QString id;
+    Application app;
+};
 
-QString programFor(const QString &path)
+Found lookUp(const QUrl &url)
 {
     const QString dataHome = homeFolder("XDG_DATA_HOME", QStringLiteral("/.local/share"));
     QStringList applicationFolders{dataHome + QStringLiteral("/applications")};
@@ -154,17 +249,109 @@ QString programFor(const QString &path)
         lists << readKeyFile(folder + QStringLiteral("/mimeapps.list"));
     const Applications apps(applicationFolders);
 
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
-    QStringList types{type.name()};
-    types << type.aliases() << type.allAncestors();
-    // Every file is a stream of bytes; a program for any file says nothing about this one.
-    types.removeAll(QStringLiteral("application/octet-stream"));
-    for (const QString &mimeType : qAsConst(types)) {
+    for (const QString &mimeType : typesOf(url)) {
         const QString id = programForType(mimeType, lists, apps);
         if (!id.isEmpty())
-            return id;
+            return {id, apps.application(id)};
     }
-    return QString();
+    return {};
+}
+
+// The arguments with the field codes filled in for one file or link:
+// %f %F %u %U become it (a local file as its path), %i the entry's icon,
+// %c its name, %k its file, %% a '%'; the deprecated codes go. Without a
+// code for the file it comes last.
+QStringList fillIn(const QStringList &arguments, const QUrl &url, const Application &app)
+{
+    const QString target = url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded);
+    const QString icon = app.entry.value(QStringLiteral("Icon"));
+    QStringList command;
+    bool targetGiven = false;
+    for (const QString &argument : arguments) {
+        static const QStringList wholeTarget{QStringLiteral("%f"), QStringLiteral("%F"), QStringLiteral("%u"),
+                                             QStringLiteral("%U")};
+        if (wholeTarget.contains(argument)) {
+            if (!targetGiven)
+                command << target;
+            targetGiven = true;
+            continue;
+        }
+        if (argument == QLatin1String("%i")) {
+            if (!icon.isEmpty())
+                command << QStringLiteral("--icon") << icon;
+            continue;
+        }
+        QString filled;
+        bool codesOnly = !argument.isEmpty();
+        for (int i = 0; i < argument.size(); ++i) {
+            const QChar c = argument.at(i);
+            if (c == kQuotedPercent) {
+                filled += QLatin1Char('%');
+                codesOnly = false;
+                continue;
+            }
+            if (c != QLatin1Char('%') || i + 1 == argument.size()) {
+                filled += c;
+                codesOnly = false;
+                continue;
+            }
+            switch (argument.at(++i).unicode()) {
+            case '%': filled += QLatin1Char('%'); codesOnly = false; break;
+            case 'f': case 'F': case 'u': case 'U':
+                filled += target;
+                targetGiven = true;
+                codesOnly = false;
+                break;
+            case 'c': filled += app.entry.value(QStringLiteral("Name")); codesOnly = false; break;
+            case 'k': filled += app.file; codesOnly = false; break;
+            case 'i': filled += icon; codesOnly = false; break;
+            default: break;   // %d %D %n %N %v %m and unknown codes
+            }
+        }
+        if (!codesOnly)
+            command << filled;
+    }
+    if (!command.isEmpty() && !targetGiven)
+        command << target;
+    return command;
+}
+
+QStringList commandOf(const Found &found, const QUrl &url)
+{
+    if (found.id.isEmpty())
+        return {};
+    return fillIn(execArguments(found.app.entry.value(QStringLiteral("Exec"))), url, found.app);
+}
+
+} // namespace
+
+namespace ZoMimeApps {
+
+QString programFor(const QString &path)
+{
+    return lookUp(QUrl::fromLocalFile(path)).id;
+}
+
+QStringList commandFor(const QUrl &url)
+{
+    return commandOf(lookUp(url), url);
+}
+
+bool open(const QUrl &url)
+{
+    const Found found = lookUp(url);
+    QStringList command = commandOf(found, url);
+    if (command.isEmpty())
+        return false;
+    QProcess process;
+    process.setProgram(command.takeFirst());
+    process.setArguments(command);
+    process.setWorkingDirectory(found.app.entry.value(QStringLiteral("Path")));
+    if (process.startDetached())
+        return true;
+    qWarning("%s could not start %s: %s", qPrintable(found.id), qPrintable(process.program()),
+             qPrintable(process.errorString()));
+    return false;
 }
 
 } // namespace ZoMimeApps

@@ -1,8 +1,8 @@
 #include "zomainwindow.h"
 #include "zo.h"
-#include "zodesktop.h"
 #include "zolog.h"
 #include "zomessagebox.h"
+#include "zoopen.h"
 #include "zopref.h"
 #include "zoproductinfo.h"
 #include "zoskin.h"
@@ -185,12 +185,7 @@ void ZoMainWindow::on_fileExit()
 
 void ZoMainWindow::slotHelpTopics()
 {
-    const QString page = ZoPref::appDir() + QStringLiteral("/help/tips.html");
-    if (!ZoDesktop::openPath(page)) {
-        ZO_LOG_POS("ZoMainWindow::slotHelpTopics");
-        writeLog("open help page failed: %s", qPrintable(page));
-        ZoMessageBox::info(Zo::noProgramText(page), ZoPref::product_name(), this);
-    }
+    ZoOpen::openOrTell(ZoPref::appDir() + QStringLiteral("/help/tips.html"), this);
 }
 
 void ZoMainWindow::slotAbout()

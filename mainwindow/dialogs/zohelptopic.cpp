@@ -1,6 +1,6 @@
 #include "zohelptopic.h"
 
-#include "zodesktop.h"
+#include "zoopen.h"
 #include "zopref.h"
 
 #include <QCoreApplication>
@@ -22,9 +22,9 @@ QString knowMoreLinkText()
         .arg(QCoreApplication::translate("QObject", "Know More").toHtmlEscaped());
 }
 
-bool openTips()
+bool openTips(QWidget *parent)
 {
-    return ZoDesktop::openUrl(QUrl::fromLocalFile(ZoPref::appDir() + QStringLiteral("/help/tips.html")));
+    return ZoOpen::openOrTell(ZoPref::appDir() + QStringLiteral("/help/tips.html"), parent);
 }
 
 } // namespace ZoHelpTopic

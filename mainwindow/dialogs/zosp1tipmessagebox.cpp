@@ -1,7 +1,6 @@
 #include "zosp1tipmessagebox.h"
 #include "ui_zosp1tipmessagebox.h"
 
-#include "zodesktop.h"
 #include "zohelptopic.h"
 #include "zolog.h"
 #include "zopref.h"
@@ -58,13 +57,13 @@ void ZoSP1TipMessageBox::on_linkKnowMore(const QString &link)
         writeLog("%s", "");
         return;
     }
-    ZoHelpTopic::openTips();
+    ZoHelpTopic::openTips(this);
 }
 
 void ZoSP1TipMessageBox::on_upgradeNow(bool)
 {
     // The page about the service pack lives in the program's own help here.
-    ZoHelpTopic::openTips();
+    ZoHelpTopic::openTips(this);
     close();
 }
 

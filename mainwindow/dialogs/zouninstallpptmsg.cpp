@@ -43,7 +43,7 @@ void ZoUninstallPPTMsg::on_linkActivated(const QString &link)
         writeLog("%s", "");
         return;
     }
-    ZoHelpTopic::openTips();
+    ZoHelpTopic::openTips(this);
 }
 
 void ZoUninstallPPTMsg::closeEvent(QCloseEvent *event)

@@ -1,8 +1,6 @@
 #include "zodesktop.h"
 #include "zomimeapps.h"
 
-#include <QDesktopServices>
-
 namespace {
 
 ZoDesktop::Opener &opener()
@@ -19,17 +17,15 @@ bool openUrl(const QUrl &url)
 {
     if (opener())
         return opener()(url);
-    return QDesktopServices::openUrl(url);
+    // Not QDesktopServices: it hands the link to xdg-open or a browser it
+    // guesses, which start detached and fail unseen, and choose otherwise
+    // than the associations that were asked.
+    return ZoMimeApps::open(url);
 }
 
 bool openPath(const QString &path)
 {
-    const QUrl url = QUrl::fromLocalFile(path);
-    if (opener())
-        return opener()(url);
-    // The desktop's opener starts detached and fails unseen when no program
-    // takes the type: ask the associations first.
-    return !ZoMimeApps::programFor(path).isEmpty() && QDesktopServices::openUrl(url);
+    return openUrl(QUrl::fromLocalFile(path));
 }
 
 void setOpener(Opener o)

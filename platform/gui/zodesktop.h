@@ -4,10 +4,14 @@
 
 #include <functional>
 
-// Opens folders, files and web pages with the desktop's handler.
+// Opens folders, files and web pages with the desktop's programs, as the
+// shared MIME associations name them (ZoMimeApps): the program that was
+// looked up is the program started, so "nothing opens it" is said exactly
+// when nothing opens.
 namespace ZoDesktop {
 
-// False when no handler could be started.
+// False when the desktop has no program for the link or file, or it could
+// not be started.
 bool openUrl(const QUrl &url);
 // Opens a local file or folder with the desktop's program for its type;
 // false when the desktop has none or it could not be started. A handler set

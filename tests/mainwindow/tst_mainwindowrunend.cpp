@@ -10,6 +10,7 @@
 #include "zomtaskitemview.h"
 #include "zopptcombobox.h"
 #include "zopref.h"
+#include "zotestdesktop.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -344,36 +345,57 @@ void TestMainWindowRunEnd::stopQuestionClosesWithTheRun()
 void TestMainWindowRunEnd::nothingToOpenItWith_data()
 {
     QTest::addColumn<QString>("command");
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("programs");   // "name:type;type" on the desktop
+    QTest::addColumn<bool>("xdgOpen");           // an xdg-open on PATH, finding nothing
+    QTest::addColumn<QString>("message");        // empty: it opens
+    QTest::addColumn<QString>("opener");         // the program that opens it
 
-    QTest::newRow("Play Output File") << "F8" << "No program is set to open videos (.mp4) on this computer";
-    QTest::newRow("Help Topics") << "help" << "No program is set to open web pages (.html) on this computer";
-    QTest::newRow("Open beside the output folder") << "openButton"
-                                                   << "No program is set to open folders on this computer";
+    const QString videos = QStringLiteral("No program is set to open videos (.mp4) on this computer");
+    const QString pages = QStringLiteral("No program is set to open web pages (.html) on this computer");
+    const QString folders = QStringLiteral("No program is set to open folders on this computer");
+    QTest::newRow("Play Output File") << "F8" << QStringList() << false << videos << "";
+    QTest::newRow("Help Topics") << "help" << QStringList() << false << pages << "";
+    QTest::newRow("Open beside the output folder") << "openButton" << QStringList() << false << folders << "";
+    // What is said agrees with what opens, with or without xdg-open.
+    QTest::newRow("Play Output File, a player, no xdg-open")
+        << "F8" << QStringList{QStringLiteral("player:video/mp4")} << false << "" << "player";
+    QTest::newRow("Help Topics, a text editor, xdg-open finding nothing")
+        << "help" << QStringList{QStringLiteral("editor:text/plain")} << true << pages << "";
+    QTest::newRow("Play Output File, a player, xdg-open finding nothing")
+        << "F8" << QStringList{QStringLiteral("player:video/mp4")} << true << "" << "player";
+    QTest::newRow("Help Topics, a browser, no xdg-open")
+        << "help" << QStringList{QStringLiteral("editor:text/plain"), QStringLiteral("browser:text/html")} << false
+        << "" << "browser";
+    QTest::newRow("Open beside the output folder, a file manager, no xdg-open")
+        << "openButton" << QStringList{QStringLiteral("files:inode/directory")} << false << "" << "files";
 }
 
 // A desktop without a video player, browser or file manager: each command
 // says so instead of doing nothing, and an existing folder is not called
-// unavailable.
+// unavailable. Where the desktop has a program, that program opens it.
 void TestMainWindowRunEnd::nothingToOpenItWith()
 {
     QFETCH(QString, command);
+    QFETCH(QStringList, programs);
+    QFETCH(bool, xdgOpen);
     QFETCH(QString, message);
-    // No applications, only the system's MIME types.
-    QTemporaryDir empty;
-    const QString mime = QStandardPaths::locate(QStandardPaths::GenericDataLocation, QStringLiteral("mime"),
-                                                QStandardPaths::LocateDirectory);
-    QVERIFY(QFile::link(mime, empty.filePath(QStringLiteral("mime"))));
-    const QByteArray dataDirs = qgetenv("XDG_DATA_DIRS"), configDirs = qgetenv("XDG_CONFIG_DIRS");
-    qputenv("XDG_DATA_DIRS", empty.path().toUtf8());
-    qputenv("XDG_CONFIG_DIRS", empty.path().toUtf8());
+    QFETCH(QString, opener);
+    ZoTestDesktop desktop;
+    QVERIFY(desktop.isValid());
+    for (const QString &program : qAsConst(programs)) {
+        const QStringList parts = program.split(QLatin1Char(':'));
+        QVERIFY(desktop.addProgram(parts.at(0), parts.at(1).split(QLatin1Char(';'))));
+    }
+    if (xdgOpen)
+        QVERIFY(desktop.addXdgOpen());
 
     MainWindow *w = m_window.get();
     ZomTaskItemModel *model = taskModel(w);
     convertDeck(QStringLiteral("Short talk.pptx"), QStringLiteral("ok"), Zom::TaskDone);
     QTRY_COMPARE(model->runPhase(), 0);
     // What the engine leaves: the video itself.
-    QFile video(taskAt(w, 0)->outputFilePath());
+    const QString videoPath = taskAt(w, 0)->outputFilePath();
+    QFile video(videoPath);
     QVERIFY(video.open(QIODevice::WriteOnly) && video.write("video") == 5);
     video.close();
     currentView(w)->selectionModel()->select(model->index(0, 0),
@@ -385,26 +407,37 @@ void TestMainWindowRunEnd::nothingToOpenItWith()
         shown << request.kind + QStringLiteral(": ") + request.text;
         return ZoDialogAnswer{QMessageBox::Ok, {}, true};
     });
+    QString target;
+    desktop.enter();
     if (command == QLatin1String("F8")) {
         QAction *play = action(w, "actionPlayoutputvideo");
         QVERIFY(play->isEnabled());
         QCOMPARE(play->shortcut(), QKeySequence(Qt::Key_F8));
         play->trigger();
+        target = videoPath;
     } else if (command == QLatin1String("help")) {
         action(w, "zofc_help_topics")->trigger();
+        target = ZoPref::appDir() + QStringLiteral("/help/tips.html");
     } else {
         QTest::mouseClick(child(w, "openButton"), Qt::LeftButton);
+        target = QDir::toNativeSeparators(m_dir.path());
     }
-    for (const auto &kept : {qMakePair(QByteArray("XDG_DATA_DIRS"), dataDirs),
-                             qMakePair(QByteArray("XDG_CONFIG_DIRS"), configDirs)}) {
-        if (kept.second.isEmpty())
-            qunsetenv(kept.first.constData());
-        else
-            qputenv(kept.first.constData(), kept.second);
-    }
-    QCOMPARE(shown, QStringList{QStringLiteral("info: ") + message});
-
+    desktop.leave();
     ZoDialog::setAnswerer({});
+    QCOMPARE(shown.join(QLatin1Char('\n')), message.isEmpty() ? QString() : QStringLiteral("info: ") + message);
+    if (!opener.isEmpty())
+        QCOMPARE(desktop.startedWith(opener), QStringList{target});
+    // What was not chosen does not start: not the editor for a web page,
+    // and not xdg-open, which would choose for itself.
+    for (const QString &program : qAsConst(programs)) {
+        const QString name = program.section(QLatin1Char(':'), 0, 0);
+        if (name != opener)
+            QVERIFY2(desktop.startedWith(name, 0).isEmpty(), qPrintable(name));
+    }
+    QVERIFY(!desktop.xdgOpenCalled());
+    if (message.isEmpty())
+        return;
+
     ZoMessageBox box(ZoMessageBox::Plain, message, QString(), QMessageBox::Ok, w, QMessageBox::Ok);
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));

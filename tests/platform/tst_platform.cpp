@@ -6,6 +6,7 @@
 #include "zoprocessgroup.h"
 #include "zoregistry.h"
 #include "zomimeapps.h"
+#include "zotestdesktop.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -47,6 +48,9 @@ private slots:
     void recordersSharingBlocksFoundByTheirPrivateFolder();
     void programForAFile_data();
     void programForAFile();
+    void commandFillsTheFieldCodes_data();
+    void commandFillsTheFieldCodes();
+    void openStartsTheProgramFound();
 };
 
 void TestPlatform::quotedSurvivesSplitCommand_data()
@@ -449,9 +453,23 @@ void TestPlatform::programForAFile_data()
                             << "" << "out" << "files.desktop";
     QTest::newRow("a video player is no file manager") << QStringList() << QStringList{player} << "" << "out"
                                                        << "";
-    QTest::newRow("web page by its parent type")
-        << QStringList() << QStringList{QStringLiteral("editor.desktop|text/plain;|sh")} << "" << "help.html"
+    // A text editor reads a web page without showing it: text/plain, the
+    // parent of every text format, does not count.
+    QTest::newRow("a text editor is no browser")
+        << QStringList() << QStringList{QStringLiteral("editor.desktop|text/plain;|sh")} << "" << "help.html" << "";
+    QTest::newRow("a browser")
+        << QStringList()
+        << QStringList{QStringLiteral("editor.desktop|text/plain;|sh"), QStringLiteral("browser.desktop|text/html;|sh")}
+        << "" << "help.html" << "browser.desktop";
+    QTest::newRow("a text editor for text")
+        << QStringList() << QStringList{QStringLiteral("editor.desktop|text/plain;|sh")} << "" << "notes.txt"
         << "editor.desktop";
+    // Other parents are the same kind of file: a WMV video is an ASF one.
+    QTest::newRow("video by its parent type")
+        << QStringList() << QStringList{QStringLiteral("asf.desktop|application/vnd.ms-asf;|sh")} << "" << "talk.wmv"
+        << "asf.desktop";
+    QTest::newRow("program in a terminal")
+        << QStringList() << QStringList{player + QStringLiteral("|terminal")} << "" << "talk.mp4" << "";
 }
 
 // Which program opens a file, by the desktop's shared associations.
@@ -479,14 +497,18 @@ void TestPlatform::programForAFile()
             if (!fields.at(1).isEmpty())
                 text += QStringLiteral("MimeType=%1\n").arg(fields.at(1));
             text += QStringLiteral("Exec=%1\n").arg(fields.at(2));
-            if (fields.size() > 3)
+            if (fields.value(3) == QLatin1String("hidden"))
                 text += QStringLiteral("Hidden=true\n");
+            if (fields.value(3) == QLatin1String("terminal"))
+                text += QStringLiteral("Terminal=true\n");
             QVERIFY(write(folder.first + fields.at(0), text));
         }
     }
     QVERIFY(write(root + QStringLiteral("/config/mimeapps.list"), mimeapps));
     QVERIFY(write(root + QStringLiteral("/talk.mp4"), QStringLiteral("video")));
     QVERIFY(write(root + QStringLiteral("/help.html"), QStringLiteral("<html><body>help</body></html>")));
+    QVERIFY(write(root + QStringLiteral("/talk.wmv"), QStringLiteral("video")));
+    QVERIFY(write(root + QStringLiteral("/notes.txt"), QStringLiteral("notes")));
     QVERIFY(QDir().mkpath(root + QStringLiteral("/out")));
     // The system's MIME types stay known beside the test's applications.
     const QString mime = QStandardPaths::locate(QStandardPaths::GenericDataLocation, QStringLiteral("mime"),
@@ -510,6 +532,83 @@ void TestPlatform::programForAFile()
             qputenv(variables[i], kept.at(i));
     }
     QCOMPARE(found, program);
+}
+
+void TestPlatform::commandFillsTheFieldCodes_data()
+{
+    QTest::addColumn<QString>("exec");          // as written in the desktop entry
+    QTest::addColumn<QStringList>("command");   // FILE and ENTRY stand for the file and the entry's path
+
+    QTest::newRow("file") << "sh %f" << QStringList{"sh", "FILE"};
+    QTest::newRow("files") << "sh %F" << QStringList{"sh", "FILE"};
+    QTest::newRow("link") << "sh %u" << QStringList{"sh", "FILE"};
+    QTest::newRow("links") << "sh --play %U" << QStringList{"sh", "--play", "FILE"};
+    QTest::newRow("no code: the file comes last") << "sh -x" << QStringList{"sh", "-x", "FILE"};
+    QTest::newRow("name and entry") << "sh --title=%c %k %f" << QStringList{"sh", "--title=Player", "ENTRY", "FILE"};
+    QTest::newRow("icon") << "sh %i %f" << QStringList{"sh", "--icon", "player-icon", "FILE"};
+    QTest::newRow("deprecated codes and a percent")
+        << "sh %d %D %n %N %v %m %f 100%%" << QStringList{"sh", "FILE", "100%"};
+    QTest::newRow("quoted arguments")
+        << R"("sh" "with space" "a \"quoted\" \$word %f" %f)"
+        << QStringList{"sh", "with space", R"(a "quoted" $word %f)", "FILE"};
+    QTest::newRow("key file escapes") << R"(sh\s-c "x\\\\y" %f)" << QStringList{"sh", "-c", R"(x\y)", "FILE"};
+    QTest::newRow("a file code inside an argument") << "sh --open=%f" << QStringList{"sh", "--open=FILE"};
+}
+
+// The command of the desktop entry found, its field codes filled in as the
+// desktop entry specification has them, for a file with spaces and quotes
+// in its name, which stays one argument.
+void TestPlatform::commandFillsTheFieldCodes()
+{
+    QFETCH(QString, exec);
+    QFETCH(QStringList, command);
+    ZoTestDesktop desktop;
+    QVERIFY(desktop.isValid());
+    const QString entry = desktop.addEntry(
+        QStringLiteral("player.desktop"),
+        "[Desktop Entry]\nType=Application\nName=Player\nIcon=player-icon\nMimeType=video/mp4;\nExec="
+            + exec.toUtf8() + "\n");
+    QVERIFY(!entry.isEmpty());
+    const QString file = desktop.root() + QStringLiteral("/my talks/Ann's \"best\" talk.mp4");
+    QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+    command.replaceInStrings(QStringLiteral("FILE"), file).replaceInStrings(QStringLiteral("ENTRY"), entry);
+    // sh stays findable beside the test's own folder.
+    desktop.enter();
+    qputenv("PATH", "/usr/bin:/bin");
+    const QStringList found = ZoMimeApps::commandFor(QUrl::fromLocalFile(file));
+    desktop.leave();
+    QCOMPARE(found, command);
+}
+
+// The program found is the program started, with or without an xdg-open:
+// the check and the opening are one.
+void TestPlatform::openStartsTheProgramFound()
+{
+    ZoTestDesktop desktop;
+    QVERIFY(desktop.isValid());
+    QVERIFY(desktop.addProgram(QStringLiteral("editor"), {QStringLiteral("text/plain")}));
+    QVERIFY(desktop.addProgram(QStringLiteral("player"), {QStringLiteral("video/mp4")}));
+    QVERIFY(desktop.addXdgOpen());
+    const QString video = desktop.root() + QStringLiteral("/my talk.mp4");
+    const QString page = desktop.root() + QStringLiteral("/help.html");
+    for (const QString &path : {video, page}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("x") == 1);
+    }
+    desktop.enter();
+    const QString videoProgram = ZoMimeApps::programFor(video);
+    const bool videoOpened = ZoMimeApps::open(QUrl::fromLocalFile(video));
+    const QString pageProgram = ZoMimeApps::programFor(page);
+    const bool pageOpened = ZoMimeApps::open(QUrl::fromLocalFile(page));
+    desktop.leave();
+
+    QCOMPARE(videoProgram, QStringLiteral("player.desktop"));
+    QVERIFY(videoOpened);
+    QCOMPARE(desktop.startedWith(QStringLiteral("player")), QStringList{video});
+    QCOMPARE(pageProgram, QString());
+    QVERIFY(!pageOpened);
+    QVERIFY(desktop.startedWith(QStringLiteral("editor"), 0).isEmpty());
+    QVERIFY(!desktop.xdgOpenCalled());
 }
 
 int main(int argc, char *argv[])

@@ -9,6 +9,7 @@
 #include "zoregistry.h"
 #include "zoscriptedanswers.h"
 #include "zosounddevices.h"
+#include "zotestdesktop.h"
 #include "zotestenv.h"
 
 #include <QApplication>
@@ -45,6 +46,8 @@ private slots:
     void gpuGroup_data();
     void gpuGroup();
     void gpuNotOffered();
+    void learnMoreTellsWhenNothingOpensIt_data();
+    void learnMoreTellsWhenNothingOpensIt();
     void optionsWithoutEffectAreHidden();
     void deviceList_data();
     void deviceList();
@@ -454,6 +457,54 @@ void TestPreferences::gpuGroup()
         dialog.grab().save(ZoTestEnv::artifactPath(QStringLiteral("gui/preferences-gpu-reason.png")));
     if (kind == 2)
         dialog.grab().save(ZoTestEnv::artifactPath(QStringLiteral("gui/preferences-no-card.png")));
+}
+
+void TestPreferences::learnMoreTellsWhenNothingOpensIt_data()
+{
+    QTest::addColumn<QStringList>("programs");   // "name:type" on the desktop
+    QTest::addColumn<bool>("xdgOpen");           // an xdg-open on PATH, finding nothing
+    QTest::addColumn<QString>("opener");         // empty: nothing opens the page
+
+    QTest::newRow("nothing for web pages") << QStringList() << false << "";
+    QTest::newRow("a text editor, xdg-open finding nothing")
+        << QStringList{QStringLiteral("editor:text/plain")} << true << "";
+    QTest::newRow("a browser") << QStringList{QStringLiteral("browser:text/html")} << false << "browser";
+}
+
+// "Learn more..." beside GPU Acceleration answers as Help Topics does: the
+// desktop's browser opens the help page, or a message says that none is set.
+void TestPreferences::learnMoreTellsWhenNothingOpensIt()
+{
+    QFETCH(QStringList, programs);
+    QFETCH(bool, xdgOpen);
+    QFETCH(QString, opener);
+    ZoDesktop::setOpener({});
+    ZoTestDesktop desktop;
+    QVERIFY(desktop.isValid());
+    for (const QString &program : qAsConst(programs))
+        QVERIFY(desktop.addProgram(program.section(QLatin1Char(':'), 0, 0), {program.section(QLatin1Char(':'), 1)}));
+    if (xdgOpen)
+        QVERIFY(desktop.addXdgOpen());
+
+    PreferencesDialog dialog(m_window);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    ZoScriptedAnswers answers;
+    const QString page = QUrl(gpuInfoUrl()).toLocalFile();
+    if (opener.isEmpty())
+        answers.expectButton(QStringLiteral("info"), QMessageBox::Ok,
+                             QStringLiteral("No program is set to open web pages (.html) on this computer"));
+    desktop.enter();
+    QVERIFY(dialog.cudaUrlLabel->text().contains(tr("Learn more...")));
+    emit dialog.cudaUrlLabel->linkActivated(gpuInfoUrl());
+    desktop.leave();
+    QVERIFY2(answers.failures().isEmpty(), qPrintable(answers.failures().join('\n')));
+    QCOMPARE(answers.pending(), 0);
+    if (!opener.isEmpty())
+        QCOMPARE(desktop.startedWith(opener), QStringList{page});
+    QVERIFY(desktop.startedWith(QStringLiteral("editor"), 0).isEmpty());
+    QVERIFY(!desktop.xdgOpenCalled());
+    QVERIFY(dialog.isVisible());
 }
 
 void TestPreferences::gpuNotOffered()

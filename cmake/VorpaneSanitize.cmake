@@ -1,0 +1,27 @@
+# -DVORPANE_SANITIZE=ON: every target of the tree - the program, the child
+# programs it starts (zomrecord, tranzo, sonmerge, pixweave, zominfo,
+# marionelhost, cardprobe) and the tests - is compiled and linked with
+# AddressSanitizer (LeakSanitizer included) and UndefinedBehaviorSanitizer.
+# The tests run with the options below (see vorpane_test_environment); each
+# report goes to a file of the build's sanitizer folder, so a report of a
+# child program whose error output a test keeps to itself is not lost, and
+# the test sanitizer_reports, run after all others, fails with every report.
+
+set(VORPANE_SANITIZE_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer)
+add_compile_options(${VORPANE_SANITIZE_FLAGS})
+add_link_options(${VORPANE_SANITIZE_FLAGS})
+
+set(VORPANE_SANITIZER_REPORTS ${CMAKE_BINARY_DIR}/sanitizer-reports)
+file(MAKE_DIRECTORY ${VORPANE_SANITIZER_REPORTS})
+set(VORPANE_SANITIZER_SUPPRESSIONS ${CMAKE_SOURCE_DIR}/cmake/sanitizer)
+
+# UndefinedBehaviorSanitizer goes on after a report (with halt_on_error its
+# runtime writes to standard error, whatever log_path says); the check
+# test fails with it.
+# detect_stack_use_after_return: a thread or a late callback that writes into
+# a stack frame which has returned is caught where it writes.
+# The options are joined with ':' and must not hold ';' (a CMake list).
+set(VORPANE_SANITIZER_ENVIRONMENT
+    "ASAN_OPTIONS=log_path=${VORPANE_SANITIZER_REPORTS}/report:log_exe_name=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:detect_leaks=1"
+    "LSAN_OPTIONS=suppressions=${VORPANE_SANITIZER_SUPPRESSIONS}/lsan.supp:print_suppressions=0"
+    "UBSAN_OPTIONS=log_path=${VORPANE_SANITIZER_REPORTS}/report:log_exe_name=1:print_stacktrace=1:suppressions=${VORPANE_SANITIZER_SUPPRESSIONS}/ubsan.supp")
