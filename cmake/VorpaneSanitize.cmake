@@ -15,13 +15,13 @@ set(VORPANE_SANITIZER_REPORTS ${CMAKE_BINARY_DIR}/sanitizer-reports)
 file(MAKE_DIRECTORY ${VORPANE_SANITIZER_REPORTS})
 set(VORPANE_SANITIZER_SUPPRESSIONS ${CMAKE_SOURCE_DIR}/cmake/sanitizer)
 
-# UndefinedBehaviorSanitizer goes on after a report (with halt_on_error its
-# runtime writes to standard error, whatever log_path says); the check
-# test fails with it.
+# UndefinedBehaviorSanitizer writes to standard error whatever log_path
+# says, and a process that goes on after its report ends well: it stops the
+# process at the first report instead, so the test fails and shows it.
 # detect_stack_use_after_return: a thread or a late callback that writes into
 # a stack frame which has returned is caught where it writes.
 # The options are joined with ':' and must not hold ';' (a CMake list).
 set(VORPANE_SANITIZER_ENVIRONMENT
     "ASAN_OPTIONS=log_path=${VORPANE_SANITIZER_REPORTS}/report:log_exe_name=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:detect_leaks=1"
     "LSAN_OPTIONS=suppressions=${VORPANE_SANITIZER_SUPPRESSIONS}/lsan.supp:print_suppressions=0"
-    "UBSAN_OPTIONS=log_path=${VORPANE_SANITIZER_REPORTS}/report:log_exe_name=1:print_stacktrace=1:suppressions=${VORPANE_SANITIZER_SUPPRESSIONS}/ubsan.supp")
+    "UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1:suppressions=${VORPANE_SANITIZER_SUPPRESSIONS}/ubsan.supp")
