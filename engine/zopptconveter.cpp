@@ -15,6 +15,7 @@
 #include "zopref.h"
 
 #include <QDebug>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -1057,8 +1058,9 @@ void ZoPPTConveter::restoreSlidePictures()
 
 void ZoPPTConveter::makeThumbnail(bool fromSlideList)
 {
-    auto *process = new ZoConsoleProcess(nullptr, QProcess::SeparateChannels);
-    // Nothing of this run reaches the task; the object goes when the run ends.
+    // Nothing of this run reaches the task; the object goes when the run
+    // ends, or with the application when that comes first.
+    auto *process = new ZoConsoleProcess(QCoreApplication::instance(), QProcess::SeparateChannels);
     connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), process, &QObject::deleteLater);
     connect(process, &QProcess::errorOccurred, process, [process](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)

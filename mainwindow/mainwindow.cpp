@@ -22,6 +22,7 @@
 #include "zoproductinfo.h"
 #include "zoprogressstatusbar.h"
 #include "zoskin.h"
+#include "zoparts.h"
 
 #include <QActionGroup>
 #include <QBoxLayout>
@@ -108,11 +109,7 @@ MainWindow::~MainWindow()
     delete m_profileComboBox;   // stores the last profile
     m_profileComboBox = nullptr;
     removeTaskFolders();
-    // QWidget's destructor deletes the parts after this one has run, and what
-    // they announce while they go (the task views empty the list) must not
-    // reach slots of a window that is no longer a MainWindow.
-    for (QObject *part : findChildren<QObject *>())
-        part->disconnect(this);
+    ZoParts::disconnectFrom(this);
 }
 
 void MainWindow::loadCentralForm()

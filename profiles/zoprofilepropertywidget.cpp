@@ -11,6 +11,7 @@
 #include "zoprofilemanager.h"
 #include "zoprofilepropertymanager.h"
 #include "zostringpropertymanager.h"
+#include "zoparts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -58,7 +59,11 @@ ZoProfilePropertyWidget::ZoProfilePropertyWidget(QWidget *parent, Qt::WindowFlag
     connectControls();
 }
 
-ZoProfilePropertyWidget::~ZoProfilePropertyWidget() = default;
+ZoProfilePropertyWidget::~ZoProfilePropertyWidget()
+{
+    // The file name field loses the focus while the widget goes.
+    ZoParts::disconnectFrom(this);
+}
 
 void ZoProfilePropertyWidget::buildUi()
 {

@@ -23,7 +23,8 @@ class ZoTreePropertyBrowser : public ZoAbstractPropertyBrowser
     Q_PROPERTY(int splitterPosition READ splitterPosition WRITE setSplitterPosition)
     Q_PROPERTY(bool propertiesWithoutValueMarked READ propertiesWithoutValueMarked WRITE setPropertiesWithoutValueMarked)
 public:
-    enum ResizeMode { Interactive, Stretch, Fixed, ResizeToContents };
+    // Any int is a mode: an unknown one is kept and shown as Stretch.
+    enum ResizeMode : int { Interactive, Stretch, Fixed, ResizeToContents };
     Q_ENUM(ResizeMode)
 
     explicit ZoTreePropertyBrowser(QWidget *parent = nullptr);

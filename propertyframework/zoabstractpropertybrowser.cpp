@@ -18,20 +18,24 @@ public:
     QMap<ZoAbstractPropertyManager *, QMap<ZoAbstractEditorFactoryBase *, QList<ZoAbstractPropertyBrowser *>>>
         managerToFactoryToBrowsers;
 
-    void watch(QObject *object, void (*forget)(QObject *))
+    // The forget function gets the pointer as it was registered: by the
+    // time destroyed() comes the object is only a QObject, and casting it
+    // back to its own class is undefined.
+    template <typename T>
+    void watch(T *object, void (*forget)(T *))
     {
         if (watched.contains(object))
             return;
         watched.insert(object);
-        QObject::connect(object, &QObject::destroyed, [forget](QObject *gone) { forget(gone); });
+        QObject::connect(object, &QObject::destroyed, [object, forget] { forget(object); });
     }
 
-    QSet<QObject *> watched;
+    QSet<const void *> watched;
 };
 
 Q_GLOBAL_STATIC(FactoryRegistry, registry)
 
-void forgetFactory(QObject *factory)
+void forgetFactory(ZoAbstractEditorFactoryBase *factory)
 {
     FactoryRegistry *r = registry();
     if (!r)
@@ -43,18 +47,17 @@ void forgetFactory(QObject *factory)
         b = b->isEmpty() ? r->browserToManagerToFactory.erase(b) : std::next(b);
     }
     for (auto m = r->managerToFactoryToBrowsers.begin(); m != r->managerToFactoryToBrowsers.end();) {
-        m->remove(static_cast<ZoAbstractEditorFactoryBase *>(factory));
+        m->remove(factory);
         m = m->isEmpty() ? r->managerToFactoryToBrowsers.erase(m) : std::next(m);
     }
 }
 
-void forgetManager(QObject *object)
+void forgetManager(ZoAbstractPropertyManager *manager)
 {
     FactoryRegistry *r = registry();
     if (!r)
         return;
-    r->watched.remove(object);
-    auto *manager = static_cast<ZoAbstractPropertyManager *>(object);
+    r->watched.remove(manager);
     r->managerToFactoryToBrowsers.remove(manager);
     for (auto b = r->browserToManagerToFactory.begin(); b != r->browserToManagerToFactory.end();) {
         b->remove(manager);

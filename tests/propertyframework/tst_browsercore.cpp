@@ -41,14 +41,15 @@ public:
         managers.remove(manager);
     }
 
-    QSet<ZoAbstractPropertyManager *> managers;
+    // By their QObject: a manager that goes is only a QObject by then.
+    QSet<const QObject *> managers;
     QList<ZoAbstractPropertyManager *> broken;
     int connections = 0;
 
 protected:
     void managerDestroyed(QObject *manager) override
     {
-        managers.remove(static_cast<ZoAbstractPropertyManager *>(manager));
+        managers.remove(manager);
     }
 };
 

@@ -626,7 +626,8 @@ void TestCompoundManagers::sizePolicyProvider()
     const ZoMetaEnumProvider *provider = metaEnumProvider();
     QVERIFY(provider);
     QCOMPARE(provider, metaEnumProvider());
-    QCOMPARE(provider->indexToSizePolicy(13), QSizePolicy::Policy(-1));
+    // -1 is no enumerator of the policy type: compared as a number.
+    QCOMPARE(int(provider->indexToSizePolicy(13)), -1);
     QCOMPARE(provider->indexToSizePolicy(5), QSizePolicy::Expanding);
     QCOMPARE(provider->sizePolicyToIndex(QSizePolicy::Ignored), 6);
     QCOMPARE(provider->sizePolicyToIndex(QSizePolicy::Policy(99)), -1);
