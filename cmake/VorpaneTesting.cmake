@@ -16,6 +16,13 @@ endfunction()
 # tests started at the same time never share a display or race for one.
 set(VORPANE_ON_OWN_DISPLAY /bin/sh ${CMAKE_BINARY_DIR}/tests/on-own-display.sh)
 
+# vorpane_uses_presentations(<test>...)
+# The tests get the shared presentations made before they start, by the
+# fixture maker in tests/support, not each by the first test that asks.
+function(vorpane_uses_presentations)
+    set_tests_properties(${ARGN} PROPERTIES FIXTURES_REQUIRED presentations)
+endfunction()
+
 # vorpane_add_test(<name> LABEL <label> SOURCES <files...> [LIBS <targets...>] [TIMEOUT <s>])
 # One Qt Test program per call, registered with CTest and run headless.
 function(vorpane_add_test name)
@@ -37,5 +44,8 @@ function(vorpane_add_test name)
                              VORPANE_BUILD_DIR=${CMAKE_BINARY_DIR} QTEST_FUNCTION_TIMEOUT=${T_TIMEOUT}000)
     if(TARGET runtime_data)
         add_dependencies(${name} runtime_data)
+    endif()
+    if(presentationfixtures IN_LIST T_LIBS)
+        vorpane_uses_presentations(${name})
     endif()
 endfunction()
