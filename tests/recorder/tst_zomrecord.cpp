@@ -160,8 +160,11 @@ void TestZomRecord::recording()
 
     // A second Record is not acted on.
     QVERIFY(control.writeCommand(RecorderCommand::Record, other));
+    // The block comes and goes with every buffer: once read, it stays read
+    // (QTRY_* checks its condition once more after the wait).
     RecordDataBlock live;
-    QTRY_VERIFY_WITH_TIMEOUT(RecordDataBlock::readShared(&live), kZoWaitMs);
+    bool liveRead = false;
+    QTRY_VERIFY_WITH_TIMEOUT(liveRead || (liveRead = RecordDataBlock::readShared(&live)), kZoWaitMs);
     const quint32 liveSeenAt = ZoClock::ms();
     QCOMPARE(live.bitCount, 16);
     QCOMPARE(live.channels, 2);
