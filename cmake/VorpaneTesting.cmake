@@ -5,10 +5,14 @@
 # inside itself.
 # VORPANE_TEST_RUN names the shared blocks of this build's tests apart from
 # those of another checkout's tests running at the same time.
+# The tests' slide renders queue at the one LibreOffice profile of the build's
+# render cache, and a run's wait there counts against its time limit: the
+# limit covers the queue of a loaded machine, the CTest limits still bound it.
 function(vorpane_test_environment name)
     string(SHA1 run "${CMAKE_BINARY_DIR}")
     string(SUBSTRING "${run}" 0 12 run)
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "VORPANE_POWER_DRYRUN=1;VORPANE_TEST_RUN=${run};${ARGN}")
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT
+                         "VORPANE_POWER_DRYRUN=1;VORPANE_TEST_RUN=${run};VORPANE_RENDER_TIMEOUT=900;${ARGN}")
 endfunction()
 
 # add_test(... COMMAND ${VORPANE_ON_OWN_DISPLAY} <program> <args>...)
