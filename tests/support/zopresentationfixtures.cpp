@@ -438,7 +438,9 @@ QString cachedPath(const QByteArray &flat, const QString &format)
 
 // One soffice run per format for all the decks, on a profile of the run's
 // own: test programs converting at the same time never wait for each other.
-// Two that make the same deck both convert it; the first rename wins.
+// Two that make the same deck both convert it; the first rename wins. The
+// decks are written as deep in the cache as where they go, which keeps the
+// links to the sound beside them.
 bool convertNow(const QVector<Wanted> &decks)
 {
     QTemporaryDir work(cacheRoot() + QStringLiteral("/work-XXXXXX"));
@@ -450,13 +452,14 @@ bool convertNow(const QVector<Wanted> &decks)
         if (QFileInfo::exists(target))
             continue;
         const QString name = QFileInfo(target).dir().dirName();
+        const QString converted = work.path() + QLatin1Char('/') + name + QLatin1Char('.') + deck.format;
+        if (targets.contains(converted))
+            continue;
         const QString source = work.path() + QLatin1Char('/') + name + QStringLiteral(".fodp");
         if (!writeFile(source, deck.flat))
             return false;
         sources[deck.format] << source;
-        targets.insert(work.path() + QStringLiteral("/out-") + deck.format + QLatin1Char('/') + name + QLatin1Char('.')
-                           + deck.format,
-                       target);
+        targets.insert(converted, target);
     }
     bool made = true;
     for (auto format = sources.cbegin(); format != sources.cend(); ++format) {
@@ -464,8 +467,7 @@ bool convertNow(const QVector<Wanted> &decks)
         soffice.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         soffice.start(QStringLiteral("soffice"), QStringList {QStringLiteral("-env:UserInstallation=%1").arg(profile),
                                                               QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                                                              format.key(), QStringLiteral("--outdir"),
-                                                              work.path() + QStringLiteral("/out-") + format.key()}
+                                                              format.key(), QStringLiteral("--outdir"), work.path()}
                           + format.value());
         if (!soffice.waitForFinished(qMax(180000, 60000 * format.value().size()))) {
             qWarning("soffice did not finish converting %d fixtures to %s", format.value().size(),
