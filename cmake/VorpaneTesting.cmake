@@ -5,6 +5,9 @@
 # inside itself.
 # VORPANE_TEST_RUN names the shared blocks of this build's tests apart from
 # those of another checkout's tests running at the same time.
+# The tests' slide renders queue at the one LibreOffice profile of the build's
+# render cache, and a run's wait there counts against its time limit: the
+# limit covers the queue of a loaded machine, the CTest limits still bound it.
 # With VORPANE_SANITIZE the sanitizers' options come first (a test may set
 # its own after them), and every test runs between the clearing and the
 # check of the sanitizer reports.
@@ -15,17 +18,24 @@ function(vorpane_test_environment name)
     if(VORPANE_SANITIZE)
         set(sanitizer ${VORPANE_SANITIZER_ENVIRONMENT})
         if(NOT name MATCHES "^sanitizer_reports")
-            set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED sanitizer_reports)
+            set_property(TEST ${name} APPEND PROPERTY FIXTURES_REQUIRED sanitizer_reports)
         endif()
     endif()
-    set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "${sanitizer};VORPANE_POWER_DRYRUN=1;VORPANE_TEST_RUN=${run};${ARGN}")
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT
+                         "${sanitizer};VORPANE_POWER_DRYRUN=1;VORPANE_TEST_RUN=${run};VORPANE_RENDER_TIMEOUT=900;${ARGN}")
 endfunction()
 
 # add_test(... COMMAND ${VORPANE_ON_OWN_DISPLAY} <program> <args>...)
 # Runs a test on an X server of its own (tests/support/on-own-display.sh):
 # tests started at the same time never share a display or race for one.
 set(VORPANE_ON_OWN_DISPLAY /bin/sh ${CMAKE_BINARY_DIR}/tests/on-own-display.sh)
+
+# vorpane_uses_presentations(<test>...)
+# The tests get the shared presentations made before they start, by the
+# fixture maker in tests/support, not each by the first test that asks.
+function(vorpane_uses_presentations)
+    set_property(TEST ${ARGN} APPEND PROPERTY FIXTURES_REQUIRED presentations)
+endfunction()
 
 # vorpane_add_test(<name> LABEL <label> SOURCES <files...> [LIBS <targets...>] [TIMEOUT <s>])
 # One Qt Test program per call, registered with CTest and run headless.
@@ -48,5 +58,8 @@ function(vorpane_add_test name)
                              VORPANE_BUILD_DIR=${CMAKE_BINARY_DIR} QTEST_FUNCTION_TIMEOUT=${T_TIMEOUT}000)
     if(TARGET runtime_data)
         add_dependencies(${name} runtime_data)
+    endif()
+    if(presentationfixtures IN_LIST T_LIBS)
+        vorpane_uses_presentations(${name})
     endif()
 endfunction()

@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <cerrno>
@@ -25,6 +26,49 @@ QString fileNameFor(const QString &name)
         + (suffix.isEmpty() ? QString() : QLatin1Char('-') + suffix);
 }
 
+// Held while a key file and its segment are made, matched or let go, so that
+// no process sees a segment before its key file names it.
+class KeyGuard
+{
+public:
+    explicit KeyGuard(const QString &path)
+        : m_fd(path.isEmpty() ? -1 : ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    {
+        if (m_fd >= 0) {
+            while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+            }
+        }
+    }
+    ~KeyGuard()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    KeyGuard(const KeyGuard &) = delete;
+    KeyGuard &operator=(const KeyGuard &) = delete;
+
+private:
+    int m_fd;
+};
+
+// The segment under the key file the way Qt finds it: ftok with 'Q'; -1
+// when there is none (errno says why).
+int segmentUnder(const QString &keyFile)
+{
+    const key_t key = ::ftok(QFile::encodeName(keyFile).constData(), 'Q');
+    return key == -1 ? -1 : ::shmget(key, 0, 0);
+}
+
+// What a key file notes of the segment made under it: its id and the key
+// file's own name, which a file that is the same under another name lacks.
+QByteArray segmentNote(const QString &keyFile, int id)
+{
+    return QByteArray::number(id) + ' ' + QFile::encodeName(QFileInfo(keyFile).fileName());
+}
+
+// Kept at most this many times in a row, a new key file's key is taken too.
+constexpr int kKeyTries = 8;
+
 } // namespace
 
 ZoNamedBlock::ZoNamedBlock(const QString &name)
@@ -40,6 +84,7 @@ ZoNamedBlock::ZoNamedBlock(const QString &name)
     const QString base = folder + QLatin1Char('/') + fileNameFor(name);
     m_keyFile = base + QStringLiteral(".key");
     m_lockFile = base + QStringLiteral(".lock");
+    m_keyGuardFile = base + QStringLiteral(".keylock");
 }
 
 void ZoNamedBlock::renew()
@@ -51,12 +96,41 @@ void ZoNamedBlock::renew()
 
 bool ZoNamedBlock::createSegment(int size)
 {
-    renew();
-    return m_memory->create(size);
+    for (int tries = 0;; ++tries) {
+        renew();
+        if (m_memory->create(size)) {
+            // In place: the key is the file's inode.
+            QFile key(m_keyFile);
+            const int id = segmentUnder(m_keyFile);
+            const QByteArray note = segmentNote(m_keyFile, id);
+            if (id != -1 && key.open(QIODevice::WriteOnly) && key.write(note) == note.size() && key.flush())
+                return true;
+            m_memory->detach();
+            return false;
+        }
+        if (m_memory->error() != QSharedMemory::AlreadyExists || tries == kKeyTries
+            || findSegment() != Found::AnotherBlock || !moveToAnotherKey())
+            return false;
+    }
+}
+
+bool ZoNamedBlock::moveToAnotherKey()
+{
+    // Made beside the old one before it goes, the new file has another inode.
+    const QString made = m_keyFile + QStringLiteral(".new");
+    QFile file(made);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.close();
+    return ::rename(QFile::encodeName(made).constData(), QFile::encodeName(m_keyFile).constData()) == 0;
 }
 
 ZoNamedBlock::~ZoNamedBlock()
 {
+    if (m_memory->isAttached()) {
+        const KeyGuard guard(m_keyGuardFile);
+        m_memory.reset();
+    }
     if (m_lockFd >= 0)
         ::close(m_lockFd);
 }
@@ -68,31 +142,43 @@ bool ZoNamedBlock::refuse(const QString &why)
     return false;
 }
 
-// The segment is found the way Qt finds it: ftok of the key file with 'Q'.
-bool ZoNamedBlock::segmentIsOurs()
+ZoNamedBlock::Found ZoNamedBlock::findSegment()
 {
-    const QByteArray keyFile = QFile::encodeName(m_keyFile);
     struct stat info;
-    if (m_keyFile.isEmpty() || ::stat(keyFile.constData(), &info) != 0)
-        return true;
-    const key_t key = ::ftok(keyFile.constData(), 'Q');
-    const int id = key == -1 ? -1 : ::shmget(key, 0, 0);
-    if (id == -1)
-        return errno == ENOENT ? true : refuse(QString::fromLocal8Bit(std::strerror(errno)));
+    if (m_keyFile.isEmpty() || ::stat(QFile::encodeName(m_keyFile).constData(), &info) != 0)
+        return Found::Nothing;
+    const int id = segmentUnder(m_keyFile);
+    if (id == -1) {
+        if (errno == ENOENT)
+            return Found::Nothing;
+        refuse(QString::fromLocal8Bit(std::strerror(errno)));
+        return Found::Refused;
+    }
     struct shmid_ds segment;
-    if (::shmctl(id, IPC_STAT, &segment) != 0)
-        return refuse(QString::fromLocal8Bit(std::strerror(errno)));
-    if (segment.shm_perm.uid != ::getuid() || segment.shm_perm.cuid != ::getuid())
-        return refuse(QCoreApplication::translate("ZoNamedBlock", "it belongs to user %1")
-                          .arg(segment.shm_perm.cuid != ::getuid() ? segment.shm_perm.cuid : segment.shm_perm.uid));
-    if ((segment.shm_perm.mode & (S_IRWXG | S_IRWXO)) != 0)
-        return refuse(QCoreApplication::translate("ZoNamedBlock", "it is open to other users"));
-    return true;
+    if (::shmctl(id, IPC_STAT, &segment) != 0) {
+        refuse(QString::fromLocal8Bit(std::strerror(errno)));
+        return Found::Refused;
+    }
+    if (segment.shm_perm.uid != ::getuid() || segment.shm_perm.cuid != ::getuid()) {
+        refuse(QCoreApplication::translate("ZoNamedBlock", "it belongs to user %1")
+                   .arg(segment.shm_perm.cuid != ::getuid() ? segment.shm_perm.cuid : segment.shm_perm.uid));
+        return Found::Refused;
+    }
+    if ((segment.shm_perm.mode & (S_IRWXG | S_IRWXO)) != 0) {
+        refuse(QCoreApplication::translate("ZoNamedBlock", "it is open to other users"));
+        return Found::Refused;
+    }
+    QFile key(m_keyFile);
+    const bool noted = key.open(QIODevice::ReadOnly) && key.readAll() == segmentNote(m_keyFile, id);
+    return noted ? Found::ThisBlock : Found::AnotherBlock;
 }
 
 bool ZoNamedBlock::attachOwn()
 {
-    if (!m_refusal.isEmpty() || !segmentIsOurs())
+    if (!m_refusal.isEmpty())
+        return false;
+    const Found found = findSegment();
+    if (found == Found::Refused || found == Found::AnotherBlock)
         return false;
     renew();
     return m_memory->attach();
@@ -105,6 +191,7 @@ bool ZoNamedBlock::create(int size)
     if (m_keyFile.isEmpty())
         return false;
     m_refusal.clear();
+    const KeyGuard guard(m_keyGuardFile);
     return createSegment(size);
 }
 
@@ -112,7 +199,11 @@ bool ZoNamedBlock::attachOrCreate(int size)
 {
     if (m_memory->isAttached())
         return true;
-    if (create(size)) {
+    if (m_keyFile.isEmpty())
+        return false;
+    m_refusal.clear();
+    const KeyGuard guard(m_keyGuardFile);
+    if (createSegment(size)) {
         std::memset(m_memory->data(), 0, size_t(m_memory->size()));
         return true;
     }
@@ -121,22 +212,28 @@ bool ZoNamedBlock::attachOrCreate(int size)
 
 bool ZoNamedBlock::createFresh(int size)
 {
-    if (m_memory->isAttached())
-        m_memory->detach();
-    if (!create(size)) {
-        if (m_memory->error() != QSharedMemory::AlreadyExists)
-            return false;
-        // Attaching and detaching removes a segment nobody holds any more.
-        if (attachOwn())
+    if (m_keyFile.isEmpty())
+        return false;
+    m_refusal.clear();
+    {
+        const KeyGuard guard(m_keyGuardFile);
+        if (m_memory->isAttached())
             m_memory->detach();
-        else if (refused())
-            return false;
         if (!createSegment(size)) {
-            if (m_memory->error() != QSharedMemory::AlreadyExists || !attachOwn())
+            if (m_memory->error() != QSharedMemory::AlreadyExists)
                 return false;
-            if (m_memory->size() < size) {
+            // Attaching and detaching removes a segment nobody holds any more.
+            if (attachOwn())
                 m_memory->detach();
+            else if (refused())
                 return false;
+            if (!createSegment(size)) {
+                if (m_memory->error() != QSharedMemory::AlreadyExists || !attachOwn())
+                    return false;
+                if (m_memory->size() < size) {
+                    m_memory->detach();
+                    return false;
+                }
             }
         }
     }
@@ -153,11 +250,14 @@ bool ZoNamedBlock::attach()
     if (m_keyFile.isEmpty())
         return false;
     m_refusal.clear();
+    const KeyGuard guard(m_keyGuardFile);
     return attachOwn();
 }
 
 bool ZoNamedBlock::detach()
 {
+    // The last holder's detach removes the segment and its key file.
+    const KeyGuard guard(m_keyGuardFile);
     return m_memory->detach();
 }
 

@@ -11,7 +11,10 @@
 // A named block of memory shared between our processes and threads. Its key
 // file and lock file live in the user's private folder under a name with the
 // uid (and VORPANE_TEST_RUN, which only tests set); a segment that is not the
-// user's own is never attached.
+// user's own is never attached. The key that ftok makes of the key file keeps
+// only part of its inode, so any two files may share one: the key file notes
+// the id of the segment made under it, and a segment it does not name belongs
+// to another block and is never used as this one.
 class ZoNamedBlock
 {
 public:
@@ -68,13 +71,17 @@ public:
     }
 
 private:
+    enum class Found { Nothing, ThisBlock, AnotherBlock, Refused };
+
     bool inBounds(int offset, int bytes) const;
-    // False, with the reason noted, when a segment exists under the key and
-    // is not ours alone.
-    bool segmentIsOurs();
+    // What lives under the key; Refused, with the reason noted, when the
+    // segment is not ours alone. The callers below hold the key guard.
+    Found findSegment();
     bool refuse(const QString &why);
     bool attachOwn();
     bool createSegment(int size);
+    // A new key file, so a new key, when another block's segment has the key.
+    bool moveToAnotherKey();
     // A new QSharedMemory for every create or attach: with a native key, the
     // error a failed create leaves behind makes every later call of the
     // same object fail.
@@ -83,6 +90,7 @@ private:
     QString m_name;
     QString m_keyFile;
     QString m_lockFile;
+    QString m_keyGuardFile;
     QString m_refusal;
     std::unique_ptr<QSharedMemory> m_memory;
     QMutex m_lockMutex;

@@ -106,9 +106,10 @@ void TestMainWindowDiskFull::cleanup()
 void TestMainWindowDiskFull::waitImported(int count)
 {
     ZomTaskItemModel *model = taskModel(m_window.get());
-    QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), count, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), count, kZoWaitMs);
+    // The renders queue behind those of the tests running beside this one.
     for (int row = 0; row < count; ++row)
-        QTRY_VERIFY_WITH_TIMEOUT(taskAt(m_window.get(), row)->isSlidesExported(), 240000);
+        QTRY_VERIFY_WITH_TIMEOUT(taskAt(m_window.get(), row)->isSlidesExported(), 6 * kZoWaitMs);
 }
 
 QAbstractButton *TestMainWindowDiskFull::button(const char *name) const

@@ -108,8 +108,9 @@ void TestMainWindowRoad::waitImported(int count)
 {
     ZomTaskItemModel *model = taskModel(m_window.get());
     QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), count, kZoWaitMs);
+    // The renders queue behind those of the tests running beside this one.
     for (int row = 0; row < count; ++row)
-        QTRY_VERIFY_WITH_TIMEOUT(task(row)->isSlidesExported(), 240000);
+        QTRY_VERIFY_WITH_TIMEOUT(task(row)->isSlidesExported(), 6 * kZoWaitMs);
 }
 
 QList<pid_t> TestMainWindowRoad::descendants()

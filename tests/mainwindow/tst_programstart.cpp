@@ -107,8 +107,9 @@ void TestProgramStart::presentationsNamedOnCommandLines()
     const QString log = logText();
     QVERIFY(log.indexOf(taskLine + opening) < log.indexOf(taskLine + later));
     QVERIFY(!log.contains(taskLine + QFileInfo(later).path() + QStringLiteral("/nowhere.pptx")));
-    // Real tasks: the renderer draws the slides of both.
-    QTRY_COMPARE_WITH_TIMEOUT(importedTaskFolders().size(), 2, 120000);
+    // Real tasks: the renderer draws the slides of both, after the renders
+    // of the tests running beside this one.
+    QTRY_COMPARE_WITH_TIMEOUT(importedTaskFolders().size(), 2, 4 * kZoWaitMs);
     QCOMPARE(first.state(), QProcess::Running);
 
     first.terminate();

@@ -28,12 +28,16 @@ struct HostResult
     QByteArray out;
 };
 
-QString sharedProfile()
+// A profile of this test's own: at the build's shared one the runs would
+// queue behind those of the tests running beside it, and a run's wait for
+// the profile counts against its time limit.
+QString ownProfile()
 {
-    return ZoTestEnv::buildDir() + QStringLiteral("/render-cache/lok-profile");
+    return qEnvironmentVariable("XDG_CACHE_HOME") + QStringLiteral("/lok-profile");
 }
 
-HostResult runHost(const QStringList &args, int limitMs = 120000)
+// Longer than a run's own time limit of 120 s.
+HostResult runHost(const QStringList &args, int limitMs = 3 * kZoWaitMs)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::SeparateChannels);
@@ -63,7 +67,7 @@ private slots:
     {
         if (!QFileInfo(ZoTestEnv::binDir() + QStringLiteral("/marionelhost")).isExecutable())
             QSKIP("marionelhost is not built");
-        QDir().mkpath(QFileInfo(sharedProfile()).absolutePath());
+        QDir().mkpath(QFileInfo(ownProfile()).absolutePath());
     }
 
     void infoAnswer()
@@ -74,7 +78,7 @@ private slots:
         QDir().mkpath(entry);
         // A relative document path and an entry folder with a space.
         QVERIFY(QDir::setCurrent(QFileInfo(deck).absolutePath()));
-        const HostResult r = runHost({QStringLiteral("--profile"), sharedProfile(), QStringLiteral("info"),
+        const HostResult r = runHost({QStringLiteral("--profile"), ownProfile(), QStringLiteral("info"),
                                       QFileInfo(deck).fileName(), entry});
         QCOMPARE(r.exitCode, 0);
         QVERIFY(r.out.endsWith('\n'));
@@ -153,7 +157,7 @@ private slots:
         QDir().mkpath(entry);
         QString document = m_work.path() + QStringLiteral("/doc-%1.ppt").arg(kind);
         QFile::remove(document);
-        QStringList args = {QStringLiteral("--profile"), sharedProfile()};
+        QStringList args = {QStringLiteral("--profile"), ownProfile()};
         if (kind == QLatin1String("empty") || kind == QLatin1String("random") || kind == QLatin1String("truncated")) {
             QFile f(document);
             QVERIFY(f.open(QIODevice::WriteOnly));
@@ -188,7 +192,7 @@ private slots:
 
         QElapsedTimer clock;
         clock.start();
-        const HostResult r = runHost(args, 60000);
+        const HostResult r = runHost(args);
         QCOMPARE(r.exitCode, code);
         QVERIFY2(r.out.startsWith("error " + word), r.out.constData());
         QCOMPARE(r.out.count('\n'), 1);

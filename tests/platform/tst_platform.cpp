@@ -15,8 +15,10 @@
 #include <QThread>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <sys/stat.h>
@@ -40,6 +42,8 @@ private slots:
     void privateFolderOnlyWhileOwnAndClosed();
     void namedBlockOpenToOthersNeverAttached();
     void namedBlockLockKeepsProcessesApart();
+    void namedBlocksWhoseKeysMeetStayApart_data();
+    void namedBlocksWhoseKeysMeetStayApart();
     void registryValues();
     void bytesAvailableOfMissingSubfolder();
     void fileNameLimitOfAFolderNotYetMade();
@@ -348,6 +352,103 @@ void TestPlatform::namedBlockLockKeepsProcessesApart()
     waiter.join();
     QVERIFY(!enteredWhileHeld);
     QVERIFY(entered);
+}
+
+namespace {
+
+QString existingKeyFile(const QString &name)
+{
+    const QStringList made = QDir(ZoPrivateFolder::ensure()).entryList({name + QStringLiteral("-*.key")});
+    return made.size() == 1 ? ZoPrivateFolder::ensure() + QLatin1Char('/') + made.first() : QString();
+}
+
+// The key file of a block of the name: seen while a block is made, gone with it.
+QString keyFileOf(const QString &name)
+{
+    ZoNamedBlock probe(name);
+    return probe.create(8) ? existingKeyFile(name) : QString();
+}
+
+} // namespace
+
+// A segment key is ftok's 32 bits of a key file, of which 16 come from its
+// inode: any two files may share one. A hard link here gives the block's key
+// file the key of another block of this user, or of a segment another
+// program of this user left behind.
+void TestPlatform::namedBlocksWhoseKeysMeetStayApart_data()
+{
+    QTest::addColumn<bool>("otherInUse");
+    QTest::addColumn<bool>("fresh");
+    QTest::newRow("another block in use, attach or create") << true << false;
+    QTest::newRow("another block in use, create fresh") << true << true;
+    QTest::newRow("a segment left behind, attach or create") << false << false;
+    QTest::newRow("a segment left behind, create fresh") << false << true;
+}
+
+void TestPlatform::namedBlocksWhoseKeysMeetStayApart()
+{
+    QFETCH(bool, otherInUse);
+    QFETCH(bool, fresh);
+    const QString tag = QString::fromLatin1(QTest::currentDataTag()).left(1) + QString::number(fresh);
+    const QString name = QStringLiteral("VORPANE_TEST_MEET_%1_%2").arg(tag).arg(QCoreApplication::applicationPid());
+    const QString keyFile = keyFileOf(name);
+    QVERIFY2(!keyFile.isEmpty(), "no key file was seen while the block was made");
+    QVERIFY(!QFileInfo::exists(keyFile));
+
+    ZoNamedBlock other(name + QStringLiteral("_OTHER"));
+    QString otherKeyFile;
+    int leftId = -1;
+    const auto removeLeft = qScopeGuard([&] {
+        if (leftId != -1)
+            ::shmctl(leftId, IPC_RMID, nullptr);
+    });
+    if (otherInUse) {
+        QVERIFY(other.attachOrCreate(64));
+        QVERIFY(other.write8Bit(0, 16, "other"));
+        otherKeyFile = existingKeyFile(name + QStringLiteral("_OTHER"));
+        QVERIFY(!otherKeyFile.isEmpty());
+    } else {
+        otherKeyFile = ZoPrivateFolder::ensure() + QStringLiteral("/left-%1.key").arg(tag);
+        QFile made(otherKeyFile);
+        QVERIFY(made.open(QIODevice::WriteOnly));
+        leftId = ::shmget(::ftok(QFile::encodeName(otherKeyFile).constData(), 'Q'), 64, IPC_CREAT | IPC_EXCL | 0600);
+        QVERIFY2(leftId != -1, std::strerror(errno));
+        void *left = ::shmat(leftId, nullptr, 0);
+        QVERIFY(left != reinterpret_cast<void *>(-1));
+        std::strcpy(static_cast<char *>(left), "other");
+        ::shmdt(left);
+    }
+    const auto otherContents = [&]() -> QByteArray {
+        if (otherInUse)
+            return other.read8Bit(0, 16);
+        void *left = ::shmat(leftId, nullptr, SHM_RDONLY);
+        if (left == reinterpret_cast<void *>(-1))
+            return QByteArray("gone: ").append(std::strerror(errno));
+        const QByteArray contents(static_cast<const char *>(left));
+        ::shmdt(left);
+        return contents;
+    };
+    QVERIFY2(::link(QFile::encodeName(otherKeyFile).constData(), QFile::encodeName(keyFile).constData()) == 0,
+             std::strerror(errno));
+
+    {
+        ZoNamedBlock early(name);
+        QVERIFY2(!early.attach(), "the segment under the key was attached as the block, though it is another's");
+    }
+    ZoNamedBlock block(name);
+    QVERIFY2(fresh ? block.createFresh(64) : block.attachOrCreate(64), qPrintable(block.errorString()));
+    QCOMPARE(block.read8Bit(0, 16), QByteArray());
+    QCOMPARE(otherContents(), QByteArray("other"));
+    QVERIFY(block.write8Bit(0, 16, "mine"));
+    QCOMPARE(otherContents(), QByteArray("other"));
+    // Its peers find the block, not the other segment.
+    ZoNamedBlock peer(name);
+    QVERIFY2(peer.attach(), qPrintable(peer.errorString()));
+    QCOMPARE(peer.read8Bit(0, 16), QByteArray("mine"));
+    ZoNamedBlock again(name);
+    QVERIFY(again.createFresh(64));
+    QCOMPARE(peer.read8Bit(0, 16), QByteArray());
+    QCOMPARE(otherContents(), QByteArray("other"));
 }
 
 // "unset" leaves TMPDIR out; "<folder>" is a folder made for the row,

@@ -160,8 +160,12 @@ void TestZomRecord::recording()
 
     // A second Record is not acted on.
     QVERIFY(control.writeCommand(RecorderCommand::Record, other));
+    // The block comes and goes with every buffer: once read, it stays read
+    // (QTRY_* checks its condition once more after the wait).
     RecordDataBlock live;
-    QTRY_VERIFY_WITH_TIMEOUT(RecordDataBlock::readShared(&live), kZoWaitMs);
+    bool liveRead = false;
+    QTRY_VERIFY_WITH_TIMEOUT(liveRead || (liveRead = RecordDataBlock::readShared(&live)), kZoWaitMs);
+    const quint32 liveSeenAt = ZoClock::ms();
     QCOMPARE(live.bitCount, 16);
     QCOMPARE(live.channels, 2);
     QCOMPARE(live.sampleRate, kRate);
@@ -191,11 +195,19 @@ void TestZomRecord::recording()
     QCOMPARE(int(info.channels), 2);
     QCOMPARE(info.dataSize % kFrameBytes, 0u);
 
-    // Capture started soon after Record was written ...
+    // The capture start zomrecord reports is the real one: after Record was
+    // written and before the first buffer it captured was seen here. How soon
+    // after Record it comes is the machine's load; the narration is placed by
+    // this moment, not by the poll.
     const ZoRecordTimeline timeline = control.timeline();
     QVERIFY(timeline.hasCaptureStart());
-    const qint32 captureDelay = qint32(timeline.captureStartTime() - timeline.recordStartTime());
-    QVERIFY2(captureDelay >= 0 && captureDelay <= 200, qPrintable(QString::number(captureDelay)));
+    const qint32 afterRecord = qint32(timeline.captureStartTime() - timeline.recordStartTime());
+    const qint32 beforeLiveSeen = qint32(liveSeenAt - timeline.captureStartTime());
+    QVERIFY2(afterRecord >= 0 && beforeLiveSeen >= 0,
+             qPrintable(QStringLiteral("capture start reported %1 ms after Record was written and %2 ms before "
+                                       "the first live buffer was seen; both must be at least 0")
+                            .arg(afterRecord)
+                            .arg(beforeLiveSeen)));
     // ... and the WAV holds the recorded time without the pause.
     const double expected = (qint32(stopAt - timeline.captureStartTime()) - qint32(pausedMs)) / 1000.0;
     const double recorded = double(info.dataSize) / (kRate * kFrameBytes);

@@ -119,18 +119,23 @@ void TestZomRecordCore::publishWaitsForThePanel()
     QVERIFY(RecordDataBlock::parse(held.constData(), held.size(), &first));
     held.unlock();
     const qint64 sizeBefore = QFileInfo(file).size();
-    QTest::qWait(200);
+    QTRY_VERIFY2(QFileInfo(file).size() >= sizeBefore + 4 * 4096,
+                 qPrintable(QStringLiteral("waited for four more buffers in the WAV: %1 bytes after %2")
+                                .arg(QFileInfo(file).size())
+                                .arg(sizeBefore)));
     RecordDataBlock still;
     held.lock();
     QVERIFY(RecordDataBlock::parse(held.constData(), held.size(), &still));
     held.unlock();
     QCOMPARE(still.pcm, first.pcm);
-    QVERIFY(QFileInfo(file).size() >= sizeBefore + 4 * 4096);
     held.detach();
 
-    // Let go, the next buffer is published again.
+    // Let go, the next buffer is published again; once seen it stays seen
+    // (QTRY_* checks its condition once more after the wait).
     RecordDataBlock next;
-    QTRY_VERIFY_WITH_TIMEOUT(RecordDataBlock::readShared(&next) && next.pcm != first.pcm, kZoWaitMs);
+    bool nextSeen = false;
+    QTRY_VERIFY_WITH_TIMEOUT(nextSeen || (nextSeen = RecordDataBlock::readShared(&next) && next.pcm != first.pcm),
+                             kZoWaitMs);
 
     core.stopRecording();
     QVERIFY(core.wait(kZoWaitMs));

@@ -13,7 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QLockFile>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -415,45 +415,100 @@ QByteArray flatXml(const QVector<Slide> &slides, const QString &soundFile)
     return x.toUtf8();
 }
 
-QString convert(const QByteArray &flat, const QString &format)
+namespace {
+
+struct Wanted
+{
+    QByteArray flat;
+    QString format;
+};
+
+// While set, convert() notes what it is asked for instead of converting.
+QVector<Wanted> *g_noting = nullptr;
+
+QString cachedPath(const QByteArray &flat, const QString &format)
 {
     QCryptographicHash hash(QCryptographicHash::Sha1);
     hash.addData(flat);
     hash.addData(format.toUtf8());
     hash.addData(QByteArray::number(FixtureVersion));
-    const QString folder = cacheRoot() + QLatin1Char('/') + QString::fromLatin1(hash.result().toHex().left(16));
-    const QString target = folder + QStringLiteral("/deck.") + format;
-    if (QFileInfo::exists(target))
-        return target;
+    return cacheRoot() + QLatin1Char('/') + QString::fromLatin1(hash.result().toHex().left(16)) + QStringLiteral("/deck.")
+        + format;
+}
 
-    // One soffice at a time on the fixture profile, across test programs.
-    QLockFile lock(cacheRoot() + QStringLiteral("/soffice.lock"));
-    lock.setStaleLockTime(0);
-    if (!lock.lock())
-        return QString();
+// One soffice run per format for all the decks, on a profile of the run's
+// own: test programs converting at the same time never wait for each other.
+// Two that make the same deck both convert it; the first rename wins. The
+// decks are written as deep in the cache as where they go, which keeps the
+// links to the sound beside them.
+bool convertNow(const QVector<Wanted> &decks)
+{
+    QTemporaryDir work(cacheRoot() + QStringLiteral("/work-XXXXXX"));
+    const QString profile = QUrl::fromLocalFile(work.path() + QStringLiteral("/profile")).toString();
+    QMap<QString, QStringList> sources;
+    QMap<QString, QString> targets;
+    for (const Wanted &deck : decks) {
+        const QString target = cachedPath(deck.flat, deck.format);
+        if (QFileInfo::exists(target))
+            continue;
+        const QString name = QFileInfo(target).dir().dirName();
+        const QString converted = work.path() + QLatin1Char('/') + name + QLatin1Char('.') + deck.format;
+        if (targets.contains(converted))
+            continue;
+        const QString source = work.path() + QLatin1Char('/') + name + QStringLiteral(".fodp");
+        if (!writeFile(source, deck.flat))
+            return false;
+        sources[deck.format] << source;
+        targets.insert(converted, target);
+    }
+    bool made = true;
+    for (auto format = sources.cbegin(); format != sources.cend(); ++format) {
+        QProcess soffice;
+        soffice.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        soffice.start(QStringLiteral("soffice"), QStringList {QStringLiteral("-env:UserInstallation=%1").arg(profile),
+                                                              QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                                                              format.key(), QStringLiteral("--outdir"), work.path()}
+                          + format.value());
+        if (!soffice.waitForFinished(qMax(180000, 60000 * format.value().size()))) {
+            qWarning("soffice did not finish converting %d fixtures to %s", format.value().size(),
+                     qPrintable(format.key()));
+            soffice.kill();
+            soffice.waitForFinished(5000);
+            made = false;
+        }
+    }
+    for (auto converted = targets.cbegin(); converted != targets.cend(); ++converted) {
+        QDir().mkpath(QFileInfo(converted.value()).path());
+        if (!QFile::rename(converted.key(), converted.value()) && !QFileInfo::exists(converted.value())) {
+            qWarning("soffice could not convert the fixture %s", qPrintable(converted.value()));
+            made = false;
+        }
+    }
+    return made;
+}
+
+} // namespace
+
+QString convert(const QByteArray &flat, const QString &format)
+{
+    const QString target = cachedPath(flat, format);
     if (QFileInfo::exists(target))
         return target;
-    QTemporaryDir work(cacheRoot() + QStringLiteral("/work-XXXXXX"));
-    const QString source = work.path() + QStringLiteral("/deck.fodp");
-    if (!writeFile(source, flat))
-        return QString();
-    QProcess soffice;
-    soffice.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    soffice.start(QStringLiteral("soffice"),
-                  {QStringLiteral("-env:UserInstallation=%1")
-                       .arg(QUrl::fromLocalFile(cacheRoot() + QStringLiteral("/soffice-profile")).toString()),
-                   QStringLiteral("--headless"), QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"),
-                   work.path(), source});
-    if (!soffice.waitForFinished(180000) || !QFileInfo::exists(work.path() + QStringLiteral("/deck.") + format)) {
-        qWarning("soffice could not convert a fixture to %s", qPrintable(format));
-        soffice.kill();
-        soffice.waitForFinished(5000);
+    if (g_noting) {
+        g_noting->append({flat, format});
         return QString();
     }
-    QDir().mkpath(folder);
-    if (!QFile::rename(work.path() + QStringLiteral("/deck.") + format, target))
-        return QString();
-    return target;
+    return convertNow({{flat, format}}) ? target : QString();
+}
+
+bool makeAtOnce(const std::function<bool()> &askForEvery)
+{
+    QVector<Wanted> wanted;
+    g_noting = &wanted;
+    askForEvery();
+    g_noting = nullptr;
+    const bool converted = convertNow(wanted);
+    return askForEvery() && converted;
 }
 
 QString standardDeck(const QString &format)
@@ -570,25 +625,24 @@ QString passwordDeck()
     const QString source = standardDeck(QStringLiteral("odp"));
     if (source.isEmpty())
         return QString();
-    QLockFile lock(cacheRoot() + QStringLiteral("/soffice.lock"));
-    lock.setStaleLockTime(0);
-    if (!lock.lock())
-        return QString();
-    if (QFileInfo::exists(target))
-        return target;
+    // A profile of its own, as convert() has.
+    QTemporaryDir work(cacheRoot() + QStringLiteral("/work-XXXXXX"));
     QDir().mkpath(folder);
-    const QString part = folder + QStringLiteral("/locked.part.odp");
+    const QString part = folder + QStringLiteral("/locked.%1.part.odp").arg(QCoreApplication::applicationPid());
     QProcess script;
     script.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     script.start(python, {QStringLiteral("-c"), QString::fromUtf8(PasswordScript),
-                          QUrl::fromLocalFile(cacheRoot() + QStringLiteral("/soffice-profile")).toString(), source, part,
+                          QUrl::fromLocalFile(work.path() + QStringLiteral("/profile")).toString(), source, part,
                           QStringLiteral("vorpanefixture%1").arg(QCoreApplication::applicationPid())});
-    if (!script.waitForFinished(180000) || script.exitCode() != 0 || !QFile::rename(part, target)) {
+    if (!script.waitForFinished(180000) || script.exitCode() != 0
+        || !(QFile::rename(part, target) || QFileInfo::exists(target))) {
         qWarning("the password fixture could not be made");
         script.kill();
         script.waitForFinished(5000);
+        QFile::remove(part);
         return QString();
     }
+    QFile::remove(part);
     return target;
 }
 

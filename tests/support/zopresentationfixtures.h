@@ -7,9 +7,12 @@
 #include <QString>
 #include <QVector>
 
-// Presentations made at test time: flat ODF XML written here, converted by
+#include <functional>
+
+// Presentations made for the tests: flat ODF XML written here, converted by
 // soffice (fixture making only) and cached under the build folder by
-// content hash, so one build converts each deck once.
+// content hash, so one build converts each deck once. The fixture maker
+// makes the decks the tests share before the tests start.
 namespace ZoPresentationFixtures {
 
 struct Slide
@@ -49,6 +52,10 @@ QString plainDeck(int slides, const QString &format = QStringLiteral("pptx"));
 QByteArray flatXml(const QVector<Slide> &slides, const QString &soundFile);
 // Converts flat XML to the format; empty on failure (a warning says why).
 QString convert(const QByteArray &flat, const QString &format);
+// Makes every deck that askForEvery asks for, converting all of them in
+// one soffice run per format, then asks again for them from the cache;
+// askForEvery's answer to the second asking.
+bool makeAtOnce(const std::function<bool()> &askForEvery);
 
 // A zip package of the members, in order.
 bool writeZip(const QString &path, const QVector<QPair<QString, QByteArray>> &members);
