@@ -63,7 +63,7 @@ QString homeFolder(const char *variable, const QString &underHome)
 // in them: the key file's escapes (\s \n \t \r \\) are undone, arguments are
 // parted by spaces, and a double-quoted argument keeps its spaces and its
 // escaped " ` $ \ literally. A field code ('%' and a letter) counts only
-// outside quotes, where the specification allows it: a quoted '%' is held
+// outside quotes, where desktop entries allow it: a quoted '%' is held
 // as kQuotedPercent, which fillIn gives back as a plain '%'.
 constexpr QChar kQuotedPercent(0x01);
 

@@ -193,7 +193,7 @@ double shownOverShow(QWidget *window, QWidget *show, const QString &name)
     for (;;) {
         picture = screenPicture();
         share = visibleShare(window, show, picture);
-        if (share > 0.2 || waited.elapsed() > 5000)
+        if (share > 0.2 || waited.elapsed() > kZoWaitMs)
             break;
         QTest::qWait(100);
     }
@@ -305,54 +305,54 @@ void TestRecordWindowManager::panelStaysOverTheShow()
 
     // Before anything is recorded: the panel over the show, the show with the keys.
     double share = shownOverShow(panel, show, QStringLiteral("record-panel-over-show"));
-    QTRY_VERIFY2_WITH_TIMEOUT(stackedAbove(panel, show), qPrintable(stackingText()), 5000);
+    QTRY_VERIFY2_WITH_TIMEOUT(stackedAbove(panel, show), qPrintable(stackingText()), kZoWaitMs);
     QVERIFY2(share > 0.2, qPrintable(QStringLiteral("%1 of the panel on the screen").arg(share)));
-    QTRY_COMPARE_WITH_TIMEOUT(focusedWindow(), show->winId(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(focusedWindow(), show->winId(), kZoWaitMs);
 
     // Record by a click on the panel's button as the presenter sees it.
     auto *record = panel->findChild<QToolButton *>(QStringLiteral("recordPlayBtn"));
     QVERIFY(clickOnScreen(record));
-    QTRY_COMPARE_WITH_TIMEOUT(ZoRecordWidget::panelState(), int(ZoRecordWidget::Recording), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(focusedWindow(), show->winId(), 5000);
-    QTRY_VERIFY2_WITH_TIMEOUT(stackedAbove(panel, show), qPrintable(stackingText()), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(ZoRecordWidget::panelState(), int(ZoRecordWidget::Recording), kZoWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(focusedWindow(), show->winId(), kZoWaitMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(stackedAbove(panel, show), qPrintable(stackingText()), kZoWaitMs);
 
     // The keys go to the show: the next slide.
     const QImage first = show->grab().toImage();
     QVERIFY(pressKeys(QStringLiteral("Right")));
-    QTRY_VERIFY_WITH_TIMEOUT(show->grab().toImage() != first, 5000);
-    QTRY_VERIFY2_WITH_TIMEOUT(stackedAbove(panel, show), qPrintable(stackingText()), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(show->grab().toImage() != first, kZoWaitMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(stackedAbove(panel, show), qPrintable(stackingText()), kZoWaitMs);
 
     // The shortcut balloon over the show too, and the keys still with the show.
     ZomBalloonBtn *tip = panel->balloonButton();
     QVERIFY(clickOnScreen(tip));
     ZomBalloonLabel *balloon = tip->balloon();
-    QTRY_VERIFY_WITH_TIMEOUT(balloon->isVisible() && managed(balloon), 5000);
-    QTRY_VERIFY2_WITH_TIMEOUT(stackedAbove(balloon, show), qPrintable(stackingText()), 5000);
-    QTRY_VERIFY2_WITH_TIMEOUT(stackedAbove(panel, show), qPrintable(stackingText()), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(balloon->isVisible() && managed(balloon), kZoWaitMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(stackedAbove(balloon, show), qPrintable(stackingText()), kZoWaitMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(stackedAbove(panel, show), qPrintable(stackingText()), kZoWaitMs);
     share = shownOverShow(balloon, show, QStringLiteral("record-balloon-over-show"));
     QVERIFY2(share > 0.2, qPrintable(QStringLiteral("%1 of the balloon on the screen").arg(share)));
-    QTRY_COMPARE_WITH_TIMEOUT(focusedWindow(), show->winId(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(focusedWindow(), show->winId(), kZoWaitMs);
 
     // A click on the show brings it forward; the panel stays over it.
     const QImage second = show->grab().toImage();
     QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(screen.width() / 3),
                      QString::number(screen.height() / 3), QStringLiteral("click"), QStringLiteral("1")}));
-    QTRY_VERIFY_WITH_TIMEOUT(show->grab().toImage() != second, 5000);
-    QTRY_VERIFY2_WITH_TIMEOUT(stackedAbove(panel, show), qPrintable(stackingText()), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(focusedWindow(), show->winId(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(show->grab().toImage() != second, kZoWaitMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(stackedAbove(panel, show), qPrintable(stackingText()), kZoWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(focusedWindow(), show->winId(), kZoWaitMs);
 
     // Hidden and shown again by its key, the panel comes back over the show.
     QVERIFY(pressKeys(QStringLiteral("ctrl+shift+h")));
-    QTRY_VERIFY_WITH_TIMEOUT(!panel->isVisible() && !managed(panel), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!panel->isVisible() && !managed(panel), kZoWaitMs);
     QVERIFY(pressKeys(QStringLiteral("ctrl+shift+h")));
-    QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible() && managed(panel), 5000);
-    QTRY_VERIFY2_WITH_TIMEOUT(stackedAbove(panel, show), qPrintable(stackingText()), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(focusedWindow(), show->winId(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible() && managed(panel), kZoWaitMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(stackedAbove(panel, show), qPrintable(stackingText()), kZoWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(focusedWindow(), show->winId(), kZoWaitMs);
 
     // Pause by a click on the panel: the show goes on having the keys.
     QVERIFY(clickOnScreen(panel->findChild<QToolButton *>(QStringLiteral("recordPauseBtn"))));
-    QTRY_COMPARE_WITH_TIMEOUT(ZoRecordWidget::panelState(), int(ZoRecordWidget::NotRecording), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(focusedWindow(), show->winId(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(ZoRecordWidget::panelState(), int(ZoRecordWidget::NotRecording), kZoWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(focusedWindow(), show->winId(), kZoWaitMs);
     share = shownOverShow(panel, show, QStringLiteral("record-panel-paused"));
     QVERIFY2(share > 0.2, qPrintable(QStringLiteral("%1 of the panel on the screen").arg(share)));
 
@@ -384,7 +384,7 @@ void TestRecordWindowManager::windowComesBackWhereItStood()
     ZoScriptedAnswers answers;
     QVERIFY(startRecording());
     QVERIFY(pressKeys(QStringLiteral("ctrl+shift+r")));
-    QTRY_COMPARE_WITH_TIMEOUT(ZoRecordWidget::panelState(), int(ZoRecordWidget::Recording), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(ZoRecordWidget::panelState(), int(ZoRecordWidget::Recording), kZoWaitMs);
     QTest::qWait(1200);
     QVERIFY(pressKeys(QStringLiteral("Right")));
     QTest::qWait(1200);
@@ -396,9 +396,9 @@ void TestRecordWindowManager::windowComesBackWhereItStood()
 
     // Back at its place, with its size: the client area and the frame.
     QTRY_VERIFY_WITH_TIMEOUT(frame()->isVisible() && managed(frame()), 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(clientRect(id), placed, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(clientRect(id), placed, kZoWaitMs);
     QVERIFY(saveScreen(screenPicture(), QStringLiteral("record-window-back")));
-    QTRY_COMPARE_WITH_TIMEOUT(frame()->frameGeometry(), placedFrame, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(frame()->frameGeometry(), placedFrame, kZoWaitMs);
     QCOMPARE(frame()->geometry(), placed);
 
     // The settings keep the place: a later start shows the window there.
@@ -410,8 +410,8 @@ void TestRecordWindowManager::windowComesBackWhereItStood()
     closeWindow(m_window);
     QTRY_VERIFY(!stacking().contains(id));
     showWindow();
-    QTRY_COMPARE_WITH_TIMEOUT(clientRect(frame()->winId()), placed, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(frame()->frameGeometry(), placedFrame, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(clientRect(frame()->winId()), placed, kZoWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(frame()->frameGeometry(), placedFrame, kZoWaitMs);
 
     // A window placed from the settings comes back there too, after a show
     // stopped before anything was recorded.
@@ -420,8 +420,8 @@ void TestRecordWindowManager::windowComesBackWhereItStood()
     QVERIFY(pressKeys(QStringLiteral("ctrl+shift+s")));
     QTRY_VERIFY_WITH_TIMEOUT(!ZomTaskItem::isRecordingRunning(), 30000);
     QTRY_VERIFY_WITH_TIMEOUT(frame()->isVisible() && managed(frame()), 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(clientRect(frame()->winId()), placed, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(frame()->frameGeometry(), placedFrame, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(clientRect(frame()->winId()), placed, kZoWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(frame()->frameGeometry(), placedFrame, kZoWaitMs);
     QVERIFY2(answers.failures().isEmpty(), qPrintable(answers.failures().join('\n')));
 }
 

@@ -657,7 +657,7 @@ void TestPlatform::commandFillsTheFieldCodes_data()
 }
 
 // The command of the desktop entry found, its field codes filled in as the
-// desktop entry specification has them, for a file with spaces and quotes
+// freedesktop desktop entries have them, for a file with spaces and quotes
 // in its name, which stays one argument.
 void TestPlatform::commandFillsTheFieldCodes()
 {
