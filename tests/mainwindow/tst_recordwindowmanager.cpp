@@ -129,6 +129,11 @@ QRect clientRect(WId id)
                  field(QStringLiteral("Width:")), field(QStringLiteral("Height:")));
 }
 
+QString rectText(const QRect &r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
 // A real click of the mouse through the X server at the widget's centre.
 bool clickOnScreen(QWidget *widget)
 {
@@ -161,7 +166,9 @@ QImage screenPicture()
 double visibleShare(QWidget *window, QWidget *show, const QImage &screen)
 {
     const QImage slide = show->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QRect area = window->frameGeometry() & screen.rect() & show->geometry();
+    // Where the X server has the window, as on the screen's picture: Qt's
+    // own idea of it can lag behind the window manager on a loaded machine.
+    const QRect area = clientRect(window->winId()) & screen.rect() & show->geometry();
     if (area.isEmpty())
         return 0;
     int differing = 0;
@@ -306,7 +313,10 @@ void TestRecordWindowManager::panelStaysOverTheShow()
     // Before anything is recorded: the panel over the show, the show with the keys.
     double share = shownOverShow(panel, show, QStringLiteral("record-panel-over-show"));
     QTRY_VERIFY2_WITH_TIMEOUT(stackedAbove(panel, show), qPrintable(stackingText()), kZoWaitMs);
-    QVERIFY2(share > 0.2, qPrintable(QStringLiteral("%1 of the panel on the screen").arg(share)));
+    QVERIFY2(share > 0.2, qPrintable(QStringLiteral("%1 of the panel on the screen; the panel at %2 for the X server, "
+                                                    "at %3 for Qt")
+                                         .arg(share)
+                                         .arg(rectText(clientRect(panel->winId())), rectText(panel->frameGeometry()))));
     QTRY_COMPARE_WITH_TIMEOUT(focusedWindow(), show->winId(), kZoWaitMs);
 
     // Record by a click on the panel's button as the presenter sees it.
