@@ -234,7 +234,7 @@ void TestTaskRoad::addAndImport(const QStringList &files)
         // Small videos keep the test short.
         task(r)->itemData()->profileData.values.insert(QStringLiteral("s"), QStringLiteral("320x240"));
     }
-    QTRY_VERIFY_WITH_TIMEOUT(m_model->importState() == 2, 240000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_model->importState() == 2, 6 * kZoWaitMs);
 }
 
 void TestTaskRoad::prepareRun()
@@ -337,7 +337,7 @@ void TestTaskRoad::ownAdvancesMakeTheVideo()
     m_model->addFileItems({deck});
     m_model->setSelectedIndex(m_model->index(0, 0));   // as the main window shows it: the panel listens
     task(0)->itemData()->profileData.values.insert(QStringLiteral("s"), QStringLiteral("320x240"));
-    QTRY_VERIFY_WITH_TIMEOUT(m_model->importState() == 2, 240000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_model->importState() == 2, 6 * kZoWaitMs);
     QCOMPARE(task(0)->slideImages().size(), 7);
     QCOMPARE(summary.size(), 1);
     QVERIFY(summary.at(0).at(0).toBool());   // "PPT Built-in" offered
@@ -434,7 +434,7 @@ void TestTaskRoad::pauseResumeAndStop()
     QTest::qWait(500);
     QVERIFY(groupStopped(group));
     item->resume();
-    QTRY_COMPARE_WITH_TIMEOUT(item->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskDone), 240000);
+    QTRY_COMPARE_WITH_TIMEOUT(item->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskDone), 6 * kZoWaitMs);
     QVERIFY(QFile::exists(item->outputFilePath()));
 
     // Stopping the second task while its encoder runs.
@@ -561,7 +561,7 @@ void TestTaskRoad::passwordProtectedDeckIsRefusedWithItsReason()
     QElapsedTimer clock;
     clock.start();
     m_model->addFileItems({deck});
-    QTRY_VERIFY_WITH_TIMEOUT(m_model->rowCount() == 0, 240000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_model->rowCount() == 0, 6 * kZoWaitMs);
     qInfo("the protected deck was refused after %lld ms", clock.elapsed());
     QCOMPARE(answers.pending(), 0);
     QVERIFY2(answers.failures().isEmpty(), qPrintable(answers.failures().join('\n')));
@@ -640,9 +640,9 @@ void TestTaskRoad::stopLeavesNoHalfMadeFile()
         m_model->start(false);
     const QString work = item->workFolder();
     if (whileMixing)
-        QTRY_VERIFY_WITH_TIMEOUT(!partFiles(work).isEmpty(), 240000);
+        QTRY_VERIFY_WITH_TIMEOUT(!partFiles(work).isEmpty(), 6 * kZoWaitMs);
     else
-        QTRY_VERIFY_WITH_TIMEOUT(entries(out) != before, 240000);
+        QTRY_VERIFY_WITH_TIMEOUT(entries(out) != before, 6 * kZoWaitMs);
     QVERIFY2(item->statusData(ZomTaskItem::StateRole).toInt() == int(Zom::TaskWorking), "the job ended first");
     const QList<int> running = childGroups();
     item->stop();
@@ -663,7 +663,7 @@ QString TestTaskRoad::convertOnlyTask(bool quick)
         m_model->startQuick(false);
     else
         m_model->start(false);
-    if (!finished.wait(240000) || item->statusData(ZomTaskItem::StateRole).toInt() != Zom::TaskDone)
+    if (!finished.wait(6 * kZoWaitMs) || item->statusData(ZomTaskItem::StateRole).toInt() != Zom::TaskDone)
         return QString();
     m_model->on_AllItemsFinished();
     return item->outputFilePath();
