@@ -565,9 +565,18 @@ void TestTaskRoad::passwordProtectedDeckIsRefusedWithItsReason()
     qInfo("the protected deck was refused after %lld ms", clock.elapsed());
     QCOMPARE(answers.pending(), 0);
     QVERIFY2(answers.failures().isEmpty(), qPrintable(answers.failures().join('\n')));
+    // What the log got since: at 8 KB it starts anew, and the part before
+    // moves to the ".2.log".
     QVERIFY(log.open(QIODevice::ReadOnly));
-    log.seek(logBefore);
-    const QByteArray written = log.readAll();
+    QByteArray written;
+    if (log.size() < logBefore) {
+        QFile earlier(ZoTestEnv::logPath(QString(), 2));
+        QVERIFY(earlier.open(QIODevice::ReadOnly) && earlier.seek(logBefore));
+        written = earlier.readAll();
+    } else {
+        log.seek(logBefore);
+    }
+    written += log.readAll();
     QVERIFY2(written.contains("protected by a password"), written.right(2000).constData());
     // Refused by its own bytes, before LibreOffice was started for it.
     QCOMPARE(ZoRenderCache::hostRuns(), hostRunsBefore);
