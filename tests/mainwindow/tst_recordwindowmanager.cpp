@@ -137,7 +137,10 @@ QString rectText(const QRect &r)
 // A real click of the mouse through the X server at the widget's centre.
 bool clickOnScreen(QWidget *widget)
 {
-    const QPoint at = widget->mapToGlobal(widget->rect().center());
+    // From where the X server has the window: Qt's own idea of it can lag
+    // behind the window manager on a loaded machine.
+    QWidget *window = widget->window();
+    const QPoint at = clientRect(window->winId()).topLeft() + widget->mapTo(window, widget->rect().center());
     return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
                     QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
 }
