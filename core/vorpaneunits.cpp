@@ -38,10 +38,11 @@ bool nameTaken(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
-bool isRealFolder(const QString &path)
+// A folder, not a link to one, and this user's: no one else can swap what lies in it.
+bool isOwnFolder(const QString &path)
 {
     struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid();
 }
 
 std::atomic<qint32> g_uniqueCounter{0};
@@ -267,8 +268,8 @@ void MoveOldDefaultTempFolder()
 {
     const QString company = QDir::cleanPath(QDir::tempPath() + QLatin1Char('/') + ZoPref::company_title());
     const QString old = company + QLatin1Char('/') + QCoreApplication::applicationName();
-    // Anyone may have put a link under these shared names: never clean through one.
-    if (isRealFolder(company) && isRealFolder(old))
+    // Anyone may have put a link or a folder under these shared names: clean only through our own.
+    if (isOwnFolder(company) && isOwnFolder(old))
         RemoveTaskFolders(old);
     const auto isOld = [&old](const QString &folder) {
         return !folder.isEmpty() && QDir::cleanPath(QDir::fromNativeSeparators(folder)) == old;

@@ -52,8 +52,8 @@ private slots:
     void storedOldDefaultTempFolderMoves_data();
     void storedOldDefaultTempFolderMoves();
     void oldDefaultLosesTheUsersTaskFolders();
-    void oldDefaultThroughALinkIsLeftAlone_data();
-    void oldDefaultThroughALinkIsLeftAlone();
+    void oldDefaultNotTheUsersIsLeftAlone_data();
+    void oldDefaultNotTheUsersIsLeftAlone();
     void storedTempFolderResolved_data();
     void storedTempFolderResolved();
     void tempFolderRefusalLoggedOnce();
@@ -547,17 +547,25 @@ void TestVorpaneunits::oldDefaultLosesTheUsersTaskFolders()
 }
 
 // The old default lay in the shared temporary folder, where anyone can put
-// a link under its name: the clean-up never goes through one.
-void TestVorpaneunits::oldDefaultThroughALinkIsLeftAlone_data()
+// a link under its name, or make the folder first and later swap what lies
+// in it: the clean-up goes only through folders of this user.
+void TestVorpaneunits::oldDefaultNotTheUsersIsLeftAlone_data()
 {
-    QTest::addColumn<QString>("linked");   // the part of the old default that is a link
-    QTest::newRow("the company folder") << "VorpaneProject";
-    QTest::newRow("the program folder") << "VorpaneProject/" + QCoreApplication::applicationName();
+    QTest::addColumn<QString>("part");   // the part of the old default that is not the user's
+    QTest::addColumn<bool>("isLink");    // a link, or another user's folder
+    const QString program = "VorpaneProject/" + QCoreApplication::applicationName();
+    QTest::newRow("the company folder is a link") << "VorpaneProject" << true;
+    QTest::newRow("the program folder is a link") << program << true;
+    QTest::newRow("the company folder is another user's") << "VorpaneProject" << false;
+    QTest::newRow("the program folder is another user's") << program << false;
 }
 
-void TestVorpaneunits::oldDefaultThroughALinkIsLeftAlone()
+void TestVorpaneunits::oldDefaultNotTheUsersIsLeftAlone()
 {
-    QFETCH(QString, linked);
+    QFETCH(QString, part);
+    QFETCH(bool, isLink);
+    if (!isLink && ::getuid() != 0)
+        QSKIP("only root can give a folder to another user");
     const QString company = QDir::tempPath() + QStringLiteral("/VorpaneProject");
     const auto clear = [&company] {
         QFile::remove(company);   // a link goes as a file; a folder stays for the next line
@@ -566,16 +574,20 @@ void TestVorpaneunits::oldDefaultThroughALinkIsLeftAlone()
     clear();
     const auto cleared = qScopeGuard(clear);
     QTemporaryDir elsewhere;
-    const QString target = elsewhere.filePath(QStringLiteral("target"));
-    const QString task = target + (linked.contains(QLatin1Char('/')) ? QString() : QLatin1Char('/') + QCoreApplication::applicationName())
+    const QString partPath = QDir::tempPath() + QLatin1Char('/') + part;
+    const QString target = isLink ? elsewhere.filePath(QStringLiteral("target")) : partPath;
+    const QString task = target + (part.contains(QLatin1Char('/')) ? QString() : QLatin1Char('/') + QCoreApplication::applicationName())
         + QStringLiteral("/1212101010101_0");
     QVERIFY(QDir().mkpath(task) && QFile(task + QStringLiteral("/.vorpane-task")).open(QIODevice::WriteOnly));
-    const QString link = QDir::tempPath() + QLatin1Char('/') + linked;
-    QVERIFY(QDir().mkpath(QFileInfo(link).absolutePath()));
-    QVERIFY(QFile::link(target, link));
+    if (isLink) {
+        QVERIFY(QDir().mkpath(QFileInfo(partPath).absolutePath()));
+        QVERIFY(QFile::link(target, partPath));
+    } else {
+        QVERIFY(::chown(QFile::encodeName(partPath).constData(), 65534, 65534) == 0);
+    }
 
     Vorpaneunits::MoveOldDefaultTempFolder();
-    QVERIFY(QFileInfo::exists(task + QStringLiteral("/.vorpane-task")));
+    QVERIFY2(QFileInfo::exists(task + QStringLiteral("/.vorpane-task")), "the task folder was removed");
 }
 
 // "<default>" is this start's default; "<elsewhere>" a private folder under
