@@ -66,7 +66,7 @@ QByteArray segmentNote(const QString &keyFile, int id)
     return QByteArray::number(id) + ' ' + QFile::encodeName(QFileInfo(keyFile).fileName());
 }
 
-// Kept at most this many times in a row, a new key file's key is taken too.
+// A new key file's key may meet another segment too: give up after this many.
 constexpr int kKeyTries = 8;
 
 } // namespace
@@ -122,7 +122,10 @@ bool ZoNamedBlock::moveToAnotherKey()
     if (!file.open(QIODevice::WriteOnly))
         return false;
     file.close();
-    return ::rename(QFile::encodeName(made).constData(), QFile::encodeName(m_keyFile).constData()) == 0;
+    if (::rename(QFile::encodeName(made).constData(), QFile::encodeName(m_keyFile).constData()) == 0)
+        return true;
+    QFile::remove(made);
+    return false;
 }
 
 ZoNamedBlock::~ZoNamedBlock()

@@ -223,9 +223,11 @@ void ZoProfilePropertyWidget::connectControls()
     connect(m_soundEffectCheck, &QCheckBox::clicked, this, &ZoProfilePropertyWidget::setSoundEffect);
     connect(m_editFileName, &ZoProfileLineEdit::fileNameChange, this, &ZoProfilePropertyWidget::setProfileFile);
     // A refused name says why beside the field until the next edit or task.
-    connect(m_editFileName, &ZoProfileLineEdit::nameRefused, m_fileNameReason, [this](const QString &reason) {
-        m_fileNameReason->setText(reason);
-        m_fileNameReason->show();
+    // Bound to the label alone: a refusal while this widget goes must not reach it.
+    QLabel *reasonLabel = m_fileNameReason;
+    connect(m_editFileName, &ZoProfileLineEdit::nameRefused, reasonLabel, [reasonLabel](const QString &reason) {
+        reasonLabel->setText(reason);
+        reasonLabel->show();
     });
     connect(m_editFileName, &QLineEdit::textEdited, m_fileNameReason, &QWidget::hide);
     connect(m_musicFileBrowseBtn, &QPushButton::clicked, this, &ZoProfilePropertyWidget::setMusicFile);
