@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QToolButton>
 #include <QtTest>
 
@@ -166,23 +167,34 @@ void TestTaskRecord::recordFromTask()
     QVERIFY2(answers.failures().isEmpty(), qPrintable(answers.failures().join('\n')));
     const QString video = task->outputFilePath();
     QVERIFY2(QFile::exists(video), qPrintable(video));
-    const QStringList wavs = QDir(task->workFolder()).entryList({QStringLiteral("*.wav")}, QDir::Files);
-    QString narrationFile;
-    for (const QString &name : wavs)
-        if (wavSeconds(task->workFolder() + name) > 0 && (narrationFile.isEmpty() || name.size() < narrationFile.size()))
-            narrationFile = task->workFolder() + name;
-    QVERIFY2(!narrationFile.isEmpty(), qPrintable(wavs.join(", ")));
-
-    // The narration fills the video from its offset to the end: silence
-    // before, the tone after.
+    // The narration is the WAV in the task's folder that the mixer took,
+    // placed where its capture began in the show, as the mixer's command line
+    // in the log says. It runs on past the show's end by as long as the
+    // recorder took to hear Stop, and that tail is cut. Silence before it,
+    // the tone from there to the end.
+    const QRegularExpression mixed(QStringLiteral("-ms (\\S+) -i \"(")
+                                   + QRegularExpression::escape(task->workFolder()) + QStringLiteral("[^\"/]+\\.wav)\""));
+    QRegularExpressionMatch placement;
+    QStringList mixes;
+    for (const QString &line : ZoTestEnv::logText(QString()).split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch match = mixed.match(line);
+        if (match.hasMatch())
+            placement = match;
+        if (line.contains(QLatin1String(" -ms ")))
+            mixes << line;
+    }
+    QVERIFY2(placement.hasMatch(), qPrintable(QStringLiteral("no mix of a WAV of %1 in the log, only:\n%2")
+                                                  .arg(task->workFolder(), mixes.join(QLatin1Char('\n')))));
+    const QString narrationFile = placement.captured(2);
     const QJsonObject info = Mx::probe(video);
     const double seconds = Mx::streamSeconds(Mx::stream(info, QStringLiteral("video")));
     QVERIFY2(seconds > 3.0 && seconds < 30.0, qPrintable(QString::number(seconds)));
     const double narration = wavSeconds(narrationFile);
-    const double offset = seconds - narration;
+    const double offset = placement.captured(1).toDouble();
     qInfo("video %.3f s, narration %.3f s, placed at %.3f s", seconds, narration, offset);
     // The video's length is a whole number of frames, the narration's is not.
-    QVERIFY2(offset >= -1.0 / 25 && offset < 2.0, qPrintable(QString::number(offset)));
+    QVERIFY2(offset >= 0 && offset < 2.0 && offset + narration >= seconds - 1.0 / 25,
+             qPrintable(QStringLiteral("video %1 s, narration %2 s placed at %3 s").arg(seconds).arg(narration).arg(offset)));
     // Where the tone begins in the video, in steps of 20 ms.
     double onset = -1;
     for (double at = 0; at < 1.0 && onset < 0; at += 0.02) {
