@@ -2,10 +2,13 @@
 # programs it starts (zomrecord, tranzo, sonmerge, pixweave, zominfo,
 # marionelhost, cardprobe) and the tests - is compiled and linked with
 # AddressSanitizer (LeakSanitizer included) and UndefinedBehaviorSanitizer.
-# The tests run with the options below (see vorpane_test_environment); each
-# report goes to a file of the build's sanitizer folder, so a report of a
-# child program whose error output a test keeps to itself is not lost, and
-# the test sanitizer_reports, run after all others, fails with every report.
+# The tests run with the options below (see vorpane_test_environment). An
+# AddressSanitizer or LeakSanitizer report goes to a file of the build's
+# sanitizer folder, so a report of a child program whose error output a test
+# keeps to itself is not lost, and the test sanitizer_reports_check, run after
+# all others, fails with every report. UndefinedBehaviorSanitizer stops the
+# process instead (below): its test fails, or the test that started it sees a
+# child program end by a signal.
 
 set(VORPANE_SANITIZE_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer)
 add_compile_options(${VORPANE_SANITIZE_FLAGS})

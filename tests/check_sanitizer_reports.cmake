@@ -1,5 +1,5 @@
-# The reports of AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer
-# that the tests' processes and their child programs wrote (VORPANE_SANITIZE).
+# The reports of AddressSanitizer and LeakSanitizer that the tests' processes
+# and their child programs wrote (VORPANE_SANITIZE).
 # Run as: cmake -DMODE=clear|check -DREPORTS=<folder> -P check_sanitizer_reports.cmake
 # clear empties the folder before the tests; check fails with every report.
 

@@ -103,6 +103,13 @@ void addThroughChooser(MainWindow *w, const QStringList &paths)
     clickButton(w, "addBtn");
 }
 
+void waitImported(MainWindow *w, int count)
+{
+    QTRY_COMPARE_WITH_TIMEOUT(taskModel(w)->rowCount(), count, kZoWaitMs);
+    for (int row = 0; row < count; ++row)
+        QTRY_VERIFY_WITH_TIMEOUT(taskAt(w, row)->isSlidesExported(), kZoRenderWaitMs);
+}
+
 QStringList texts(QWidget *widget)
 {
     QStringList all;

@@ -44,6 +44,8 @@ void clickButton(MainWindow *w, const char *name);
 // Adds presentations through the Add button, the file chooser answering
 // with them.
 void addThroughChooser(MainWindow *w, const QStringList &paths);
+// Waits for the list to hold that many tasks, each with its slides exported.
+void waitImported(MainWindow *w, int count);
 
 // Saves a picture of the widget (a top-level window: its frame) for people
 // to look at, under the build's test-artifacts/gui folder.

@@ -43,7 +43,6 @@ private slots:
     void failedTaskSaysWhy();
 
 private:
-    void waitImported(int count);
     QAbstractButton *button(const char *name) const;
     // What the status bar says, whole, also when the line is cut to fit.
     QString statusText() const;
@@ -103,15 +102,6 @@ void TestMainWindowDiskFull::cleanup()
     ZoTestMounts::unmount(m_small);
 }
 
-void TestMainWindowDiskFull::waitImported(int count)
-{
-    ZomTaskItemModel *model = taskModel(m_window.get());
-    QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), count, kZoWaitMs);
-    // The renders queue behind those of the tests running beside this one.
-    for (int row = 0; row < count; ++row)
-        QTRY_VERIFY_WITH_TIMEOUT(taskAt(m_window.get(), row)->isSlidesExported(), 6 * kZoWaitMs);
-}
-
 QAbstractButton *TestMainWindowDiskFull::button(const char *name) const
 {
     return m_window->findChild<QAbstractButton *>(QLatin1String(name));
@@ -160,7 +150,7 @@ void TestMainWindowDiskFull::fullDiskEndsTheRun()
     const int dryRunsBefore = logCount(dryRunLine);
 
     addThroughChooser(w, {Fx::plainDeck(2), Fx::plainDeck(3)});
-    waitImported(2);
+    waitImported(m_window.get(), 2);
     recordDialogs();
     clickButton(w, "startBtn");
     QTRY_VERIFY_WITH_TIMEOUT(taskState(w, 0) == Zom::TaskWorking, 120000);
@@ -218,7 +208,7 @@ void TestMainWindowDiskFull::failedTaskSaysWhy()
     // The first deck has a transition sound: its video is merged with the
     // sound by tranzo, straight into the output folder.
     addThroughChooser(w, {Fx::standardDeck(QStringLiteral("pptx-fractional")), Fx::plainDeck(2)});
-    waitImported(2);
+    waitImported(m_window.get(), 2);
     recordDialogs();
     QString filler;
     connect(taskAt(w, 0), &ZomTaskItem::tpFinished, this, [&filler] {

@@ -42,7 +42,6 @@ private slots:
     void closeAsksWhileConverting();
 
 private:
-    void waitImported(int count);
     ZomTaskItem *task(int row) const { return taskAt(m_window.get(), row); }
     int state(int row) const { return taskState(m_window.get(), row); }
     QAbstractButton *button(const char *name) const;
@@ -104,15 +103,6 @@ void TestMainWindowRoad::click(const char *name)
     QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(4, b->height() / 2));
 }
 
-void TestMainWindowRoad::waitImported(int count)
-{
-    ZomTaskItemModel *model = taskModel(m_window.get());
-    QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), count, kZoWaitMs);
-    // The renders queue behind those of the tests running beside this one.
-    for (int row = 0; row < count; ++row)
-        QTRY_VERIFY_WITH_TIMEOUT(task(row)->isSlidesExported(), 6 * kZoWaitMs);
-}
-
 QList<pid_t> TestMainWindowRoad::descendants()
 {
     QList<pid_t> all;
@@ -141,7 +131,7 @@ void TestMainWindowRoad::convertAndPlay()
     const QString deck = Fx::plainDeck(2);
     QVERIFY(!deck.isEmpty());
     addThroughChooser(m_window.get(), {deck, Fx::plainDeck(3), Fx::timedDeck({2, 2}, {}, QStringLiteral("pptx"))});
-    waitImported(3);
+    waitImported(m_window.get(), 3);
     ZomTaskItemModel *model = taskModel(m_window.get());
     ZomTaskItemView *view = currentView(m_window.get());
     view->selectionModel()->select(model->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
@@ -192,7 +182,7 @@ void TestMainWindowRoad::convertAndPlay()
 void TestMainWindowRoad::savedProfileMakesTheVideo()
 {
     addThroughChooser(m_window.get(), {Fx::plainDeck(2)});
-    waitImported(1);
+    waitImported(m_window.get(), 1);
     ZomTaskItemModel *model = taskModel(m_window.get());
     currentView(m_window.get())->selectionModel()->select(
         model->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -227,7 +217,7 @@ void TestMainWindowRoad::pauseResumeStop()
     const QString a = Fx::timedDeck({4, 4, 4, 4}, {}, QStringLiteral("pptx"));
     const QString b = Fx::timedDeck({3, 3, 3, 3, 3}, {}, QStringLiteral("pptx"));
     addThroughChooser(m_window.get(), {a, b});
-    waitImported(2);
+    waitImported(m_window.get(), 2);
 
     click("startBtn");
     QTRY_VERIFY_WITH_TIMEOUT(state(0) == Zom::TaskWorking && !descendants().isEmpty(), 120000);
@@ -276,7 +266,7 @@ void TestMainWindowRoad::pauseResumeStop()
 void TestMainWindowRoad::closeAsksWhileConverting()
 {
     addThroughChooser(m_window.get(), {Fx::timedDeck({3, 3, 3}, {}, QStringLiteral("pptx"))});
-    waitImported(1);
+    waitImported(m_window.get(), 1);
     click("startBtn");
     QTRY_VERIFY_WITH_TIMEOUT(state(0) == Zom::TaskWorking, 120000);
     m_window->updateUiNow();

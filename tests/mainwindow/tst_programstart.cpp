@@ -109,7 +109,7 @@ void TestProgramStart::presentationsNamedOnCommandLines()
     QVERIFY(!log.contains(taskLine + QFileInfo(later).path() + QStringLiteral("/nowhere.pptx")));
     // Real tasks: the renderer draws the slides of both, after the renders
     // of the tests running beside this one.
-    QTRY_COMPARE_WITH_TIMEOUT(importedTaskFolders().size(), 2, 4 * kZoWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(importedTaskFolders().size(), 2, kZoRenderWaitMs);
     QCOMPARE(first.state(), QProcess::Running);
 
     first.terminate();

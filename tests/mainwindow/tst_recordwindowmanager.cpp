@@ -245,7 +245,7 @@ void TestRecordWindowManager::cleanup()
         ZoScriptedAnswers answers;
         answers.expectButton(QStringLiteral("ZomDialogMsg"), QMessageBox::Abort);
         pressKeys(QStringLiteral("ctrl+shift+s"));
-        QTRY_VERIFY_WITH_TIMEOUT(!ZomTaskItem::isRecordingRunning(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!ZomTaskItem::isRecordingRunning(), kZoWaitMs);
     }
     closeWindow(m_window);
     ZoFileDialogs::setScript({});
@@ -260,7 +260,7 @@ void TestRecordWindowManager::showWindow()
     m_window->show(true);
     auto *box = m_window->findChild<ZoPPTComboBox *>(QStringLiteral("comboBoxDestOutput"));
     box->lineEdit()->setText(m_out.path());
-    QTRY_VERIFY_WITH_TIMEOUT(managed(frame()), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(managed(frame()), kZoWaitMs);
     QVERIFY(QTest::qWaitForWindowExposed(frame()));
 }
 
@@ -268,11 +268,11 @@ ZomTaskItem *TestRecordWindowManager::importDeck()
 {
     addThroughChooser(m_window.get(), {m_deck});
     ZomTaskItemModel *model = taskModel(m_window.get());
-    [&] { QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), 1, 10000); }();
+    [&] { QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), 1, kZoWaitMs); }();
     if (model->rowCount() != 1)
         return nullptr;
     ZomTaskItem *task = taskAt(m_window.get(), 0);
-    [&] { QTRY_VERIFY_WITH_TIMEOUT(task->isSlidesExported(), 240000); }();
+    [&] { QTRY_VERIFY_WITH_TIMEOUT(task->isSlidesExported(), kZoRenderWaitMs); }();
     currentView(m_window.get())->selectionModel()->select(model->index(0, 0),
                                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     return task->isSlidesExported() ? task : nullptr;
@@ -372,9 +372,9 @@ void TestRecordWindowManager::panelStaysOverTheShow()
     // Stop on the panel ends the recording.
     answers.expectButton(QStringLiteral("ZomDialogMsg"), QMessageBox::Abort);
     QVERIFY(clickOnScreen(panel->findChild<QToolButton *>(QStringLiteral("recordStopBtn"))));
-    QTRY_COMPARE_WITH_TIMEOUT(answers.pending(), 0, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(!ZomTaskItem::isRecordingRunning(), 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(frame()->isVisible(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(answers.pending(), 0, kZoWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!ZomTaskItem::isRecordingRunning(), kZoWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(frame()->isVisible(), kZoWaitMs);
     QVERIFY2(answers.failures().isEmpty(), qPrintable(answers.failures().join('\n')));
 }
 
@@ -385,7 +385,7 @@ void TestRecordWindowManager::windowComesBackWhereItStood()
     // The presenter put the window somewhere of their own, through the window manager.
     QVERIFY(succeeds(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-r"), QString::number(id),
                                                 QStringLiteral("-e"), QStringLiteral("0,231,259,900,600")}));
-    QTRY_VERIFY_WITH_TIMEOUT(clientRect(id).size() == QSize(900, 600) && frame()->geometry() == clientRect(id), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(clientRect(id).size() == QSize(900, 600) && frame()->geometry() == clientRect(id), kZoWaitMs);
     const QRect placed = clientRect(id);
     const QRect placedFrame = frame()->frameGeometry();
     qInfo("the window stands at %d,%d (frame %d,%d), %dx%d", placed.x(), placed.y(), placedFrame.x(), placedFrame.y(),
@@ -403,19 +403,19 @@ void TestRecordWindowManager::windowComesBackWhereItStood()
     QTest::qWait(1200);
     answers.expectButton(QStringLiteral("ZomDialogMsg"), QMessageBox::Save);
     QVERIFY(pressKeys(QStringLiteral("ctrl+shift+s")));
-    QTRY_COMPARE_WITH_TIMEOUT(answers.pending(), 0, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(task->statusData(ZomTaskItem::StateRole).toInt() == Zom::TaskDone, 300000);
+    QTRY_COMPARE_WITH_TIMEOUT(answers.pending(), 0, kZoWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(task->statusData(ZomTaskItem::StateRole).toInt() == Zom::TaskDone, kZoRenderWaitMs);
     QVERIFY2(answers.failures().isEmpty(), qPrintable(answers.failures().join('\n')));
 
     // Back at its place, with its size: the client area and the frame.
-    QTRY_VERIFY_WITH_TIMEOUT(frame()->isVisible() && managed(frame()), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(frame()->isVisible() && managed(frame()), kZoWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(clientRect(id), placed, kZoWaitMs);
     QVERIFY(saveScreen(screenPicture(), QStringLiteral("record-window-back")));
     QTRY_COMPARE_WITH_TIMEOUT(frame()->frameGeometry(), placedFrame, kZoWaitMs);
     QCOMPARE(frame()->geometry(), placed);
 
     // The settings keep the place: a later start shows the window there.
-    QTRY_COMPARE_WITH_TIMEOUT(taskModel(m_window.get())->runPhase(), 0, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(taskModel(m_window.get())->runPhase(), 0, kZoWaitMs);
     m_window->updateUiNow();
     QCloseEvent close;
     QCoreApplication::sendEvent(m_window.get(), &close);
@@ -431,8 +431,8 @@ void TestRecordWindowManager::windowComesBackWhereItStood()
     QVERIFY(importDeck());
     QVERIFY(startRecording());
     QVERIFY(pressKeys(QStringLiteral("ctrl+shift+s")));
-    QTRY_VERIFY_WITH_TIMEOUT(!ZomTaskItem::isRecordingRunning(), 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(frame()->isVisible() && managed(frame()), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!ZomTaskItem::isRecordingRunning(), kZoWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(frame()->isVisible() && managed(frame()), kZoWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(clientRect(frame()->winId()), placed, kZoWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(frame()->frameGeometry(), placedFrame, kZoWaitMs);
     QVERIFY2(answers.failures().isEmpty(), qPrintable(answers.failures().join('\n')));

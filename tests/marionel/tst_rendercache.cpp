@@ -23,6 +23,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <cstring>
@@ -31,6 +32,14 @@
 #include <unistd.h>
 
 namespace {
+
+// The suite's render time limit comes back when the test ends, failed or not.
+auto oneSecondRenderLimit()
+{
+    const QByteArray kept = qgetenv("VORPANE_RENDER_TIMEOUT");
+    qputenv("VORPANE_RENDER_TIMEOUT", "1");
+    return qScopeGuard([kept] { qputenv("VORPANE_RENDER_TIMEOUT", kept); });
+}
 
 const QColor Red(200, 30, 30);
 const QColor Green(30, 160, 30);
@@ -144,7 +153,7 @@ private slots:
     {
         useNewCache();
         QVERIFY(ZoStandInHost::writeScript(m_app + QStringLiteral("/marionelhost"), "sleep 60 & wait"));
-        qputenv("VORPANE_RENDER_TIMEOUT", "1");
+        const auto limit = oneSecondRenderLimit();
         ZoKarvexInterface *k = createKarvex();
         QElapsedTimer clock;
         clock.start();
@@ -153,7 +162,6 @@ private slots:
         // Ended by its limit, long before the host's own 60 s.
         QVERIFY2(clock.elapsed() < 45000, qPrintable(QString::number(clock.elapsed())));
         destroyKarvex(&k);
-        qunsetenv("VORPANE_RENDER_TIMEOUT");
         QVERIFY(nothingLeft(ZoRenderCache::cacheDir()));
     }
 
@@ -555,7 +563,7 @@ private slots:
         // As marionelhost: it makes its profile folder and takes the lock beside it.
         answeringHost(3, 3, "mkdir -p \"$4\" || exit 3\n[ ! -d \"$4.lock\" ] || exit 3\n");
         // A lock that cannot be taken ends the wait at the time limit's end.
-        qputenv("VORPANE_RENDER_TIMEOUT", "1");
+        const auto limit = oneSecondRenderLimit();
         const QString cache = ZoRenderCache::cacheDir();
         const QString folder = cache + QStringLiteral("/entries/") + ZoRenderCache::entryKey(m_deck);
         const QString info = folder + QStringLiteral("/info.json");
@@ -607,7 +615,6 @@ private slots:
         }
 
         const bool opened = openEntry(m_deck, &entry);
-        qunsetenv("VORPANE_RENDER_TIMEOUT");
         QVERIFY(opened);
         QCOMPARE(ZoRenderCache::hostRuns(), runs + 1);
         QCOMPARE(entry.pages, 3);

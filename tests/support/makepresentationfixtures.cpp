@@ -70,5 +70,9 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "soffice is not installed: no presentations made; the tests that need them say so\n");
         return 0;
     }
-    return Fx::makeAtOnce(askForEvery) ? 0 : 1;
+    // A deck not made here is made by the first test that asks for it: a
+    // failure here must not leave every test that needs the decks unrun.
+    if (!Fx::makeAtOnce(askForEvery))
+        std::fprintf(stderr, "some presentations were not made; the tests that need them make them first\n");
+    return 0;
 }

@@ -8,6 +8,10 @@
 // A failing QTRY_* waits twice as long again before it reports, so three
 // times this stays within the CTest limit of 300 s.
 constexpr int kZoWaitMs = 60000;
+// For slide renders, and the conversions that need them: they queue behind
+// those of the tests running beside this one, at the build's one
+// LibreOffice profile.
+constexpr int kZoRenderWaitMs = 6 * kZoWaitMs;
 
 // Qt's QTRY_* without a limit give up after 5 s.
 #undef QTRY_VERIFY

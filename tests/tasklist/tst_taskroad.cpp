@@ -234,7 +234,7 @@ void TestTaskRoad::addAndImport(const QStringList &files)
         // Small videos keep the test short.
         task(r)->itemData()->profileData.values.insert(QStringLiteral("s"), QStringLiteral("320x240"));
     }
-    QTRY_VERIFY_WITH_TIMEOUT(m_model->importState() == 2, 6 * kZoWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(m_model->importState() == 2, kZoRenderWaitMs);
 }
 
 void TestTaskRoad::prepareRun()
@@ -337,7 +337,7 @@ void TestTaskRoad::ownAdvancesMakeTheVideo()
     m_model->addFileItems({deck});
     m_model->setSelectedIndex(m_model->index(0, 0));   // as the main window shows it: the panel listens
     task(0)->itemData()->profileData.values.insert(QStringLiteral("s"), QStringLiteral("320x240"));
-    QTRY_VERIFY_WITH_TIMEOUT(m_model->importState() == 2, 6 * kZoWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(m_model->importState() == 2, kZoRenderWaitMs);
     QCOMPARE(task(0)->slideImages().size(), 7);
     QCOMPARE(summary.size(), 1);
     QVERIFY(summary.at(0).at(0).toBool());   // "PPT Built-in" offered
@@ -434,7 +434,7 @@ void TestTaskRoad::pauseResumeAndStop()
     QTest::qWait(500);
     QVERIFY(groupStopped(group));
     item->resume();
-    QTRY_COMPARE_WITH_TIMEOUT(item->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskDone), 6 * kZoWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(item->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskDone), kZoRenderWaitMs);
     QVERIFY(QFile::exists(item->outputFilePath()));
 
     // Stopping the second task while its encoder runs.
@@ -555,28 +555,29 @@ void TestTaskRoad::passwordProtectedDeckIsRefusedWithItsReason()
                          QStringLiteral("Error occurred when importing\"%1\"!\nThe file cannot be converted, and will "
                                         "be deleted from the list.\nPlease check the file format or content.")
                              .arg(deck));
-    QFile log(ZoTestEnv::logPath());
-    const qint64 logBefore = log.size();
+    const auto logText = [](int generation) {
+        QFile file(ZoTestEnv::logPath(QString(), generation));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray logBefore = logText(1);
     const int hostRunsBefore = ZoRenderCache::hostRuns();
     QElapsedTimer clock;
     clock.start();
     m_model->addFileItems({deck});
-    QTRY_VERIFY_WITH_TIMEOUT(m_model->rowCount() == 0, 6 * kZoWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(m_model->rowCount() == 0, kZoRenderWaitMs);
     qInfo("the protected deck was refused after %lld ms", clock.elapsed());
     QCOMPARE(answers.pending(), 0);
     QVERIFY2(answers.failures().isEmpty(), qPrintable(answers.failures().join('\n')));
     // What the log got since: at 8 KB it starts anew, and the part before
-    // moves to the ".2.log".
-    QVERIFY(log.open(QIODevice::ReadOnly));
-    QByteArray written;
-    if (log.size() < logBefore) {
-        QFile earlier(ZoTestEnv::logPath(QString(), 2));
-        QVERIFY(earlier.open(QIODevice::ReadOnly) && earlier.seek(logBefore));
-        written = earlier.readAll();
-    } else {
-        log.seek(logBefore);
+    // moves to the ".2.log". Told apart by content: a new file's size or
+    // inode can match the old one's.
+    QByteArray written = logText(1);
+    if (!written.startsWith(logBefore)) {
+        const QByteArray earlier = logText(2);
+        QVERIFY2(earlier.startsWith(logBefore), "the log before the import is in neither generation");
+        written.prepend(earlier);
     }
-    written += log.readAll();
+    written.remove(0, logBefore.size());
     QVERIFY2(written.contains("protected by a password"), written.right(2000).constData());
     // Refused by its own bytes, before LibreOffice was started for it.
     QCOMPARE(ZoRenderCache::hostRuns(), hostRunsBefore);
@@ -649,9 +650,9 @@ void TestTaskRoad::stopLeavesNoHalfMadeFile()
         m_model->start(false);
     const QString work = item->workFolder();
     if (whileMixing)
-        QTRY_VERIFY_WITH_TIMEOUT(!partFiles(work).isEmpty(), 6 * kZoWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!partFiles(work).isEmpty(), kZoRenderWaitMs);
     else
-        QTRY_VERIFY_WITH_TIMEOUT(entries(out) != before, 6 * kZoWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(entries(out) != before, kZoRenderWaitMs);
     QVERIFY2(item->statusData(ZomTaskItem::StateRole).toInt() == int(Zom::TaskWorking), "the job ended first");
     const QList<int> running = childGroups();
     item->stop();
@@ -672,7 +673,7 @@ QString TestTaskRoad::convertOnlyTask(bool quick)
         m_model->startQuick(false);
     else
         m_model->start(false);
-    if (!finished.wait(6 * kZoWaitMs) || item->statusData(ZomTaskItem::StateRole).toInt() != Zom::TaskDone)
+    if (!finished.wait(kZoRenderWaitMs) || item->statusData(ZomTaskItem::StateRole).toInt() != Zom::TaskDone)
         return QString();
     m_model->on_AllItemsFinished();
     return item->outputFilePath();
