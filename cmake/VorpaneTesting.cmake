@@ -20,9 +20,35 @@ function(vorpane_test_environment name)
         if(NOT name MATCHES "^sanitizer_reports")
             set_property(TEST ${name} APPEND PROPERTY FIXTURES_REQUIRED sanitizer_reports)
         endif()
+        # At the end of the folder, once every limit of the test is set; the
+        # name is put in now, as a deferred call reads its variables late.
+        cmake_language(EVAL CODE "cmake_language(DEFER CALL vorpane_slow_test_limits [[${name}]])")
     endif()
+    math(EXPR render "900 * ${VORPANE_TEST_SLOWDOWN}")
     set_tests_properties(${name} PROPERTIES ENVIRONMENT
-                         "${sanitizer};VORPANE_POWER_DRYRUN=1;VORPANE_TEST_RUN=${run};VORPANE_RENDER_TIMEOUT=900;${ARGN}")
+                         "${sanitizer};VORPANE_POWER_DRYRUN=1;VORPANE_TEST_RUN=${run};VORPANE_RENDER_TIMEOUT=${render};${ARGN}")
+endfunction()
+
+# VORPANE_TEST_SLOWDOWN: how many times slower every program of the build
+# runs than the tests' limits assume; the sanitizer build's programs, and the
+# LibreOffice run inside the renderer's host, are that much slower. The
+# tests' own waits (zotestwait.h) grow by it at compile time, and
+# vorpane_slow_test_limits grows the CTest limit and Qt's limit of one test
+# function.
+if(VORPANE_SANITIZE)
+    set(VORPANE_TEST_SLOWDOWN 4)
+else()
+    set(VORPANE_TEST_SLOWDOWN 1)
+endif()
+
+function(vorpane_slow_test_limits name)
+    get_test_property(${name} TIMEOUT limit)
+    if(NOT limit)
+        set(limit 1500)   # CTest's own default
+    endif()
+    math(EXPR limit "${limit} * ${VORPANE_TEST_SLOWDOWN}")
+    set_property(TEST ${name} PROPERTY TIMEOUT ${limit})
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT QTEST_FUNCTION_TIMEOUT=${limit}000)
 endfunction()
 
 # add_test(... COMMAND ${VORPANE_ON_OWN_DISPLAY} <program> <args>...)

@@ -7,7 +7,12 @@
 // one, and free for a passing test, whose wait ends when the condition holds.
 // A failing QTRY_* waits twice as long again before it reports, so three
 // times this stays within the CTest limit of 300 s.
-constexpr int kZoWaitMs = 60000;
+// VORPANE_TEST_SLOWDOWN: the build's programs run that many times slower
+// (the sanitizer build).
+#ifndef VORPANE_TEST_SLOWDOWN
+#define VORPANE_TEST_SLOWDOWN 1
+#endif
+constexpr int kZoWaitMs = 60000 * VORPANE_TEST_SLOWDOWN;
 // For slide renders, and the conversions that need them: they queue behind
 // those of the tests running beside this one, at the build's one
 // LibreOffice profile.
