@@ -389,7 +389,7 @@ void TestPlatform::namedBlocksWhoseKeysMeetStayApart()
 {
     QFETCH(bool, otherInUse);
     QFETCH(bool, fresh);
-    const QString tag = QString::fromLatin1(QTest::currentDataTag()).left(1) + QString::number(fresh);
+    const QString tag = QLatin1String(otherInUse ? "IN" : "LEFT") + QString::number(fresh);
     const QString name = QStringLiteral("VORPANE_TEST_MEET_%1_%2").arg(tag).arg(QCoreApplication::applicationPid());
     const QString keyFile = keyFileOf(name);
     QVERIFY2(!keyFile.isEmpty(), "no key file was seen while the block was made");
@@ -401,6 +401,8 @@ void TestPlatform::namedBlocksWhoseKeysMeetStayApart()
     const auto removeLeft = qScopeGuard([&] {
         if (leftId != -1)
             ::shmctl(leftId, IPC_RMID, nullptr);
+        if (!otherInUse && !otherKeyFile.isEmpty())
+            QFile::remove(otherKeyFile);
     });
     if (otherInUse) {
         QVERIFY(other.attachOrCreate(64));

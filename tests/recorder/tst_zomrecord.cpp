@@ -1,3 +1,4 @@
+#include "liveblock.h"
 #include "wavinfo.h"
 #include "zoclock.h"
 #include "zoconsoleprocess.h"
@@ -160,11 +161,8 @@ void TestZomRecord::recording()
 
     // A second Record is not acted on.
     QVERIFY(control.writeCommand(RecorderCommand::Record, other));
-    // The block comes and goes with every buffer: once read, it stays read
-    // (QTRY_* checks its condition once more after the wait).
     RecordDataBlock live;
-    bool liveRead = false;
-    QTRY_VERIFY_WITH_TIMEOUT(liveRead || (liveRead = RecordDataBlock::readShared(&live)), kZoWaitMs);
+    QVERIFY(waitForLiveBlock(&live));
     const quint32 liveSeenAt = ZoClock::ms();
     QCOMPARE(live.bitCount, 16);
     QCOMPARE(live.channels, 2);

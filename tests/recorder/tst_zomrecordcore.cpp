@@ -1,5 +1,6 @@
 #include "portaudiosource.h"
 #include "syntheticsource.h"
+#include "liveblock.h"
 #include "wavinfo.h"
 #include "zoclock.h"
 #include "zomrecordcore.h"
@@ -32,22 +33,6 @@ private:
     QString path(const QString &name) const { return QDir::tempPath() + QLatin1Char('/') + name; }
 };
 
-namespace {
-
-bool waitForDataBlock(RecordDataBlock *block)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!RecordDataBlock::readShared(block)) {
-        if (waited.elapsed() > kZoWaitMs)
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
-
-} // namespace
-
 void TestZomRecordCore::capturedFormat_data()
 {
     QTest::addColumn<int>("channels");
@@ -74,7 +59,7 @@ void TestZomRecordCore::capturedFormat()
 
         // The panel's view of the live audio carries the captured format.
         RecordDataBlock block;
-        QVERIFY(waitForDataBlock(&block));
+        QVERIFY(waitForLiveBlock(&block));
         QCOMPARE(block.bitCount, 16);
         QCOMPARE(block.channels, capturedChannels);
         QCOMPARE(block.sampleRate, 44100);
@@ -107,7 +92,7 @@ void TestZomRecordCore::publishWaitsForThePanel()
     QVERIFY(core.openWaveFile(QFile::encodeName(file)));
     core.start();
     RecordDataBlock published;
-    QVERIFY(waitForDataBlock(&published));
+    QVERIFY(waitForLiveBlock(&published));
 
     // While the panel holds a block no new one can be made: it keeps what
     // it has, and the WAV still gets every buffer.
@@ -130,12 +115,9 @@ void TestZomRecordCore::publishWaitsForThePanel()
     QCOMPARE(still.pcm, first.pcm);
     held.detach();
 
-    // Let go, the next buffer is published again; once seen it stays seen
-    // (QTRY_* checks its condition once more after the wait).
+    // Let go, the next buffer is published again.
     RecordDataBlock next;
-    bool nextSeen = false;
-    QTRY_VERIFY_WITH_TIMEOUT(nextSeen || (nextSeen = RecordDataBlock::readShared(&next) && next.pcm != first.pcm),
-                             kZoWaitMs);
+    QVERIFY(waitForLiveBlock(&next, [&first](const RecordDataBlock &b) { return b.pcm != first.pcm; }));
 
     core.stopRecording();
     QVERIFY(core.wait(kZoWaitMs));

@@ -547,10 +547,11 @@ void TestRecording::stopHoldsTheRecording()
           before, slides[0], slides[1], slides[2], recorded, int(segments.size()), qPrintable(entryText.join(", ")),
           narration, offset, videoSeconds, audioSeconds);
 
-    // The video, each slide and the narration follow the show's own record
-    // within a frame. That record follows the presenter's clock, not the
-    // time the question was open (2.5 s and 4 s here); a loaded machine may
-    // carry out a key or a click some tenths of a second late.
+    // The video and the narration follow the show's own record within a
+    // frame. That record, and each slide in it, follow the presenter's
+    // clock, not the time the question was open (2.5 s and 4 s here); a
+    // loaded machine may carry out a key or a click some tenths of a second
+    // late.
     const double frame = 1.0 / 25;
     const double late = 0.5;
     QVERIFY2(std::fabs(videoSeconds - recorded) <= frame,
