@@ -9,8 +9,10 @@
 #include <QScopeGuard>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <dlfcn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -100,6 +102,7 @@ private slots:
     void hiddenNameFitsWhereTheFinalNameFits_data();
     void hiddenNameFitsWhereTheFinalNameFits();
     void leftoversOfGoneWritersGoAndNothingElse();
+    void discardTakesWhatAKilledToolLeft();
     void linkAtTheNameIsLeftAsItIs_data();
     void linkAtTheNameIsLeftAsItIs();
     void leftoversOfThisAndOtherMachines_data();
@@ -225,6 +228,35 @@ void TestPendingOutput::leftoversOfGoneWritersGoAndNothingElse()
     PendingOutput second;
     second.begin(folder + QStringLiteral("/other.mp4"));
     QVERIFY(entries(folder).contains(partial));
+}
+
+// A tool killed while it wrote its own hidden file beside the video: the
+// converter discards the run, and the tool's file goes with its own, also
+// while the killed tool is not yet reaped by its parent.
+void TestPendingOutput::discardTakesWhatAKilledToolLeft()
+{
+    const QString folder = m_dir.filePath(QStringLiteral("killed"));
+    QVERIFY(QDir().mkpath(folder));
+    PendingOutput output;
+    const QString partial = output.begin(folder + QStringLiteral("/talk.mp4"));
+    QVERIFY(write(partial, "half a video"));
+
+    const pid_t tool = ::fork();
+    if (tool == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    QVERIFY(tool > 0);
+    const auto reap = qScopeGuard([tool] { ::waitpid(tool, nullptr, 0); });
+    const quint64 toolStart = ZoProcessGroup::startTime(tool);
+    QVERIFY(toolStart > 0);
+    const QString toolsFile = folder + QStringLiteral("/.talk.part-%1-%2-0.mp4").arg(tool).arg(toolStart);
+    QVERIFY(write(toolsFile, "half a video"));
+    QVERIFY(::kill(tool, SIGKILL) == 0);
+    QTRY_COMPARE(ZoProcessGroup::processState(tool), 'Z');
+
+    output.discard();
+    QCOMPARE(entries(folder), QStringList());
 }
 
 // A link at the video's name (a video kept on a disk that is not plugged in)
