@@ -116,7 +116,7 @@ void TestEncodeQuality::slidesKeepTheirLookLengthAndSize()
     QSignalSpy finished(&converter, &ZoPPTConveter::convertFinished);
     converter.start();
     converter.on_SummaryThreadFinished();
-    QVERIFY(finished.wait(300000));
+    QVERIFY(finished.wait(kZoRenderWaitMs));
     qunsetenv("VORPANE_TOOLS_TRACE");
     QVERIFY2(finished.at(0).at(0).toInt() == 0, qPrintable(log.right(3000)));
     const QString video = converter.outputFile();

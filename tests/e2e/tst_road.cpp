@@ -131,7 +131,7 @@ QString TestRoad::convert(const QString &presentation, const QVariantMap &values
     QSignalSpy sampleErrors(&converter, &ZoPPTConveter::SampleError);
     converter.start();
     converter.on_SummaryThreadFinished();     // the import is idle: open the gate
-    if (!finished.wait(240000) || finished.at(0).at(0).toInt() != 0) {
+    if (!finished.wait(kZoRenderWaitMs) || finished.at(0).at(0).toInt() != 0) {
         qWarning() << "conversion failed" << errors << sampleErrors;
         return {};
     }

@@ -245,7 +245,7 @@ void TestConverterRun::recordedTaskWithClipsAndMusic()
     QSignalSpy errors(&converter, &ZoPPTConveter::convertError);
     QSignalSpy durations(&converter, &ZoPPTConveter::durationTime);
     converter.start();
-    QVERIFY(finished.wait(120000));
+    QVERIFY(finished.wait(kZoRenderWaitMs));
     QCOMPARE(errors.count(), 0);
     QCOMPARE(finished.at(0).at(0).toInt(), 0);
 
@@ -279,7 +279,7 @@ void TestConverterRun::noAudioCopiesVideo()
     QSignalSpy phases(&converter, &ZoPPTConveter::convertPhaseChaned);
     QSignalSpy finished(&converter, &ZoPPTConveter::convertFinished);
     converter.start();
-    QVERIFY(finished.wait(60000));
+    QVERIFY(finished.wait(kZoWaitMs));
     QCOMPARE(finished.at(0).at(0).toInt(), 0);
     const QJsonObject info = probe(converter.outputFile());
     QVERIFY(stream(info, QStringLiteral("audio")).isEmpty());
@@ -330,7 +330,7 @@ void TestConverterRun::pauseResumeAndStop()
         QVERIFY(finished.isEmpty());
         converter.resume();
         QCOMPARE(status.last(), 1);
-        QVERIFY(finished.wait(120000));
+        QVERIFY(finished.wait(kZoRenderWaitMs));
         QCOMPARE(finished.at(0).at(0).toInt(), 0);
     }
     QVERIFY(runningTools().isEmpty());
@@ -365,13 +365,13 @@ void TestConverterRun::failedMergeLeavesNoFile()
     const QStringList before = entries(out);
     converter.start();
     if (killTool) {
-        QTRY_VERIFY_WITH_TIMEOUT(converter.phase() == 5 && entries(out) != before, 120000);
+        QTRY_VERIFY_WITH_TIMEOUT(converter.phase() == 5 && entries(out) != before, kZoRenderWaitMs);
         QVERIFY2(finished.isEmpty(), "the merge ended first");
         const pid_t tranzo = ourTools("tranzo").value(0);
         QVERIFY(tranzo > 0);
         QCOMPARE(::kill(tranzo, SIGKILL), 0);
     }
-    QVERIFY(finished.wait(120000));
+    QVERIFY(finished.wait(kZoRenderWaitMs));
     QCOMPARE(errors.count(), 1);
     QCOMPARE(errors.at(0).at(1).toInt(), 5);
     QVERIFY(finished.at(0).at(0).toInt() != 0);
@@ -399,7 +399,7 @@ void TestConverterRun::nameTakenDuringTheMergeIsKept()
     });
     QSignalSpy finished(&converter, &ZoPPTConveter::convertFinished);
     converter.start();
-    QVERIFY(finished.wait(60000));
+    QVERIFY(finished.wait(kZoWaitMs));
     QCOMPARE(finished.at(0).at(0).toInt(), 0);
     QFile user(planned);
     QVERIFY(user.open(QIODevice::ReadOnly));
@@ -424,7 +424,7 @@ void TestConverterRun::longTitleIsMerged()
     const auto job = mergingJob(profile, m_dir.path() + QStringLiteral("/long title/"), {1, 1}, name);
     QSignalSpy finished(job.get(), &ZoPPTConveter::convertFinished);
     job->start();
-    QVERIFY(finished.wait(60000));
+    QVERIFY(finished.wait(kZoWaitMs));
     QCOMPARE(finished.at(0).at(0).toInt(), 0);
     QCOMPARE(job->outputFile(), out + QLatin1Char('/') + name);
     QCOMPARE(stream(probe(job->outputFile()), QStringLiteral("audio")).value(QStringLiteral("codec_name")).toString(),
@@ -476,7 +476,7 @@ void TestConverterRun::killedJobLeavesOnlyTheVideo()
 
     const auto killed = job(kind, 100);
     QVERIFY(killed->waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(!entries(out).isEmpty() || killed->state() == QProcess::NotRunning, 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(!entries(out).isEmpty() || killed->state() == QProcess::NotRunning, kZoRenderWaitMs);
     QVERIFY2(killed->state() == QProcess::Running, "the job ended first");
     killed->kill();
     QVERIFY(killed->waitForFinished());
@@ -556,13 +556,13 @@ void TestConverterRun::silentVideoAcrossFileSystems()
     QSignalSpy finished(&converter, &ZoPPTConveter::convertFinished);
     converter.start();
     if (stopDuringTheCopy) {
-        QTRY_COMPARE_WITH_TIMEOUT(converter.state(), 3, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(converter.state(), 3, kZoWaitMs);
         QTest::qWait(500);
         QCOMPARE(entries(out).join(QLatin1Char('|')), QString());
         QVERIFY(finished.isEmpty());
         return;
     }
-    QVERIFY(finished.wait(60000));
+    QVERIFY(finished.wait(kZoWaitMs));
     QCOMPARE(finished.at(0).at(0).toInt(), 0);
     QCOMPARE(converter.outputFile(), out + QStringLiteral("/quiet.mp4"));
     QCOMPARE(entries(out).join(QLatin1Char('|')), QStringLiteral("quiet.mp4"));

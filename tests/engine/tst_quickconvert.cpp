@@ -111,7 +111,7 @@ void TestQuickConvert::watermarkedSlidesBecomeVideo()
     converter.convertSlideImages();
     converter.makeThumbnail(true);
     const QString out = converter.outputFile();
-    QVERIFY(finished.wait(120000));
+    QVERIFY(finished.wait(kZoRenderWaitMs));
     QCOMPARE(finished.at(0).at(0).toInt(), 0);
     QCOMPARE(started.count(), 1);
     QCOMPARE(pictures, (QList<int>{1, 2, 3}));
@@ -188,7 +188,7 @@ void TestQuickConvert::stopLeavesSlidesAndFolderAsTheyWere()
     converter.setSlideImages(slides, size.width(), size.height(), QStringLiteral("stopped.mp4"));
     converter.setWatermarkModel(&model);
     converter.convertSlideImages();
-    QTRY_VERIFY_WITH_TIMEOUT(entries() != before, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(entries() != before, kZoWaitMs);
     QVERIFY2(finished.isEmpty(), "the encode ended first");
     converter.stop();
     QCOMPARE(entries(), before);

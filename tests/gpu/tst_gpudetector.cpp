@@ -128,7 +128,7 @@ void TestGpuDetector::detection()
     GPUAcceleratorDetector detector(nullptr, sys.root());
     QSignalSpy finished(&detector, &GPUAcceleratorDetector::detectGPUACceleratorFinished);
     detector.start();
-    QVERIFY(detector.wait(60000));
+    QVERIFY(detector.wait(kZoWaitMs));
     qputenv("VORPANE_APP_DIR", appDir);
     qunsetenv("VORPANE_CARDPROBE_ANSWER");
     qunsetenv("VORPANE_FFMPEG");
@@ -197,7 +197,7 @@ void TestGpuDetector::thisMachine()
     ZoGPuAcceleratorMgr *manager = ZoGPuAcceleratorMgr::instance();
     QSignalSpy finished(manager, &ZoGPuAcceleratorMgr::detectGPUACceleratorFinished);
     manager->testGpuAccelerator();
-    QVERIFY(finished.wait(60000));
+    QVERIFY(finished.wait(kZoWaitMs));
     QCOMPARE(finished.first(), (QVariantList{2, 0}));
     QCOMPARE(ZoPref::value(QStringLiteral("useGpuAcceleratorType")).toInt(), 2);
     QCOMPARE(ZoPref::value(QStringLiteral("useGpuReturnInfoType")).toInt(), 0);

@@ -153,11 +153,11 @@ void TestMainWindowDiskFull::fullDiskEndsTheRun()
     waitImported(m_window.get(), 2);
     recordDialogs();
     clickButton(w, "startBtn");
-    QTRY_VERIFY_WITH_TIMEOUT(taskState(w, 0) == Zom::TaskWorking, 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(taskState(w, 0) == Zom::TaskWorking, kZoRenderWaitMs);
     const QString filler = ZoTestMounts::fillUp(m_small);
     QVERIFY(!filler.isEmpty());
 
-    QTRY_VERIFY_WITH_TIMEOUT(taskState(w, 0) != Zom::TaskWorking, 300000);
+    QTRY_VERIFY_WITH_TIMEOUT(taskState(w, 0) != Zom::TaskWorking, kZoRenderWaitMs);
     QCOMPARE(taskState(w, 0), int(Zom::TaskFailed));
     // The run ends at once, not after Stop and Yes.
     QTRY_VERIFY2_WITH_TIMEOUT(model->runPhase() == 0,
@@ -193,7 +193,7 @@ void TestMainWindowDiskFull::fullDiskEndsTheRun()
     QVERIFY(QFile::remove(filler));
     m_seen.clear();
     clickButton(w, "startBtn");
-    QTRY_VERIFY_WITH_TIMEOUT(taskState(w, 1) == Zom::TaskDone && model->runPhase() == 0, 300000);
+    QTRY_VERIFY_WITH_TIMEOUT(taskState(w, 1) == Zom::TaskDone && model->runPhase() == 0, kZoRenderWaitMs);
     QVERIFY(QFileInfo::exists(taskAt(w, 1)->outputFilePath()));
 }
 
@@ -216,11 +216,11 @@ void TestMainWindowDiskFull::failedTaskSaysWhy()
             QFile::remove(filler);
     }, Qt::DirectConnection);
     clickButton(w, "startBtn");
-    QTRY_VERIFY_WITH_TIMEOUT(taskState(w, 0) == Zom::TaskWorking, 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(taskState(w, 0) == Zom::TaskWorking, kZoRenderWaitMs);
     filler = ZoTestMounts::fillUp(m_small);
     QVERIFY(!filler.isEmpty());
 
-    QTRY_VERIFY_WITH_TIMEOUT(model->runPhase() == 0 && taskState(w, 1) != Zom::TaskWaiting, 600000);
+    QTRY_VERIFY_WITH_TIMEOUT(model->runPhase() == 0 && taskState(w, 1) != Zom::TaskWaiting, 2 * kZoRenderWaitMs);
     QTest::qWait(500);
     QCOMPARE(m_seen, QStringList());
     QCOMPARE(taskState(w, 0), int(Zom::TaskFailed));

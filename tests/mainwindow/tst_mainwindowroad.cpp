@@ -146,10 +146,10 @@ void TestMainWindowRoad::convertAndPlay()
 
     click("startBtn");
     // The picture shows the encoder at work, once it is.
-    QTRY_VERIFY_WITH_TIMEOUT(model->convertButtonState() == 1 || state(0) == Zom::TaskDone, 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(model->convertButtonState() == 1 || state(0) == Zom::TaskDone, kZoRenderWaitMs);
     m_window->updateUiNow();
     saveShot(m_window.get(), QStringLiteral("04-converting"));
-    QTRY_COMPARE_WITH_TIMEOUT(state(0), int(Zom::TaskDone), 300000);
+    QTRY_COMPARE_WITH_TIMEOUT(state(0), int(Zom::TaskDone), kZoRenderWaitMs);
     m_window->updateUiNow();
     saveShot(m_window.get(), QStringLiteral("05-done"));
 
@@ -201,7 +201,7 @@ void TestMainWindowRoad::savedProfileMakesTheVideo()
              QStringLiteral("My 360p"));
 
     click("startBtn");
-    QTRY_COMPARE_WITH_TIMEOUT(state(0), int(Zom::TaskDone), 300000);
+    QTRY_COMPARE_WITH_TIMEOUT(state(0), int(Zom::TaskDone), kZoRenderWaitMs);
     m_window->updateUiNow();
     saveShot(m_window.get(), QStringLiteral("07-saved-profile-done"));
     const QString output = task(0)->outputFilePath();
@@ -220,7 +220,7 @@ void TestMainWindowRoad::pauseResumeStop()
     waitImported(m_window.get(), 2);
 
     click("startBtn");
-    QTRY_VERIFY_WITH_TIMEOUT(state(0) == Zom::TaskWorking && !descendants().isEmpty(), 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(state(0) == Zom::TaskWorking && !descendants().isEmpty(), kZoRenderWaitMs);
     click("pauseBtn");
     QTRY_VERIFY_WITH_TIMEOUT(taskModel(m_window.get())->convertButtonState() == 2, kZoWaitMs);
     // Every process of the running job stands still.
@@ -239,8 +239,8 @@ void TestMainWindowRoad::pauseResumeStop()
     QTRY_VERIFY_WITH_TIMEOUT(taskModel(m_window.get())->convertButtonState() == 1, kZoWaitMs);
     m_window->updateUiNow();
     QVERIFY(button("pauseBtn")->isEnabled());
-    QTRY_COMPARE_WITH_TIMEOUT(state(0), int(Zom::TaskDone), 300000);
-    QTRY_COMPARE_WITH_TIMEOUT(state(1), int(Zom::TaskDone), 300000);
+    QTRY_COMPARE_WITH_TIMEOUT(state(0), int(Zom::TaskDone), kZoRenderWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(state(1), int(Zom::TaskDone), kZoRenderWaitMs);
 
     // Again, stopped while the second one works.
     currentView(m_window.get())->selectAll();
@@ -250,7 +250,7 @@ void TestMainWindowRoad::pauseResumeStop()
     m_window->updateUiNow();
     action(m_window.get(), "actionCheck_All")->trigger();     // done tasks come back unchecked
     click("startBtn");
-    QTRY_VERIFY_WITH_TIMEOUT(state(1) == Zom::TaskWorking && !descendants().isEmpty(), 400000);
+    QTRY_VERIFY_WITH_TIMEOUT(state(1) == Zom::TaskWorking && !descendants().isEmpty(), 2 * kZoRenderWaitMs);
     ZoScriptedAnswers answers;
     answers.expectButton(QStringLiteral("question"), QMessageBox::Yes, QStringLiteral("Are you sure to stop converting?"));
     click("stopBtn");
@@ -268,7 +268,7 @@ void TestMainWindowRoad::closeAsksWhileConverting()
     addThroughChooser(m_window.get(), {Fx::timedDeck({3, 3, 3}, {}, QStringLiteral("pptx"))});
     waitImported(m_window.get(), 1);
     click("startBtn");
-    QTRY_VERIFY_WITH_TIMEOUT(state(0) == Zom::TaskWorking, 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(state(0) == Zom::TaskWorking, kZoRenderWaitMs);
     m_window->updateUiNow();
 
     ZoScriptedAnswers answers;
@@ -279,7 +279,7 @@ void TestMainWindowRoad::closeAsksWhileConverting()
     QCOMPARE(answers.pending(), 0);
     QVERIFY(m_window->widgetFrame()->isVisible());
     // "No" keeps the run going to its end.
-    QTRY_COMPARE_WITH_TIMEOUT(state(0), int(Zom::TaskDone), 300000);
+    QTRY_COMPARE_WITH_TIMEOUT(state(0), int(Zom::TaskDone), kZoRenderWaitMs);
     QVERIFY(QFileInfo::exists(task(0)->outputFilePath()));
 }
 

@@ -77,7 +77,7 @@ void TestMainWindowScreen::initTestCase()
         return;
     m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
     QVERIFY2(m_windowManager.waitForStarted(), "openbox is missing (scripts/install-deps.sh installs it)");
-    QTRY_VERIFY_WITH_TIMEOUT(QProcess::execute(QStringLiteral("wmctrl"), {QStringLiteral("-m")}) == 0, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(QProcess::execute(QStringLiteral("wmctrl"), {QStringLiteral("-m")}) == 0, kZoWaitMs);
     m_framed = true;
 }
 
@@ -101,7 +101,7 @@ void TestMainWindowScreen::mainWindowFitsTheScreen()
     w->show(false);
     QVERIFY(QTest::qWaitForWindowExposed(frame));
     if (m_framed)
-        QTRY_VERIFY_WITH_TIMEOUT(decorated(frame), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(decorated(frame), kZoWaitMs);
     const QRect area = freeArea(frame);
     QTRY_VERIFY2_WITH_TIMEOUT(area.contains(frame->frameGeometry()),
                               qPrintable(QStringLiteral("the window %1 lies within the free area %2")
@@ -122,7 +122,7 @@ void TestMainWindowScreen::mainWindowFitsTheScreen()
              qPrintable(QStringLiteral("the smallest window %1x%2 fits the free area %3")
                             .arg(smallest.width()).arg(smallest.height()).arg(describe(area))));
     frame->resize(frame->minimumSize());
-    QTRY_COMPARE_WITH_TIMEOUT(frame->size(), frame->minimumSize(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(frame->size(), frame->minimumSize(), kZoWaitMs);
     QCOMPARE(w->size(), frame->size());
     for (const char *name : {"startBtn", "browseButton", "openButton", "logButton", "profileComboBox"}) {
         QWidget *control = child(w.get(), name);
@@ -169,7 +169,7 @@ void TestMainWindowScreen::logWindowShowsTheSelectedTaskOnScreen()
         QVERIFY(log);
         QVERIFY(QTest::qWaitForWindowExposed(log));
         if (m_framed)
-            QTRY_VERIFY_WITH_TIMEOUT(decorated(log), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(decorated(log), kZoWaitMs);
         auto *chooser = log->findChild<QComboBox *>(QStringLiteral("chooser"));
         QCOMPARE(chooser->currentText(), longName);
         QVERIFY(log->findChild<QTextEdit *>(QStringLiteral("textView"))->toPlainText().contains(

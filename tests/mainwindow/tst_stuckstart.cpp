@@ -307,7 +307,7 @@ void TestStuckStart::frozenWindowIsNamed()
 
     // The window runs again: it does not take what the start said it did not receive.
     QCOMPARE(::kill(pid_t(m_first.processId()), SIGCONT), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(logText().contains(QLatin1String("gave up before its hand-over was taken")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(logText().contains(QLatin1String("gave up before its hand-over was taken")), kZoWaitMs);
     QVERIFY2(!logText().contains(kTaskLine + here), qPrintable(logText()));
     QCOMPARE(m_first.state(), QProcess::Running);
 }
@@ -332,7 +332,7 @@ void TestStuckStart::resumedWindowTakesHandOver()
     // Silently.
     const QByteArray error = second.readAllStandardError();
     QVERIFY2(!error.contains("does not answer"), error.constData());
-    QTRY_VERIFY_WITH_TIMEOUT(logText().contains(kTaskLine + deck), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(logText().contains(kTaskLine + deck), kZoWaitMs);
 }
 
 ZO_TEST_MAIN_CORE_BIN(TestStuckStart)

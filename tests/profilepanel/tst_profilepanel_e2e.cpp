@@ -110,7 +110,7 @@ void TestProfilePanelE2e::savedUserProfileConverts()
     QSignalSpy finished(&converter, &ZoPPTConveter::convertFinished);
     converter.start();
     converter.on_SummaryThreadFinished();
-    QVERIFY(finished.wait(240000));
+    QVERIFY(finished.wait(kZoRenderWaitMs));
     QCOMPARE(finished.at(0).at(0).toInt(), 0);
 
     const QJsonObject video = stream(probe(converter.outputFile()), QStringLiteral("video"));

@@ -153,7 +153,7 @@ bool TestProfileE2e::runUntilFinished(ZoPPTConveter &converter, const std::funct
     connect(&converter, &ZoPPTConveter::logAdvise, this,
             [&log](const QByteArray &text, bool) { log += QString::fromUtf8(text); });
     start();
-    if (!finished.wait(300000) || finished.at(0).at(0).toInt() != 0) {
+    if (!finished.wait(kZoRenderWaitMs) || finished.at(0).at(0).toInt() != 0) {
         qWarning().noquote() << "conversion failed:" << log.right(2000);
         return false;
     }
@@ -280,7 +280,7 @@ void TestProfileE2e::convertsWithEachProfile()
     quick.makeThumbnail(true);
     for (const QString &video : {talk, quick.outputFile()}) {
         const QString thm = video.left(video.lastIndexOf('.')) + ".THM";
-        QTRY_VERIFY_WITH_TIMEOUT(stream(probe(thm), "video").value("width").toInt() == 160, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(stream(probe(thm), "video").value("width").toInt() == 160, kZoWaitMs);
         const QJsonObject picture = stream(probe(thm), "video");
         QCOMPARE(picture.value("codec_name").toString(), QString("mjpeg"));
         QCOMPARE(picture.value("height").toInt(), 120);

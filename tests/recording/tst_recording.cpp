@@ -201,7 +201,7 @@ QString convertRecording(const ZoSampleThread &thread, const QString &wav, const
                               name);
     QSignalSpy converted(&converter, &ZoPPTConveter::convertFinished);
     converter.start();
-    if (!converted.wait(120000) || converted.at(0).at(0).toInt() != 0)
+    if (!converted.wait(kZoRenderWaitMs) || converted.at(0).at(0).toInt() != 0)
         return QString();
     return converter.outputFile();
 }

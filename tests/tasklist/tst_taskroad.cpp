@@ -274,7 +274,7 @@ void TestTaskRoad::convertsTheList()
     QSignalSpy finished(m_model, &ZomTaskItemModel::tpFinished);
     prepareRun();
     m_model->start(false);
-    QVERIFY(finished.wait(600000));
+    QVERIFY(finished.wait(2 * kZoRenderWaitMs));
     m_model->on_AllItemsFinished();    // what the main window answers
     texts << m_model->tpProgressText();
 
@@ -348,7 +348,7 @@ void TestTaskRoad::ownAdvancesMakeTheVideo()
     QSignalSpy finished(m_model, &ZomTaskItemModel::tpFinished);
     prepareRun();
     m_model->start(false);
-    QVERIFY(finished.wait(600000));
+    QVERIFY(finished.wait(2 * kZoRenderWaitMs));
     QCOMPARE(task(0)->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskDone));
     QCOMPARE(task(0)->data(QStringLiteral("duration")).toString(), QStringLiteral("00:00:13"));
     const QJsonObject video = stream(probe(task(0)->outputFilePath()), QStringLiteral("video"));
@@ -389,7 +389,7 @@ void TestTaskRoad::zeroAdvanceSlidesKeepAFrame()
     QSignalSpy finished(m_model, &ZomTaskItemModel::tpFinished);
     prepareRun();
     m_model->start(false);
-    QVERIFY(finished.wait(600000));
+    QVERIFY(finished.wait(2 * kZoRenderWaitMs));
     QCOMPARE(task(0)->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskDone));
     const QString out = task(0)->outputFilePath();
     const QJsonObject video = stream(probe(out), QStringLiteral("video"));
@@ -422,13 +422,13 @@ void TestTaskRoad::pauseResumeAndStop()
     prepareRun();
     m_model->start(false);
     ZomTaskItem *item = task(0);
-    QTRY_VERIFY_WITH_TIMEOUT(item->isJobStoppable(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(item->isJobStoppable(), kZoWaitMs);
     item->pause();
     QCOMPARE(item->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskPaused));
     QCOMPARE(m_model->tpProgressText(), QStringLiteral("Paused"));
     // The first program of the job starts suspended, with its whole group.
     int group = 0;
-    QTRY_VERIFY_WITH_TIMEOUT(!childGroups().isEmpty(), 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(!childGroups().isEmpty(), kZoRenderWaitMs);
     group = childGroups().first();
     QTRY_VERIFY_WITH_TIMEOUT(groupStopped(group), kZoWaitMs);
     QTest::qWait(500);
@@ -442,7 +442,7 @@ void TestTaskRoad::pauseResumeAndStop()
     ZomTaskItem *second = task(1);
     second->setStatusData(Zom::TaskWaiting, ZomTaskItem::StateRole);
     m_model->start(false);
-    QTRY_VERIFY_WITH_TIMEOUT(!childGroups().isEmpty(), 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(!childGroups().isEmpty(), kZoRenderWaitMs);
     const QList<int> running = childGroups();
     const QString work = second->workFolder();
     second->stop();
@@ -595,7 +595,7 @@ void TestTaskRoad::failedConversionsDoNotStopTheRun()
     QSignalSpy finished(m_model, &ZomTaskItemModel::tpFinished);
     prepareRun();
     m_model->start(false);
-    QVERIFY(finished.wait(600000));
+    QVERIFY(finished.wait(2 * kZoRenderWaitMs));
     QCOMPARE(task(0)->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskFailed));
     QCOMPARE(task(1)->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskFailed));
     QCOMPARE(task(2)->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskDone));

@@ -268,7 +268,7 @@ void TestTaskAccess::screenReaderHearsTheList()
     const bool checked = m_model->data(box, Qt::CheckStateRole).toInt() == Qt::Checked;
     QVERIFY2(heard.contains(QStringLiteral("CHANGED second talk %1").arg(int(checked))), qPrintable(heard));
     // The program keeps answering the bus while the reader ends.
-    QTRY_VERIFY_WITH_TIMEOUT(reader.state() == QProcess::NotRunning, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(reader.state() == QProcess::NotRunning, kZoWaitMs);
 }
 
 ZO_TEST_MAIN_BIN(TestTaskAccess)

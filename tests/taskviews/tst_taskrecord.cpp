@@ -136,7 +136,7 @@ void TestTaskRecord::recordFromTask()
     QSignalSpy usage(&view, &ZomTaskItemView::ciaInfoSelect);
     view.rehearse();
     QCOMPARE(usage.count(), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(topLevel<QWidget>("ZoShowWindow"), 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(topLevel<QWidget>("ZoShowWindow"), kZoRenderWaitMs);
     QWidget *show = topLevel<QWidget>("ZoShowWindow");
     auto *panel = topLevel<ZoRecordWidget>("recordWnd");
     QTRY_VERIFY(panel = topLevel<ZoRecordWidget>("recordWnd"));
@@ -161,7 +161,7 @@ void TestTaskRecord::recordFromTask()
     QCOMPARE(answers.pending(), 0);
 
     // The task converts its recording.
-    QTRY_VERIFY_WITH_TIMEOUT(task->statusData(ZomTaskItem::StateRole).toInt() == Zom::TaskDone, 180000);
+    QTRY_VERIFY_WITH_TIMEOUT(task->statusData(ZomTaskItem::StateRole).toInt() == Zom::TaskDone, kZoRenderWaitMs);
     QVERIFY(task->isRecordedTask());
     QVERIFY(!ZomTaskItem::isRecordingRunning());
     QVERIFY2(answers.failures().isEmpty(), qPrintable(answers.failures().join('\n')));
@@ -220,7 +220,7 @@ void TestTaskRecord::recordFromTask()
     QVERIFY(!task->isRecordedTask());
     QVERIFY(!QFile::exists(narrationFile));
     QCOMPARE(QDir(images).entryList({QStringLiteral("*.bmp")}, QDir::Files), pictures);
-    QTRY_VERIFY_WITH_TIMEOUT(topLevel<QWidget>("ZoShowWindow"), 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(topLevel<QWidget>("ZoShowWindow"), kZoRenderWaitMs);
     QTRY_VERIFY(panel = topLevel<ZoRecordWidget>("recordWnd"));
     QTest::qWait(500);
     QSignalSpy ended(task, &ZomTaskItem::Rehearsefinished);
@@ -254,7 +254,7 @@ void TestTaskRecord::showThatCannotStartEnds()
     QSignalSpy jobEnds(task, &ZomTaskItem::PPTConvertFinished);
     view.selectionModel()->select(model.index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     view.rehearse();
-    QTRY_COMPARE_WITH_TIMEOUT(answers.pending(), 0, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(answers.pending(), 0, kZoWaitMs);
     QVERIFY2(answers.failures().isEmpty(), qPrintable(answers.failures().join('\n')));
     // The run is over: the window's commands come back and imports go on.
     QCOMPARE(model.runPhase(), 0);
@@ -280,7 +280,7 @@ void TestTaskRecord::showThatCannotStartEnds()
     QVERIFY(QFile::rename(away, deck));
     QSignalSpy given(task, &ZomTaskItem::PPTConvertErrorProcess);
     view.rehearse();
-    QTRY_VERIFY_WITH_TIMEOUT(topLevel<QWidget>("ZoShowWindow"), 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(topLevel<QWidget>("ZoShowWindow"), kZoRenderWaitMs);
     ZoRecordWidget *panel = nullptr;
     QTRY_VERIFY(panel = topLevel<ZoRecordWidget>("recordWnd"));
     QTest::qWait(500);
@@ -321,7 +321,7 @@ void TestTaskRecord::showThatBreaksOffEnds()
     QSignalSpy jobEnds(task, &ZomTaskItem::PPTConvertErrorProcess);
     view.selectionModel()->select(model.index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     view.rehearse();
-    QTRY_VERIFY_WITH_TIMEOUT(topLevel<QWidget>("ZoShowWindow"), 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(topLevel<QWidget>("ZoShowWindow"), kZoRenderWaitMs);
     QWidget *show = topLevel<QWidget>("ZoShowWindow");
     ZoRecordWidget *panel = nullptr;
     QTRY_VERIFY(panel = topLevel<ZoRecordWidget>("recordWnd"));
@@ -418,7 +418,7 @@ void TestTaskRecord::noMicrophoneAsksFirst()
     list.view.rehearse();
     QCOMPARE(answers.pending(), 0);
     QVERIFY(ZomTaskItem::isRecordingRunning());
-    QTRY_VERIFY_WITH_TIMEOUT(topLevel<QWidget>("ZoShowWindow"), 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(topLevel<QWidget>("ZoShowWindow"), kZoRenderWaitMs);
     QWidget *show = topLevel<QWidget>("ZoShowWindow");
     ZoRecordWidget *panel = nullptr;
     QTRY_VERIFY(panel = topLevel<ZoRecordWidget>("recordWnd"));
@@ -427,7 +427,7 @@ void TestTaskRecord::noMicrophoneAsksFirst()
         return;
     answers.expectButton(QStringLiteral("ZomDialogMsg"), QMessageBox::Save, kQuestion, ZoPref::product_name());
     QTest::mouseClick(panel->findChild<QToolButton *>(QStringLiteral("recordStopBtn")), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(task->statusData(ZomTaskItem::StateRole).toInt() == Zom::TaskDone, 180000);
+    QTRY_VERIFY_WITH_TIMEOUT(task->statusData(ZomTaskItem::StateRole).toInt() == Zom::TaskDone, kZoRenderWaitMs);
     QCOMPARE(answers.pending(), 0);
     QVERIFY2(answers.failures().isEmpty(), qPrintable(answers.failures().join('\n')));
     const QJsonObject info = Mx::probe(task->outputFilePath());
@@ -447,7 +447,7 @@ void TestTaskRecord::narrationThatCannotBeWrittenIsTold()
     ZoScriptedAnswers answers;
     list.view.selectionModel()->select(list.model.index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     list.view.rehearse();
-    QTRY_VERIFY_WITH_TIMEOUT(topLevel<QWidget>("ZoShowWindow"), 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(topLevel<QWidget>("ZoShowWindow"), kZoRenderWaitMs);
     QWidget *show = topLevel<QWidget>("ZoShowWindow");
     ZoRecordWidget *panel = nullptr;
     QTRY_VERIFY(panel = topLevel<ZoRecordWidget>("recordWnd"));
@@ -462,7 +462,7 @@ void TestTaskRecord::narrationThatCannotBeWrittenIsTold()
     answers.expectButton(QStringLiteral("ZomDialogMsg"), QMessageBox::Save, kQuestion, ZoPref::product_name());
     answers.expectButton(QStringLiteral("alert"), QMessageBox::Ok, QString(), ZoPref::product_name());
     QTest::mouseClick(panel->findChild<QToolButton *>(QStringLiteral("recordStopBtn")), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(answers.pending(), 0, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(answers.pending(), 0, kZoWaitMs);
     QVERIFY2(answers.failures().isEmpty(), qPrintable(answers.failures().join('\n')));
     const QString told = answers.asked().last().text;
     QVERIFY2(told.startsWith(QStringLiteral("No narration was recorded")) && told.contains(wav)
@@ -472,7 +472,7 @@ void TestTaskRecord::narrationThatCannotBeWrittenIsTold()
              qPrintable(task->itemData()->logLines.join(QString())));
 
     // The show is converted all the same, without narration.
-    QTRY_VERIFY_WITH_TIMEOUT(task->statusData(ZomTaskItem::StateRole).toInt() == Zom::TaskDone, 180000);
+    QTRY_VERIFY_WITH_TIMEOUT(task->statusData(ZomTaskItem::StateRole).toInt() == Zom::TaskDone, kZoRenderWaitMs);
     const QString video = task->outputFilePath();
     const double seconds = Mx::streamSeconds(Mx::stream(Mx::probe(video), QStringLiteral("video")));
     QVERIFY2(seconds > 1.5 && seconds < 10.0, qPrintable(QString::number(seconds)));

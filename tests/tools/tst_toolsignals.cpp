@@ -274,7 +274,7 @@ void TestToolSignals::terminatingTheMixLeavesNoCompanion()
         }
         return false;
     };
-    QTRY_VERIFY2_WITH_TIMEOUT(encoding(), "the sound was not encoded", 60000);
+    QTRY_VERIFY2_WITH_TIMEOUT(encoding(), "the sound was not encoded", kZoWaitMs);
     const QList<qint64> ffmpeg = children();
     QCOMPARE(::kill(pid_t(tool), SIGTERM), 0);
     QVERIFY(p.waitForFinished(kZoWaitMs));

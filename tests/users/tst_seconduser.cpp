@@ -99,7 +99,7 @@ void TestSecondUser::importsWhileTheFirstUsersProgramRuns()
     first.setProcessEnvironment(env);
     first.start(program(), {firstDeck});
     QVERIFY(ZoTestEnv::waitForProgramWindow(first));
-    QTRY_VERIFY_WITH_TIMEOUT(picturesOf(::getuid(), m_sharedTmp.path()) == 2, 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(picturesOf(::getuid(), m_sharedTmp.path()) == 2, kZoRenderWaitMs);
 
     ZoOtherUser::Process second(*m_user);
     env = m_user->environment(m_sharedTmp.path());
@@ -109,7 +109,7 @@ void TestSecondUser::importsWhileTheFirstUsersProgramRuns()
     const bool windowUp = ZoTestEnv::waitForProgramWindow(second);
     QVERIFY2(windowUp, qPrintable(QStringLiteral("the second user's start ended without a window (exit code %1)")
                                        .arg(second.exitCode())));
-    QTRY_VERIFY_WITH_TIMEOUT(picturesOf(m_user->uid(), m_sharedTmp.path()) == 2, 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(picturesOf(m_user->uid(), m_sharedTmp.path()) == 2, kZoRenderWaitMs);
     QCOMPARE(first.state(), QProcess::Running);
     stop(second);
     stop(first);

@@ -367,7 +367,7 @@ void TestSquatted::heldBlockStopsTheRecording()
     const qint64 logBefore = QFileInfo(ZoTestEnv::logPath()).size();
     list.view.selectionModel()->select(list.model.index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     list.view.rehearse();
-    QTRY_COMPARE_WITH_TIMEOUT(answers.pending(), 0, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(answers.pending(), 0, kZoWaitMs);
     QVERIFY2(answers.failures().isEmpty(), qPrintable(answers.failures().join('\n')));
     // The show never started: the task is idle again and the run is over.
     QCOMPARE(jobEnds.count(), 1);
@@ -423,7 +423,7 @@ void TestSquatted::heldShowBlockFailsTheConversion()
     QSignalSpy finished(&list.model, &ZomTaskItemModel::tpFinished);
     task->setStatusData(Zom::TaskWaiting, ZomTaskItem::StateRole);
     list.model.start(false);
-    QVERIFY(finished.wait(120000));
+    QVERIFY(finished.wait(kZoRenderWaitMs));
     QVERIFY2(answers.failures().isEmpty(), qPrintable(answers.failures().join('\n')));
     QCOMPARE(task->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskFailed));
     const QString reason = QStringLiteral("The slide show of %1 could not be started: the shared block %2 of %3 is "

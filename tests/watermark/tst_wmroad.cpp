@@ -114,7 +114,7 @@ QString TestWmRoad::convertShow(const QString &presentation, ZoEffectModel *mode
     QSignalSpy finished(&converter, &ZoPPTConveter::convertFinished);
     converter.start();
     converter.on_SummaryThreadFinished();
-    if (!finished.wait(240000) || finished.at(0).at(0).toInt() != 0)
+    if (!finished.wait(kZoRenderWaitMs) || finished.at(0).at(0).toInt() != 0)
         return {};
     return converter.outputFile();
 }
@@ -131,7 +131,7 @@ QString TestWmRoad::convertQuick(const QStringList &slides, ZoEffectModel *model
     converter.setWatermarkModel(model);
     converter.convertSlideImages();
     const QString out = converter.outputFile();
-    if (!finished.wait(120000) || finished.at(0).at(0).toInt() != 0)
+    if (!finished.wait(kZoRenderWaitMs) || finished.at(0).at(0).toInt() != 0)
         return {};
     return out;
 }

@@ -147,7 +147,7 @@ void TestWmWindowRoad::addDecks(const QStringList &paths)
     ZoFileDialogs::setScript({});
     QTRY_COMPARE_WITH_TIMEOUT(taskModel(m_window.get())->rowCount(), paths.size(), kZoWaitMs);
     for (int row = 0; row < paths.size(); ++row)
-        QTRY_VERIFY_WITH_TIMEOUT(task(row)->isSlidesExported(), 240000);
+        QTRY_VERIFY_WITH_TIMEOUT(task(row)->isSlidesExported(), kZoRenderWaitMs);
 }
 
 void TestWmWindowRoad::checkPlacement(const QImage &frame, const QRect &picture, const QRect &text, QRect *pictureBox,
@@ -210,7 +210,7 @@ void TestWmWindowRoad::watermarkFromTheWindow()
     // Converted by the window.
     click("startBtn");
     QCOMPARE(m_asked, QStringList());
-    QTRY_COMPARE_WITH_TIMEOUT(state(0), int(Zom::TaskDone), 200000);
+    QTRY_COMPARE_WITH_TIMEOUT(state(0), int(Zom::TaskDone), kZoRenderWaitMs);
     const QString converted = task(0)->outputFilePath();
     QVERIFY(QFile::exists(converted));
     const QImage frame = WmTest::frameAt(converted, 1.0, m_dir.path() + QStringLiteral("/window.png"));
@@ -225,11 +225,11 @@ void TestWmWindowRoad::watermarkFromTheWindow()
     QVERIFY(QFile::rename(converted, converted + QStringLiteral(".first")));
     action(m_window.get(), "actionCheck_All")->trigger();     // a finished task is unchecked
     auto *quickButton = m_window->findChild<QToolButton *>(QStringLiteral("quickConvertBtn"));
-    QTRY_VERIFY_WITH_TIMEOUT((m_window->updateUiNow(), quickButton->isEnabled()), 60000);   // the run has ended
+    QTRY_VERIFY_WITH_TIMEOUT((m_window->updateUiNow(), quickButton->isEnabled()), kZoWaitMs);   // the run has ended
     click("quickConvertBtn");
     // The quick conversion asks, and asks again about the task converted before.
     QVERIFY2(m_asked.size() == 2, qPrintable(m_asked.join(" | ")));
-    QTRY_VERIFY_WITH_TIMEOUT(state(0) == Zom::TaskDone && QFile::exists(task(0)->outputFilePath()), 200000);
+    QTRY_VERIFY_WITH_TIMEOUT(state(0) == Zom::TaskDone && QFile::exists(task(0)->outputFilePath()), kZoRenderWaitMs);
     const QImage quick = WmTest::frameAt(task(0)->outputFilePath(), 1.0, m_dir.path() + QStringLiteral("/quick.png"));
     quick.save(WmTest::artifactsDir() + QStringLiteral("/watermark-window-quick.png"));
     QCOMPARE(quick.size(), frame.size());
@@ -282,7 +282,7 @@ void TestWmWindowRoad::applyToAllDuringRun()
     QVERIFY(task(0)->itemData()->logLines.join(QString()).contains(QLatin1String("next conversion")));
 
     for (int row = 0; row < 3; ++row)
-        QTRY_COMPARE_WITH_TIMEOUT(state(row), int(Zom::TaskDone), 300000);
+        QTRY_COMPARE_WITH_TIMEOUT(state(row), int(Zom::TaskDone), kZoRenderWaitMs);
     ZoEffectModel *model = task(1)->effectModel();
     QCOMPARE(model->childCount(WM), 2);
     const QRect picture(placed.picture, placed.pictureSize);
@@ -430,7 +430,7 @@ void TestWmWindowRoad::applyToAllAcrossShapes()
     action(m_window.get(), "actionCheck_All")->trigger();
     click("startBtn");
     for (int row = 0; row < 2; ++row)
-        QTRY_COMPARE_WITH_TIMEOUT(state(row), int(Zom::TaskDone), 300000);
+        QTRY_COMPARE_WITH_TIMEOUT(state(row), int(Zom::TaskDone), kZoRenderWaitMs);
     for (int row = 0; row < 2; ++row) {
         const QImage frame = WmTest::frameAt(task(row)->outputFilePath(), 1.0,
                                              m_dir.path() + QStringLiteral("/shape%1.png").arg(row));
