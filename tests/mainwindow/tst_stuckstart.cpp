@@ -227,7 +227,7 @@ void TestStuckStart::emptyInstanceLockIsTakenOver()
     // The lock is the window's now: a later start hands over to it.
     QProcess second;
     second.start(program(), QStringList());
-    QVERIFY(second.waitForFinished(30000));
+    QVERIFY(second.waitForFinished(kZoWaitMs));
     QCOMPARE(second.exitCode(), 0);
 }
 
@@ -325,7 +325,7 @@ void TestStuckStart::resumedWindowTakesHandOver()
     QElapsedTimer timer;
     timer.start();
     second.start(program(), {deck});
-    QVERIFY(second.waitForFinished(30000));
+    QVERIFY(second.waitForFinished(kZoWaitMs));
     qInfo("the hand-over ended after %lld ms", timer.elapsed());
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);

@@ -301,7 +301,7 @@ void TestZomRecord::endedBySignal()
     QTest::qWait(700);
 
     QCOMPARE(::kill(pid_t(recorder->processId()), signal), 0);
-    QVERIFY(recorder->waitForFinished(5000));
+    QVERIFY(recorder->waitForFinished(kZoWaitMs));
     const WavInfo info = WavInfo::read(wav);
     QVERIFY(info.valid);
     QVERIFY2(info.sizesFinal(), qPrintable(QStringLiteral("data size %1 in a file of %2 bytes")

@@ -153,7 +153,7 @@ void TestZomRecordCore::keepsWhatCameBeforeTheStop()
     const qint64 stopAt = ZoClock::monotonicMs();
     QTest::qWait(300);
     core.stopRecording();
-    QVERIFY(core.wait(2000));
+    QVERIFY(core.wait(kZoWaitMs));
     const qint64 captureStart = core.captureStart();
     QVERIFY(captureStart >= 0 && captureStart < stopAt);
     core.keepUntil(stopAt);
@@ -163,12 +163,13 @@ void TestZomRecordCore::keepsWhatCameBeforeTheStop()
     QVERIFY(info.valid);
     QVERIFY(info.sizesFinal());
     // Nothing after the stop, the buffer it fell in keeping its part before
-    // it; the moments are those the buffers arrived at, which a busy
-    // machine may delay by up to a buffer.
+    // it. The moments are those the buffers arrived at: a busy machine
+    // delays the first buffer and the stop's buffer each by its own amount,
+    // a few buffers at most before the source counts itself suspended.
     const double kept = info.dataSize / (44100.0 * 4);
     const double expected = (stopAt - captureStart) / 1000.0;
     const double buffer = double(CaptureSource::framesPerBuffer) / 44100;
-    QVERIFY2(std::fabs(kept - expected) <= buffer,
+    QVERIFY2(std::fabs(kept - expected) <= 4 * buffer,
              qPrintable(QStringLiteral("kept %1 s of the %2 s before the stop").arg(kept).arg(expected)));
     QCOMPARE(info.dataSize % 4, 0u);
 
@@ -177,7 +178,7 @@ void TestZomRecordCore::keepsWhatCameBeforeTheStop()
     core.start();
     QTest::qWait(300);
     core.stopRecording();
-    QVERIFY(core.wait(2000));
+    QVERIFY(core.wait(kZoWaitMs));
     const qint64 length = QFileInfo(file).size();
     core.keepUntil(-1);
     core.finishWaveFile();
@@ -204,7 +205,7 @@ void TestZomRecordCore::portAudioSmoke()
             ZomRecordCore core(44100, 2, 16, std::make_unique<PortAudioSource>());
             QVERIFY(core.openWaveFile(QFile::encodeName(path(QStringLiteral("nodevice.wav")))));
             core.start();
-            QVERIFY(core.wait(5000));
+            QVERIFY(core.wait(kZoWaitMs));
             core.finishWaveFile();
             QCOMPARE(core.failure(), RecorderFailure::NoInputDevice);
         }

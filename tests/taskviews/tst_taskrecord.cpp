@@ -89,7 +89,7 @@ void presentTwoSlides(ZoRecordWidget *panel, QWidget *show)
 {
     QTest::qWait(500);
     QTest::mouseClick(panel->findChild<QToolButton *>(QStringLiteral("recordPlayBtn")), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(ZoRecordWidget::panelState(), int(ZoRecordWidget::Recording), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(ZoRecordWidget::panelState(), int(ZoRecordWidget::Recording), kZoWaitMs);
     QTest::qWait(1000);
     QTest::keyClick(show, Qt::Key_Right);
     QTest::qWait(1000);
