@@ -15,9 +15,21 @@ if(NOT reports)
     message(STATUS "No sanitizer report in ${REPORTS}")
     return()
 endif()
-list(LENGTH reports count)
+# LeakSanitizer's own tracer can crash at the exit of a process whose
+# threads are still going away (the renderer's host, with LibreOffice's
+# threads): no leak was checked then, and no fault was found. Such a file
+# is shown, and is no failure.
+set(count 0)
 foreach(report IN LISTS reports)
     file(READ ${report} text)
-    message("==== ${report}\n${text}")
+    if(text MATCHES "Tracer caught signal" AND text MATCHES "LeakSanitizer has encountered a fatal error"
+       AND NOT text MATCHES "ERROR: (AddressSanitizer|LeakSanitizer: detected)")
+        message("==== ${report} (the leak check could not run)\n${text}")
+    else()
+        message("==== ${report}\n${text}")
+        math(EXPR count "${count} + 1")
+    endif()
 endforeach()
-message(FATAL_ERROR "${count} sanitizer reports in ${REPORTS}")
+if(count GREATER 0)
+    message(FATAL_ERROR "${count} sanitizer reports in ${REPORTS}")
+endif()

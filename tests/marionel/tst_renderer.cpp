@@ -24,6 +24,7 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 #include <cstring>
@@ -544,6 +545,14 @@ private slots:
                 QTest::qWait(100);
             }
             destroyKarvex(&again.k);
+            // The show's window goes with the show, played or not.
+            const auto showWindowLeft = [] {
+                const QWidgetList windows = QApplication::topLevelWidgets();
+                return std::any_of(windows.begin(), windows.end(), [](QWidget *w) {
+                    return w->objectName() == QLatin1String("ZoShowWindow");
+                });
+            };
+            QTRY_VERIFY2(!showWindowLeft(), "the show window stayed after the show ended");
             QCOMPARE(b->state, 3);
             QCOMPARE(QFileInfo::exists(folder + QStringLiteral("1.bzp")), played);
             QCOMPARE(QFileInfo(folder + QStringLiteral("1.dat")).size() > 0, played);
