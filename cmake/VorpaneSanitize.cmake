@@ -23,8 +23,10 @@ set(VORPANE_SANITIZER_SUPPRESSIONS ${CMAKE_SOURCE_DIR}/cmake/sanitizer)
 # process at the first report instead, so the test fails and shows it.
 # detect_stack_use_after_return: a thread or a late callback that writes into
 # a stack frame which has returned is caught where it writes.
+# LeakSanitizer is on by default; a program may turn it off for itself (the
+# renderer's host, marionel/host/sanitizeroptions.cpp), so it is not named.
 # The options are joined with ':' and must not hold ';' (a CMake list).
 set(VORPANE_SANITIZER_ENVIRONMENT
-    "ASAN_OPTIONS=log_path=${VORPANE_SANITIZER_REPORTS}/report:log_exe_name=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:detect_leaks=1"
+    "ASAN_OPTIONS=log_path=${VORPANE_SANITIZER_REPORTS}/report:log_exe_name=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1"
     "LSAN_OPTIONS=suppressions=${VORPANE_SANITIZER_SUPPRESSIONS}/lsan.supp:print_suppressions=0"
     "UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1:suppressions=${VORPANE_SANITIZER_SUPPRESSIONS}/ubsan.supp")

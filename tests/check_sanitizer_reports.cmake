@@ -16,9 +16,8 @@ if(NOT reports)
     return()
 endif()
 # LeakSanitizer's own tracer can crash at the exit of a process whose
-# threads are still going away (the renderer's host, with LibreOffice's
-# threads): no leak was checked then, and no fault was found. Such a file
-# is shown, and is no failure.
+# threads are still going away: no leak was checked then, and no fault was
+# found. Such a file is shown, and is no failure.
 set(count 0)
 foreach(report IN LISTS reports)
     file(READ ${report} text)
