@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <grp.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -53,6 +54,16 @@ QProcessEnvironment ZoOtherUser::environment(const QString &tmpDir) const
         if (name.startsWith(QLatin1String("VORPANE_")) || name.startsWith(QLatin1String("QT_"))
             || name == QLatin1String("PATH") || name == QLatin1String("LANG"))
             env.insert(name, ours.value(name));
+        // The sanitizer build's options go along (its suppressions too). The
+        // reports folder is not the other user's to write: its reports go to
+        // the output the test shows.
+        if (name.endsWith(QLatin1String("SAN_OPTIONS"))) {
+            QStringList options = ours.value(name).split(QLatin1Char(':'));
+            options.erase(std::remove_if(options.begin(), options.end(),
+                                         [](const QString &o) { return o.startsWith(QLatin1String("log_")); }),
+                          options.end());
+            env.insert(name, options.join(QLatin1Char(':')));
+        }
     }
     const QString home = m_home.path();
     env.insert(QStringLiteral("HOME"), home);
