@@ -287,7 +287,7 @@ bool TestRecordWindowManager::startRecording()
         return false;
     QElapsedTimer waited;
     waited.start();
-    while (waited.elapsed() < 120000) {
+    while (waited.elapsed() < 2 * kZoWaitMs) {
         m_show = topLevel("ZoShowWindow");
         m_panel = qobject_cast<ZoRecordWidget *>(topLevel("recordWnd"));
         if (m_show && m_panel && managed(m_show) && managed(m_panel) && !frame()->isVisible()

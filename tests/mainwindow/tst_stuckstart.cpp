@@ -138,7 +138,7 @@ bool answerMessageBox(QProcess &process)
 {
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < 20000 && process.state() == QProcess::Running) {
+    while (timer.elapsed() < kZoWaitMs && process.state() == QProcess::Running) {
         QProcess search;
         search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                                  QStringLiteral("--pid"), QString::number(process.processId())});

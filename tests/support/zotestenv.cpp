@@ -93,7 +93,7 @@ bool ZoTestEnv::waitForProgramWindow(QProcess &process)
     QElapsedTimer timer;
     timer.start();
     process.waitForStarted();
-    while (timer.elapsed() < 60000 && process.state() == QProcess::Running) {
+    while (timer.elapsed() < kZoWaitMs && process.state() == QProcess::Running) {
         out += process.readAllStandardOutput();
         if (out.contains("command:close splash screen"))
             return true;

@@ -269,7 +269,7 @@ void TestSingleInstance::frozenInstanceIsNamed()
     QByteArray seen;
     QElapsedTimer waited;
     waited.start();
-    while (!seen.contains("next.pptx") && waited.elapsed() < 20000) {
+    while (!seen.contains("next.pptx") && waited.elapsed() < kZoWaitMs) {
         holder.waitForReadyRead(200);
         seen += holder.readAllStandardOutput();
     }
