@@ -70,7 +70,7 @@ ZoRecordControl::ZoRecordControl(QObject *parent)
     : QObject(parent)
     , m_block(QString::fromLatin1(RecordControlBlock::key))
 {
-    if (m_block.createFresh(RecordControlBlock::size)) {
+    if (m_block.createFresh(RecordControlBlock::blockSize)) {
         writeCommand(RecorderCommand::Idle);
         return;
     }
@@ -202,18 +202,31 @@ void ZoRecordControl::slotRecordStart()
             emit recordStarted();
         return;
     }
-    if (m_process) {
-        if (m_suspendCount > 0)
-            --m_suspendCount;
-        m_process->resume();
-    }
+    if (!m_process)
+        return;
+    if (m_suspendCount > 0)
+        --m_suspendCount;
+    const qint64 resumedAt = ZoClock::monotonicMs();
+    if (!m_process->resume() || m_suspendCount > 0)
+        return;
+    // The recorder learns how long it was held, so that the time it was not
+    // run around the hold, on a busy machine, stays in the narration.
+    QMutexLocker lock(&m_mutex);
+    RecordControlBlock::writeHold(m_block, {m_pausedAt.load(), resumedAt});
 }
 
 void ZoRecordControl::slotRecordPause()
 {
     if (!m_process)
         return;
-    m_pausedAt = ZoClock::monotonicMs();
+    // A hold begins at its first pause; a second one adds nothing. The
+    // recorder learns of it while it still runs: a break in its capture
+    // that is no hold is the machine's, and that time was recorded.
+    if (m_suspendCount == 0) {
+        m_pausedAt = ZoClock::monotonicMs();
+        QMutexLocker lock(&m_mutex);
+        RecordControlBlock::writeHold(m_block, {m_pausedAt.load(), -1});
+    }
     m_process->pause();
 }
 

@@ -138,7 +138,7 @@ private:
     RecordAudioFormat m_format;
     ZoConsoleProcess *m_process = nullptr;
     std::atomic<int> m_suspendCount {0};
-    std::atomic<qint64> m_pausedAt {-1};   // monotonic ms of the last pause
+    std::atomic<qint64> m_pausedAt {-1};   // monotonic ms the last hold began
     RecorderFailure m_failure = RecorderFailure::None;
     int m_failureDetail = 0;
     std::atomic<bool> m_recorderStarted {false};

@@ -8,9 +8,7 @@ namespace {
 
 qint64 monotonicNow()
 {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+    return monotonicNs() / 1000000;
 }
 
 // The process's clock starts at its first use.
@@ -25,6 +23,13 @@ qint64 origin()
 quint32 ms()
 {
     return quint32(monotonicNow() - origin());
+}
+
+qint64 monotonicNs()
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
 qint64 monotonicMs()

@@ -75,16 +75,36 @@ RecordControlBlock RecordControlBlock::parse(const void *data, int length)
         }
         result.failure = RecorderFailure(failure);
     }
+    if (length >= blockSize) {
+        QDataStream holdStream(bytes.mid(holdOffset, blockSize - holdOffset));
+        pinVersion(holdStream);
+        Hold hold;
+        holdStream >> hold.pausedAt >> hold.resumedAt;
+        if (holdStream.status() == QDataStream::Ok)
+            result.hold = hold;
+    }
     return result;
 }
 
 bool RecordControlBlock::writeTo(ZoNamedBlock &block) const
 {
     const QByteArray bytes = serialize();
-    if (!block.isAttached() || bytes.size() > block.size())
+    // A command stays within its room, clear of the hold.
+    if (!block.isAttached() || bytes.size() > qMin(block.size(), size))
         return false;
     block.lock();
     std::memcpy(block.data(), bytes.constData(), size_t(bytes.size()));
+    block.unlock();
+    return true;
+}
+
+bool RecordControlBlock::writeHold(ZoNamedBlock &block, const Hold &hold)
+{
+    const QByteArray bytes = serialized([&hold](QDataStream &stream) { stream << hold.pausedAt << hold.resumedAt; });
+    if (!block.isAttached() || block.size() < blockSize)
+        return false;
+    block.lock();
+    std::memcpy(static_cast<char *>(block.data()) + holdOffset, bytes.constData(), size_t(bytes.size()));
     block.unlock();
     return true;
 }

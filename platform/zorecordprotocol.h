@@ -50,6 +50,20 @@ struct RecordControlBlock
     static_assert(maxPathChars == 130, "the block holds a path of at most 130 characters");
     static_assert(stopBytes == 12, "the Stop command takes 12 bytes");
     static_assert(stoppedBytes == 20, "the Stopped answer takes 20 bytes");
+    // Past the commands' room vorpane keeps the recorder's last hold: the
+    // qint64 moments it paused the recorder, written before the pause, and
+    // resumed it, written after the resume. Commands never reach it, so a
+    // hold and a command do not overwrite each other.
+    static constexpr int holdOffset = size;
+    static constexpr int blockSize = holdOffset + 16;
+
+    struct Hold
+    {
+        qint64 pausedAt = -1;    // monotonic ms, -1 for no hold yet
+        qint64 resumedAt = -1;   // monotonic ms, -1 while held
+        bool begun() const { return pausedAt > 0; }
+        bool ended() const { return begun() && resumedAt >= pausedAt; }
+    };
 
     RecorderCommand command = RecorderCommand::Complete;
     QString path;              // with Record
@@ -59,6 +73,7 @@ struct RecordControlBlock
     qint64 captureStart = -1;  // with Stopped: monotonic ms of the WAV's first sample, -1 for none
     RecorderFailure failure = RecorderFailure::None;   // with Stopped
     qint32 failureDetail = 0;                          // with Stopped: errno or PortAudio error
+    Hold hold;                 // read with every command, from a block that has room for it
 
     static bool pathFits(const QString &path);
 
@@ -70,6 +85,9 @@ struct RecordControlBlock
     bool writeTo(ZoNamedBlock &block) const;
     // Reads the attached block under its lock; Complete when not attached.
     static RecordControlBlock readFrom(ZoNamedBlock &block);
+    // Writes the hold to the attached block under its lock; false when the
+    // block is not attached or has no room for it.
+    static bool writeHold(ZoNamedBlock &block, const Hold &hold);
 };
 
 // The data block "ZOMRECORD_DATA_SHAREDMEMORY": zomrecord creates it anew,

@@ -11,9 +11,10 @@
 class CaptureSource
 {
 public:
-    // Gets each buffer of interleaved 16-bit frames; answers paContinue or
-    // paComplete like a PortAudio stream callback.
-    using Callback = std::function<int(const void *input, unsigned long frames)>;
+    // Gets each buffer of interleaved 16-bit frames with the moment its first
+    // frame was captured (monotonic ns); answers paContinue or paComplete
+    // like a PortAudio stream callback.
+    using Callback = std::function<int(const void *input, unsigned long frames, qint64 startNs)>;
 
     static constexpr unsigned long framesPerBuffer = 1024;
 

@@ -171,11 +171,13 @@ int main(int argc, char *argv[])
             break;
         }
         const RecordControlBlock contents = readControlCommand(control);
+        core.notePoll(contents.hold);
         if (contents.command == RecorderCommand::Stop) {
             core.stopRecording();
             core.wait();
             // What came in after the recording had stopped (from a resume
-            // until this Stop was read) is not narration.
+            // until this Stop was read) is not narration; what the capture
+            // missed before it was.
             core.keepUntil(contents.stopAt);
             break;
         }

@@ -1,4 +1,5 @@
 #include "portaudiosource.h"
+#include "zoclock.h"
 #include "zoregistry.h"
 
 namespace {
@@ -51,6 +52,7 @@ bool PortAudioSource::open(double sampleRate, int channels, Callback callback)
         return false;
     }
     m_callback = std::move(callback);
+    m_sampleRate = sampleRate;
     const PaError opened = Pa_OpenStream(&m_stream, &m_parameters, nullptr, sampleRate, framesPerBuffer, paClipOff,
                                          &PortAudioSource::streamCallback, this);
     if (opened != paNoError) {
@@ -97,9 +99,23 @@ void PortAudioSource::close()
 }
 
 int PortAudioSource::streamCallback(const void *input, void *, unsigned long frames,
-                                    const PaStreamCallbackTimeInfo *, PaStreamCallbackFlags, void *self)
+                                    const PaStreamCallbackTimeInfo *timeInfo, PaStreamCallbackFlags, void *self)
 {
     // Overflow flags are ignored: after a suspension the stream reports an
-    // overrun and recovers by itself.
-    return static_cast<PortAudioSource *>(self)->m_callback(input, frames);
+    // overrun and recovers by itself; the buffers' moments show what was lost.
+    auto *source = static_cast<PortAudioSource *>(self);
+    return source->m_callback(input, frames, source->firstFrameNs(timeInfo, frames));
+}
+
+qint64 PortAudioSource::firstFrameNs(const PaStreamCallbackTimeInfo *timeInfo, unsigned long frames) const
+{
+    const qint64 now = ZoClock::monotonicNs();
+    // A host that gives no capture time: the buffer ended as it arrived.
+    const qint64 arrived = now - qint64(frames) * 1000000000 / qint64(m_sampleRate);
+    if (!timeInfo || timeInfo->inputBufferAdcTime <= 0 || timeInfo->currentTime <= 0)
+        return arrived;
+    const double age = timeInfo->currentTime - timeInfo->inputBufferAdcTime;
+    if (age < 0 || age > 1)
+        return arrived;
+    return now - qint64(age * 1e9);
 }

@@ -25,9 +25,12 @@ private:
     static int streamCallback(const void *input, void *output, unsigned long frames,
                               const PaStreamCallbackTimeInfo *timeInfo,
                               PaStreamCallbackFlags statusFlags, void *self);
+    // The moment the buffer's first frame was captured, on the monotonic clock.
+    qint64 firstFrameNs(const PaStreamCallbackTimeInfo *timeInfo, unsigned long frames) const;
     void close();
 
     PaStream *m_stream = nullptr;
     PaStreamParameters m_parameters {};
     Callback m_callback;
+    double m_sampleRate = 0;
 };

@@ -1,4 +1,5 @@
 #include "syntheticsource.h"
+#include "zoclock.h"
 
 #include <portaudio.h>
 
@@ -11,13 +12,6 @@ namespace {
 constexpr qint64 kNsPerSecond = 1000000000;
 constexpr double kAmplitude = 0.4 * 32767;
 constexpr qint64 kSuspendedNs = kNsPerSecond / 2;
-
-qint64 monotonicNs()
-{
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return qint64(ts.tv_sec) * kNsPerSecond + ts.tv_nsec;
-}
 
 void sleepUntilNs(qint64 deadline)
 {
@@ -60,7 +54,7 @@ void SyntheticSource::run(const std::atomic<bool> &)
 {
     const qint64 bufferNs = qint64(framesPerBuffer) * kNsPerSecond / qint64(m_sampleRate);
     const double step = 2 * M_PI * m_frequency / m_sampleRate;
-    qint64 deadline = monotonicNs() + bufferNs;
+    qint64 deadline = ZoClock::monotonicNs() + bufferNs;
     for (;;) {
         sleepUntilNs(deadline);
         // Far behind: the process was suspended, and a sound card would have
@@ -68,7 +62,7 @@ void SyntheticSource::run(const std::atomic<bool> &)
         // loses nothing on a card, which buffers that much.
         // Capture then starts again: its first buffer is full one buffer
         // after the resume.
-        const qint64 now = monotonicNs();
+        const qint64 now = ZoClock::monotonicNs();
         if (now - deadline > kSuspendedNs) {
             deadline = now + bufferNs;
             continue;
@@ -79,7 +73,7 @@ void SyntheticSource::run(const std::atomic<bool> &)
             for (int c = 0; c < m_channels; ++c)
                 m_buffer[int(f) * m_channels + c] = sample;
         }
-        if (m_callback(m_buffer.constData(), framesPerBuffer) != paContinue)
+        if (m_callback(m_buffer.constData(), framesPerBuffer, deadline - bufferNs) != paContinue)
             return;
         deadline += bufferNs;
     }

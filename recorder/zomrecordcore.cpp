@@ -6,6 +6,16 @@
 
 #include <cstring>
 
+namespace {
+
+constexpr qint64 kNsPerMs = 1000000;
+constexpr qint64 kNsPerSecond = 1000000000;
+// How much capture is held back at most while a break waits for vorpane's
+// side to be read; past it the buffers are written as they came.
+constexpr qint64 kHeldLimitNs = 10 * kNsPerSecond;
+
+} // namespace
+
 ZomRecordCore::ZomRecordCore(int sampleRate, int channels, int bitCount,
                              std::unique_ptr<CaptureSource> source)
     : m_sampleRate(sampleRate)
@@ -25,40 +35,89 @@ ZomRecordCore::~ZomRecordCore()
 bool ZomRecordCore::openWaveFile(const QByteArray &path)
 {
     m_stopRequested = false;
+    m_stopAskedNs = -1;
     m_captureStart = -1;
     m_recordAsked = true;
     m_markEnd = m_markTotal = 0;
+    m_nextNs = m_fileEndNs = -1;
+    m_held.clear();
+    m_heldNs = 0;
     const bool opened = m_writer.open(path, m_sampleRate, m_channels, m_bitCount);
     m_openFailure = opened ? RecorderFailure::None : RecorderFailure::FileNotWritable;
     m_openFailureDetail = opened ? 0 : m_writer.openError();
     return opened;
 }
 
+void ZomRecordCore::notePoll(const RecordControlBlock::Hold &hold)
+{
+    if (hold.begun()) {
+        std::lock_guard<std::mutex> lock(m_holdMutex);
+        m_hold = hold;
+    }
+    ++m_polls;
+}
+
+RecordControlBlock::Hold ZomRecordCore::hold() const
+{
+    std::lock_guard<std::mutex> lock(m_holdMutex);
+    return m_hold;
+}
+
+qint64 ZomRecordCore::bytesFor(qint64 ns) const
+{
+    const qint64 frameBytes = qint64(capturedBits / 8) * m_capturedChannels;
+    return ns * m_sampleRate / kNsPerSecond * frameBytes;
+}
+
+qint64 ZomRecordCore::nsFor(qint64 bytes) const
+{
+    const qint64 frameBytes = qint64(capturedBits / 8) * m_capturedChannels;
+    return frameBytes > 0 && m_sampleRate > 0 ? bytes / frameBytes * kNsPerSecond / m_sampleRate : 0;
+}
+
 void ZomRecordCore::keepUntil(qint64 stopAt)
 {
-    if (stopAt < 0 || !m_writer.isOpen())
+    if (!m_writer.isOpen())
         return;
+    settleBreaks(true);
+    if (stopAt < 0 || m_captureStart < 0)
+        return;
+    const qint64 stopNs = stopAt * kNsPerMs;
     qint64 cut = -1;
-    qint64 end = m_writer.length();   // where the buffer looked at ends
-    const qint64 frameBytes = qint64(capturedBits / 8) * m_capturedChannels;
+    qint64 end = m_writer.length();   // where the piece looked at ends
+    qint64 endNs = m_fileEndNs;       // the moment the kept file ends at
     for (int i = 0; i < m_markTotal; ++i) {
         const BufferMark &mark = m_marks[size_t((m_markEnd - 1 - i + markCount) % markCount)];
-        if (mark.start >= stopAt) {
-            cut = mark.offset;
-            end = mark.offset;
+        if (mark.startNs >= stopNs) {
+            cut = end = mark.offset;
+            endNs = -1;
             continue;
         }
-        // The buffer the stop fell in keeps its frames before the stop.
-        const qint64 within = (stopAt - mark.start) * m_sampleRate / 1000 * frameBytes;
-        if (mark.offset + within < end)
+        // The piece the stop fell in keeps its frames before the stop.
+        const qint64 within = bytesFor(stopNs - mark.startNs);
+        if (mark.offset + within < end) {
             cut = mark.offset + within;
+            endNs = stopNs;
+        } else {
+            endNs = mark.startNs + nsFor(end - mark.offset);
+        }
         break;
     }
-    if (cut < 0)
-        return;
-    m_writer.truncate(cut);
-    if (cut <= WaveFileWriter::headerSize)
+    if (cut >= 0)
+        m_writer.truncate(cut);
+    if (cut >= 0 && cut <= WaveFileWriter::headerSize) {
         m_captureStart = -1;
+        return;
+    }
+    // The capture fell behind before the stop (the machine did not run it
+    // as the recording was held): that time was recorded, a hold in it not.
+    const qint64 until = m_stopAskedNs >= 0 ? qMin(stopNs, m_stopAskedNs.load()) : stopNs;
+    if (endNs < 0 || endNs >= until)
+        return;
+    const RecordControlBlock::Hold held = hold();
+    const qint64 heldUntil = held.ended() ? qMin(held.resumedAt * kNsPerMs, until) : until;
+    const qint64 heldNs = held.begun() ? qMax<qint64>(0, heldUntil - qMax(held.pausedAt * kNsPerMs, endNs)) : 0;
+    appendSilence(endNs, until - endNs - heldNs);
 }
 
 RecorderFailure ZomRecordCore::failure() const
@@ -81,11 +140,14 @@ int ZomRecordCore::failureDetail() const
 
 void ZomRecordCore::stopRecording()
 {
-    m_stopRequested = true;
+    if (!m_stopRequested.exchange(true))
+        m_stopAskedNs = ZoClock::monotonicNs();
 }
 
 void ZomRecordCore::finishWaveFile()
 {
+    if (m_writer.isOpen())
+        settleBreaks(true);
     m_writer.finish();
 }
 
@@ -96,9 +158,10 @@ qint64 ZomRecordCore::captureStart() const
 
 void ZomRecordCore::run()
 {
-    const bool opened = m_source->open(m_sampleRate, m_channels, [this](const void *input, unsigned long frames) {
-        return capture(input, frames);
-    });
+    const auto callback = [this](const void *input, unsigned long frames, qint64 startNs) {
+        return capture(input, frames, startNs);
+    };
+    const bool opened = m_source->open(m_sampleRate, m_channels, callback);
     if (!opened)
         return;
     m_capturedChannels = m_source->channels();
@@ -106,21 +169,93 @@ void ZomRecordCore::run()
     m_source->run(m_stopRequested);
 }
 
-int ZomRecordCore::capture(const void *input, unsigned long frames)
+int ZomRecordCore::capture(const void *input, unsigned long frames, qint64 startNs)
 {
     if (m_stopRequested)
         return paComplete;
-    const qint64 start = ZoClock::monotonicMs() - qint64(frames) * 1000 / m_sampleRate;
-    if (m_captureStart < 0)
-        m_captureStart = start;
     const int length = int(frames) * (capturedBits / 8) * m_capturedChannels;
-    m_marks[size_t(m_markEnd)] = {start, m_writer.length()};
+    const qint64 lengthNs = nsFor(length);
+    const bool broke = m_captureStart >= 0 && startNs - m_nextNs > lengthNs / 2;
+    if (m_captureStart < 0)
+        m_captureStart = startNs / kNsPerMs;
+    const qint64 breakFromNs = broke ? m_nextNs : -1;
+    m_nextNs = startNs + lengthNs;
+    const char *data = static_cast<const char *>(input);
+    if (broke || !m_held.empty()) {
+        m_held.push_back({startNs, data ? QByteArray(data, length) : QByteArray(length, '\0'), breakFromNs,
+                          m_polls.load()});
+        m_heldNs += lengthNs;
+        settleBreaks(false);
+    } else {
+        append(startNs, data, length);
+    }
+    if (data)
+        publishBuffer(data, length);
+    return paContinue;
+}
+
+void ZomRecordCore::append(qint64 startNs, const char *data, qint64 bytes)
+{
+    if (bytes <= 0)
+        return;
+    m_marks[size_t(m_markEnd)] = {startNs, m_writer.length()};
     m_markEnd = (m_markEnd + 1) % markCount;
     m_markTotal = qMin(m_markTotal + 1, markCount);
-    m_writer.write(input, length);
-    if (input)
-        publishBuffer(static_cast<const char *>(input), length);
-    return paContinue;
+    constexpr qint64 kPiece = 1 << 20;
+    for (qint64 done = 0; done < bytes; done += kPiece)
+        m_writer.write(data ? data + done : nullptr, int(qMin(kPiece, bytes - done)));
+    m_fileEndNs = startNs + nsFor(bytes);
+}
+
+void ZomRecordCore::appendSilence(qint64 startNs, qint64 ns)
+{
+    append(startNs, nullptr, bytesFor(ns));
+}
+
+bool ZomRecordCore::missedIn(const HeldBuffer &first, bool final, Missed *missed) const
+{
+    const qint64 fromNs = first.breakFromNs;
+    const qint64 toNs = first.startNs;
+    const RecordControlBlock::Hold held = hold();
+    const qint64 pausedNs = held.pausedAt * kNsPerMs;
+    const qint64 resumedNs = held.resumedAt * kNsPerMs;
+    // A buffer under way at the pause may still come.
+    const qint64 bufferNs = qint64(CaptureSource::framesPerBuffer) * kNsPerSecond / m_sampleRate;
+    const bool isHold = held.begun() && pausedNs >= fromNs - bufferNs && pausedNs <= toNs;
+    // A poll under way as the break was seen may have read the block before
+    // vorpane wrote the hold.
+    if (!final && (m_polls < first.breakPoll + 2 || (isHold && !held.ended())))
+        return false;
+    if (isHold) {
+        missed->beforeNs = qMax<qint64>(0, pausedNs - fromNs);
+        // A hold not ended by the end is the one Stop was read after.
+        missed->afterNs = held.ended() ? qMax<qint64>(0, toNs - resumedNs) : 0;
+    } else if (!held.begun() || pausedNs < fromNs) {
+        missed->beforeNs = toNs - fromNs;
+    }
+    // Otherwise a later hold took this one's place in the block: what the
+    // break was is not known, and it stays as it came.
+    return true;
+}
+
+void ZomRecordCore::settleBreaks(bool final)
+{
+    while (!m_held.empty()) {
+        const HeldBuffer &first = m_held.front();
+        Missed missed;
+        // Past the limit vorpane's side has not been read for long: the
+        // buffers are written as they came.
+        if (m_heldNs < kHeldLimitNs && !missedIn(first, final, &missed))
+            return;
+        appendSilence(first.breakFromNs, missed.beforeNs);
+        appendSilence(first.startNs - missed.afterNs, missed.afterNs);
+        do {
+            const HeldBuffer &buffer = m_held.front();
+            append(buffer.startNs, buffer.frames.constData(), buffer.frames.size());
+            m_heldNs -= nsFor(buffer.frames.size());
+            m_held.pop_front();
+        } while (!m_held.empty() && m_held.front().breakFromNs < 0);
+    }
 }
 
 void ZomRecordCore::publishBuffer(const char *data, int length)

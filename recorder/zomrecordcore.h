@@ -6,14 +6,20 @@
 
 #include <QThread>
 
+#include <QByteArray>
+
 #include <array>
 #include <atomic>
 #include <memory>
+#include <deque>
+#include <mutex>
 
 // The capture thread: takes buffers from the capture source, appends them
 // to the WAV file and publishes each in the data block for the record
 // panel's spectrum. The header and the data block carry the format the
-// capture really opened with, not the one asked for.
+// capture really opened with, not the one asked for. The WAV keeps the
+// recording's time: where the machine kept the capture from running,
+// silence stands for what it missed; the holds vorpane tells of are left out.
 class ZomRecordCore : public QThread
 {
     Q_OBJECT
@@ -26,9 +32,13 @@ public:
     // Opens (or reopens) the WAV file for the next capture.
     bool openWaveFile(const QByteArray &path);
     void stopRecording();
-    // After the capture thread ended: drops the buffers that began at or
-    // after stopAt (monotonic ms), those captured once the recording had
-    // stopped, as between a resume and the Stop being read. -1 keeps all.
+    // What a poll of the control block read of the recorder's last hold;
+    // any thread.
+    void notePoll(const RecordControlBlock::Hold &hold);
+    // After the capture thread ended: drops what was captured from stopAt
+    // (monotonic ms) on, as between a resume and the Stop being read, and
+    // fills with silence the recorded time before stopAt that the capture
+    // missed. -1 keeps all as it is.
     void keepUntil(qint64 stopAt);
     // Writes the WAV's true sizes and closes it.
     void finishWaveFile();
@@ -45,18 +55,47 @@ protected:
     void run() override;
 
 private:
-    int capture(const void *input, unsigned long frames);
+    int capture(const void *input, unsigned long frames, qint64 startNs);
+    // Appends frames (silence for null) that begin at startNs.
+    void append(qint64 startNs, const char *data, qint64 bytes);
+    void appendSilence(qint64 startNs, qint64 ns);
+    // A buffer held back since a break; the first of a break carries it.
+    struct HeldBuffer
+    {
+        qint64 startNs;
+        QByteArray frames;
+        qint64 breakFromNs;   // where the capture broke off before it, -1 for none
+        quint64 breakPoll;    // the polls counted when the break was seen
+    };
 
-    // Where each recent buffer began and where it lies in the file; enough
-    // buffers to cover the time from a resume to the Stop being read.
+    // Writes the buffers held back since the capture broke off, each break
+    // first filled with silence for the recorded time it missed: all of it
+    // but a hold in it. Until final, a break waits for a poll that began
+    // after it was seen, and for the end of a hold that poll found.
+    void settleBreaks(bool final);
+    // The recorded time a break missed, before a hold in it and after;
+    // false while the break must wait.
+    struct Missed
+    {
+        qint64 beforeNs = 0;
+        qint64 afterNs = 0;
+    };
+    bool missedIn(const HeldBuffer &first, bool final, Missed *missed) const;
+    RecordControlBlock::Hold hold() const;
+    qint64 bytesFor(qint64 ns) const;
+    qint64 nsFor(qint64 bytes) const;
+
+    // Where each recent piece of the file began and where it lies; enough
+    // to cover the time from a resume to the Stop being read.
     struct BufferMark
     {
-        qint64 start;    // monotonic ms of its first sample
-        qint64 offset;   // the file length before it
+        qint64 startNs;   // monotonic ns of its first frame
+        qint64 offset;    // the file length before it
     };
     static constexpr int markCount = 256;
 
     std::atomic<bool> m_stopRequested {false};
+    std::atomic<qint64> m_stopAskedNs {-1};   // when the capture was asked to stop
     WaveFileWriter m_writer;
     int m_sampleRate;
     int m_channels;
@@ -71,4 +110,11 @@ private:
     std::array<BufferMark, markCount> m_marks {};
     int m_markEnd = 0;     // one past the newest, modulo markCount
     int m_markTotal = 0;   // marks noted, at most markCount
+    qint64 m_nextNs = -1;      // where the last captured buffer ended
+    qint64 m_fileEndNs = -1;   // the moment the file's end stands for
+    std::deque<HeldBuffer> m_held;   // from the oldest break not settled
+    qint64 m_heldNs = 0;
+    mutable std::mutex m_holdMutex;
+    RecordControlBlock::Hold m_hold;
+    std::atomic<quint64> m_polls {0};
 };

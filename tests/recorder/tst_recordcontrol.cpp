@@ -1,4 +1,5 @@
 #include "zoclock.h"
+#include "zonamedblock.h"
 #include "zorecordcontrol.h"
 #include "zotestenv.h"
 
@@ -162,6 +163,22 @@ void TestRecordControl::pathLimit()
     QCOMPARE(control.timeline().hasRecordStart(), fits);
     // The block itself refuses what does not fit.
     QCOMPARE(control.writeCommand(RecorderCommand::Record, path), fits);
+
+    // The recorder's hold lies past the longest command: each keeps the other.
+    ZoNamedBlock block(QString::fromLatin1(RecordControlBlock::key));
+    QVERIFY(block.attach());
+    QCOMPARE(block.size(), RecordControlBlock::blockSize);
+    QVERIFY(RecordControlBlock::writeHold(block, {1000, 2500}));
+    const RecordControlBlock both = RecordControlBlock::readFrom(block);
+    QCOMPARE(both.path, fits ? path : QString());
+    QCOMPARE(both.hold.pausedAt, qint64(1000));
+    QCOMPARE(both.hold.resumedAt, qint64(2500));
+    QVERIFY(control.writeCommand(RecorderCommand::Stop));
+    QCOMPARE(RecordControlBlock::readFrom(block).hold.resumedAt, qint64(2500));
+    // A block of the commands' size alone holds no hold.
+    const RecordControlBlock small = RecordControlBlock::parse(blockBytes(RecordControlBlock::blockSize).constData(),
+                                                               RecordControlBlock::size);
+    QVERIFY(!small.hold.begun());
 }
 
 void TestRecordControl::recordSentOnce()

@@ -26,6 +26,7 @@ private slots:
     void options_data();
     void options();
     void recording();
+    void recorderRunLateAroundAHold();
     void staleControlSegment();
     void recorderThatDoesNotExit();
     void endedBySignal_data();
@@ -217,6 +218,57 @@ void TestZomRecord::recording()
     QCOMPARE(recorder->exitCode(), 0);
     QVERIFY(!QFileInfo::exists(other));
     QVERIFY(recorderLog().contains(QStringLiteral("paContinue  path: ") + wav));
+}
+
+void TestZomRecord::recorderRunLateAroundAHold()
+{
+    // A loaded machine may not run the recorder for a while just before the
+    // presenter holds the recording and again just after the recording goes
+    // on. That time was recorded: the narration keeps its length, so what is
+    // said after the hold stays with its slides.
+    const QString wav = folder(QStringLiteral("late hold")) + QStringLiteral("/narration.wav");
+    ZoRecordControl control;
+    QVERIFY(control.isAttached());
+    control.setAudioFile(wav);
+    control.startRecorder(RecordAudioFormat());
+    ZoConsoleProcess *recorder = control.recorderProcess();
+    QVERIFY(recorder->waitForStarted(kZoWaitMs));
+    const pid_t pid = pid_t(recorder->processId());
+    control.slotRecordStart();
+    RecordDataBlock live;
+    QVERIFY(waitForLiveBlock(&live));
+    QTest::qWait(500);
+
+    // Longer than a sound card's buffer, so the capture loses what came then.
+    constexpr int kStallMs = 700;
+    QCOMPARE(::kill(pid, SIGSTOP), 0);
+    QTest::qWait(kStallMs);
+    const quint32 heldFrom = ZoClock::ms();
+    control.slotRecordPause();
+    QTest::qWait(1000);
+    control.slotRecordStart();
+    QCOMPARE(::kill(pid, SIGSTOP), 0);
+    const quint32 heldTo = ZoClock::ms();
+    QTest::qWait(kStallMs);
+    QCOMPARE(::kill(pid, SIGCONT), 0);
+    QTest::qWait(500);
+
+    const quint32 stopAt = ZoClock::ms();
+    QCOMPARE(control.stopRecord(), int(RecorderCommand::Stopped));
+    const WavInfo info = WavInfo::read(wav);
+    QVERIFY(info.valid && info.sizesFinal());
+    const ZoRecordTimeline timeline = control.timeline();
+    QVERIFY(timeline.hasCaptureStart());
+    const double expected = (qint32(stopAt - timeline.captureStartTime()) - qint32(heldTo - heldFrom)) / 1000.0;
+    const double recorded = double(info.dataSize) / (kRate * kFrameBytes);
+    const double buffer = 1024.0 / kRate;
+    QVERIFY2(qAbs(recorded - expected) <= buffer,
+             qPrintable(QStringLiteral("recorded %1 s, expected %2 s: the recording less the %3 ms hold")
+                            .arg(recorded)
+                            .arg(expected)
+                            .arg(qint32(heldTo - heldFrom))));
+    QVERIFY(control.waitForRecorderExit());
+    QCOMPARE(recorder->exitCode(), 0);
 }
 
 void TestZomRecord::staleControlSegment()

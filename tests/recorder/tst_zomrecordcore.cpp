@@ -14,6 +14,69 @@
 #include <cerrno>
 #include <cmath>
 
+namespace {
+
+using Span = QPair<int, int>;   // ms from the capture's first frame
+using Spans = QVector<Span>;
+
+// Delivers buffers at given moments, as a sound card whose process the
+// machine ran late or held would: 10 ms buffers of a steady level, each
+// span [from, to) of the script one buffer after another. The moments lie
+// one second after the clock's origin, so before any real stop request.
+class ScriptedSource : public CaptureSource
+{
+public:
+    static constexpr qint64 originNs = 1000000000;
+
+    explicit ScriptedSource(Spans spans)
+        : m_spans(std::move(spans))
+    {
+    }
+
+    bool open(double, int channels, Callback callback) override
+    {
+        m_channels = channels;
+        m_callback = std::move(callback);
+        return true;
+    }
+    int channels() const override { return m_channels; }
+    void run(const std::atomic<bool> &) override
+    {
+        const QVector<qint16> buffer(441 * m_channels, 1000);
+        for (const Span &span : qAsConst(m_spans)) {
+            for (int at = span.first; at < span.second; at += 10) {
+                if (m_callback(buffer.constData(), 441, originNs + qint64(at) * 1000000) != paContinue)
+                    return;
+            }
+        }
+    }
+
+private:
+    Spans m_spans;
+    int m_channels = 0;
+    Callback m_callback;
+};
+
+// The silent spans of 16-bit stereo data at 44.1 kHz, in ms.
+Spans silentSpans(const QByteArray &data)
+{
+    Spans spans;
+    const int frames = data.size() / 4;
+    int from = -1;
+    for (int f = 0; f <= frames; ++f) {
+        const bool silent = f < frames && qFromLittleEndian<qint16>(data.constData() + 4 * f) == 0;
+        if (silent && from < 0)
+            from = f;
+        if (!silent && from >= 0) {
+            spans.append({qRound(from / 44.1), qRound(f / 44.1)});
+            from = -1;
+        }
+    }
+    return spans;
+}
+
+} // namespace
+
 // The capture thread in-process with a generated tone standing in for the
 // sound card.
 class TestZomRecordCore : public QObject
@@ -26,6 +89,8 @@ private slots:
     void publishWaitsForThePanel();
     void zeroSampleRateEndsAtOnce();
     void keepsWhatCameBeforeTheStop();
+    void recordedTimeAroundBreaks_data();
+    void recordedTimeAroundBreaks();
     void unwritableFile();
     void portAudioSmoke();
 
@@ -163,13 +228,11 @@ void TestZomRecordCore::keepsWhatCameBeforeTheStop()
     QVERIFY(info.valid);
     QVERIFY(info.sizesFinal());
     // Nothing after the stop, the buffer it fell in keeping its part before
-    // it. The moments are those the buffers arrived at: a busy machine
-    // delays the first buffer and the stop's buffer each by its own amount,
-    // a few buffers at most before the source counts itself suspended.
+    // it. The moments are the buffers' own, however late they arrived.
     const double kept = info.dataSize / (44100.0 * 4);
     const double expected = (stopAt - captureStart) / 1000.0;
     const double buffer = double(CaptureSource::framesPerBuffer) / 44100;
-    QVERIFY2(std::fabs(kept - expected) <= 4 * buffer,
+    QVERIFY2(std::fabs(kept - expected) <= buffer,
              qPrintable(QStringLiteral("kept %1 s of the %2 s before the stop").arg(kept).arg(expected)));
     QCOMPARE(info.dataSize % 4, 0u);
 
@@ -183,6 +246,72 @@ void TestZomRecordCore::keepsWhatCameBeforeTheStop()
     core.keepUntil(-1);
     core.finishWaveFile();
     QCOMPARE(QFileInfo(file).size(), length);
+}
+
+void TestZomRecordCore::recordedTimeAroundBreaks_data()
+{
+    // Moments in ms from the capture's first frame; a hold from 0 is none,
+    // one to -1 not ended.
+    QTest::addColumn<Spans>("captured");
+    QTest::addColumn<Span>("hold");
+    QTest::addColumn<int>("stopAt");
+    QTest::addColumn<int>("keptMs");
+    QTest::addColumn<Spans>("silent");
+
+    QTest::newRow("a hold the capture kept up with")
+        << Spans{{0, 500}, {1500, 2000}} << Span{500, 1500} << 2000 << 1000 << Spans{};
+    // The time the machine kept the capture from running was recorded.
+    QTest::newRow("capture late before and after a hold")
+        << Spans{{0, 300}, {1700, 2000}} << Span{500, 1500} << 2000 << 1000 << Spans{{300, 500}, {500, 700}};
+    QTest::newRow("a break of the machine's own")
+        << Spans{{0, 300}, {900, 1000}} << Span{0, 0} << 1000 << 1000 << Spans{{300, 900}};
+    QTest::newRow("a hold, later a break of the machine's own")
+        << Spans{{0, 300}, {1300, 1500}, {1800, 2000}} << Span{400, 1200} << 2000 << 1200
+        << Spans{{300, 400}, {400, 500}, {700, 1000}};
+    QTest::newRow("capture behind at the stop")
+        << Spans{{0, 800}} << Span{0, 0} << 1000 << 1000 << Spans{{800, 1000}};
+    // Stop is read after vorpane resumed the held recorder: what came then
+    // is not kept, what the capture missed before the hold is.
+    QTest::newRow("stopped while held")
+        << Spans{{0, 400}, {3000, 3100}} << Span{500, -1} << 500 << 500 << Spans{{400, 500}};
+    QTest::newRow("stopped after a hold, behind")
+        << Spans{{0, 300}, {1600, 1700}} << Span{500, 1500} << 1900 << 900
+        << Spans{{300, 500}, {500, 600}, {700, 900}};
+}
+
+void TestZomRecordCore::recordedTimeAroundBreaks()
+{
+    QFETCH(Spans, captured);
+    QFETCH(Span, hold);
+    QFETCH(int, stopAt);
+    QFETCH(int, keptMs);
+    QFETCH(Spans, silent);
+
+    const QString file = path(QStringLiteral("breaks.wav"));
+    ZomRecordCore core(44100, 2, 16, std::make_unique<ScriptedSource>(captured));
+    const qint64 originMs = ScriptedSource::originNs / 1000000;
+    if (hold.first > 0)
+        core.notePoll({originMs + hold.first, hold.second < 0 ? -1 : originMs + hold.second});
+    QVERIFY(core.openWaveFile(QFile::encodeName(file)));
+    core.start();
+    QVERIFY(core.wait(kZoWaitMs));
+    core.stopRecording();
+    QCOMPARE(core.captureStart(), originMs);
+    core.keepUntil(originMs + stopAt);
+    core.finishWaveFile();
+
+    const WavInfo info = WavInfo::read(file);
+    QVERIFY(info.valid && info.sizesFinal());
+    QCOMPARE(qRound(info.dataSize / (44.1 * 4)), keptMs);
+    // Merged where two silences meet.
+    Spans merged;
+    for (const Span &span : qAsConst(silent)) {
+        if (!merged.isEmpty() && merged.last().second == span.first)
+            merged.last().second = span.second;
+        else
+            merged.append(span);
+    }
+    QCOMPARE(silentSpans(info.data), merged);
 }
 
 void TestZomRecordCore::unwritableFile()

@@ -567,8 +567,8 @@ void TestRecording::stopHoldsTheRecording()
 
     // The narration is what was spoken before Stop: from its place to the
     // end of the recorded time, nothing after it (within a frame), and of
-    // the time before it at most the capture's last buffer of each run
-    // missing (a buffer under way when the recorder is held is lost).
+    // the time before it at most two buffers missing: the recorder is held
+    // and resumed on the show's signals, a little after the show.
     const double buffer = 1024.0 / 44100;
     const double narrationEnd = offset + narration;
     QVERIFY2(narrationEnd <= recorded + frame && narrationEnd >= recorded - frame - 2 * buffer,
