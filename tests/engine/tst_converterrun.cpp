@@ -487,7 +487,7 @@ void TestConverterRun::killedJobLeavesOnlyTheVideo()
         QVERIFY(fileBytes(work + QStringLiteral("image/1.bmp")) != unstamped);
 
     const auto again = job(next, 1);
-    QVERIFY(again->waitForFinished(120000));
+    QVERIFY(again->waitForFinished(kZoRenderWaitMs));
     QCOMPARE(again->exitStatus(), QProcess::NormalExit);
     QCOMPARE(again->exitCode(), 0);
     QCOMPARE(entries(out).join(QLatin1Char('|')), QStringLiteral("talk.mp4"));

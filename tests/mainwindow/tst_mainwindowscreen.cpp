@@ -86,7 +86,7 @@ void TestMainWindowScreen::cleanupTestCase()
     if (m_windowManager.state() == QProcess::NotRunning)
         return;
     m_windowManager.terminate();
-    m_windowManager.waitForFinished(10000);
+    m_windowManager.waitForFinished(kZoWaitMs);
 }
 
 void TestMainWindowScreen::init()

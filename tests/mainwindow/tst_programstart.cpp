@@ -147,8 +147,11 @@ void TestProgramStart::helpAndVersionWithoutDisplay()
     QProcess process;
     process.setProcessEnvironment(env);
     process.start(program(), option.split(QLatin1Char(' ')));
-    QVERIFY2(process.waitForFinished(120000),
-             qPrintable(QStringLiteral("vorpane %1 did not end within two minutes: %2").arg(option, process.errorString())));
+    QVERIFY2(process.waitForFinished(2 * kZoWaitMs),
+             qPrintable(QStringLiteral("vorpane %1 did not end within %2 s: %3")
+                            .arg(option)
+                            .arg(2 * kZoWaitMs / 1000)
+                            .arg(process.errorString())));
     const QString err = QString::fromLocal8Bit(process.readAllStandardError());
     QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
              qPrintable(QStringLiteral("ended with %1 (%2); its errors: %3")

@@ -229,7 +229,7 @@ void TestRecordWindowManager::initTestCase()
 void TestRecordWindowManager::cleanupTestCase()
 {
     m_windowManager.terminate();
-    m_windowManager.waitForFinished(10000);
+    m_windowManager.waitForFinished(kZoWaitMs);
 }
 
 void TestRecordWindowManager::init()

@@ -199,7 +199,7 @@ void TestStuckStart::cleanup()
     if (m_first.state() != QProcess::NotRunning) {
         ::kill(pid_t(m_first.processId()), SIGCONT);
         m_first.terminate();
-        if (!m_first.waitForFinished(10000)) {
+        if (!m_first.waitForFinished(kZoWaitMs)) {
             m_first.kill();
             m_first.waitForFinished();
         }
@@ -285,7 +285,7 @@ void TestStuckStart::frozenWindowIsNamed()
     second.start(program(), {QStringLiteral("talk.pptx"), QStringLiteral("other talk.pptx")});
     QVERIFY(second.waitForStarted());
     QByteArray error;
-    const bool told = waitForError(second, QStringLiteral("Close it and start vorpane again."), &error, 30000);
+    const bool told = waitForError(second, QStringLiteral("Close it and start vorpane again."), &error, kZoWaitMs);
     const qint64 toldMs = timer.elapsed();
     QVERIFY2(told, qPrintable(QStringLiteral("ended with %1 after %2 ms, saying: %3")
                                   .arg(second.state() == QProcess::NotRunning ? second.exitCode() : -1)

@@ -125,7 +125,7 @@ private slots:
         p.setProcessEnvironment(env);
         p.start(ZoTestEnv::binDir() + QStringLiteral("/marionelhost"),
                 {QStringLiteral("--profile"), profile, QStringLiteral("info"), deck, entry});
-        QVERIFY(p.waitForFinished(180000));
+        QVERIFY(p.waitForFinished(kZoRenderWaitMs));
         QVERIFY2(p.exitCode() == 0, p.readAllStandardError().right(2000).constData());
         QCOMPARE(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
         QVERIFY2(!QFileInfo::exists(hostTemp), qPrintable(hostTemp));

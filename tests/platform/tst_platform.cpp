@@ -337,7 +337,7 @@ void TestPlatform::namedBlockLockKeepsProcessesApart()
     QVERIFY(block.createFresh(16));
     QProcess holder;
     holder.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hold-lock"), name});
-    QVERIFY(holder.waitForReadyRead(10000));
+    QVERIFY(holder.waitForReadyRead(kZoWaitMs));
     QCOMPARE(holder.readLine().trimmed(), QByteArray("locked"));
     std::atomic<bool> entered {false};
     std::thread waiter([&] {

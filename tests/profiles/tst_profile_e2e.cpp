@@ -69,7 +69,7 @@ QString decodeErrors(const QString &path)
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start("ffmpeg", {"-v", "error", "-i", path, "-f", "null", "-"});
-    p.waitForFinished(120000);
+    p.waitForFinished(kZoRenderWaitMs);
     const QString out = QString::fromUtf8(p.readAll()).trimmed();
     return p.exitCode() == 0 ? out : QStringLiteral("exit %1 %2").arg(p.exitCode()).arg(out);
 }

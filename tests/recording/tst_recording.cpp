@@ -242,7 +242,7 @@ QWidget *RecordingRig::startShow()
     panel.show();
     thread.start();
     thread.slotSummaryThreadFinished();   // the import is idle
-    if (!QTest::qWaitFor([] { return showWindow() != nullptr; }, 120000)
+    if (!QTest::qWaitFor([] { return showWindow() != nullptr; }, kZoRenderWaitMs)
         || !QTest::qWaitFor([this] { return !paused.isEmpty(); }, kZoWaitMs))
         return nullptr;
     return showWindow();

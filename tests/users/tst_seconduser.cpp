@@ -55,7 +55,7 @@ void stop(QProcess &process)
     if (process.state() == QProcess::NotRunning)
         return;
     process.kill();
-    process.waitForFinished(10000);
+    process.waitForFinished(kZoWaitMs);
 }
 
 } // namespace
@@ -147,7 +147,7 @@ void TestSecondUser::recordsWhileTheFirstUserRecords()
     second.setProcessChannelMode(QProcess::MergedChannels);
     second.start(QStringLiteral("/bin/sh"), {ZoTestEnv::buildDir() + QStringLiteral("/tests/on-own-display.sh"),
                                             recording, QStringLiteral("recordThreeSlides")});
-    QVERIFY(second.waitForFinished(400000));
+    QVERIFY(second.waitForFinished(2 * kZoRenderWaitMs));
     const QByteArray out = second.readAll();
     QVERIFY2(second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0, out.right(4000).constData());
     // The segment is still there, still the first user's, and its command untouched.

@@ -1,4 +1,5 @@
 #include "zootheruser.h"
+#include "zotestwait.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,7 +81,7 @@ bool ZoOtherUser::canRun(const QString &program) const
     Process probe(*this);
     probe.setProcessEnvironment(environment());
     probe.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("test -x \"$0\" && test -r \"$0\""), program});
-    return probe.waitForFinished(10000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+    return probe.waitForFinished(kZoWaitMs) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
 }
 
 ZoOtherUser::Process::Process(const ZoOtherUser &user)
