@@ -242,9 +242,19 @@ QWidget *RecordingRig::startShow()
     panel.show();
     thread.start();
     thread.slotSummaryThreadFinished();   // the import is idle
-    if (!QTest::qWaitFor([] { return showWindow() != nullptr; }, kZoRenderWaitMs)
-        || !QTest::qWaitFor([this] { return !paused.isEmpty(); }, kZoWaitMs))
+    // A show that sampling ends at once would only be waited for: it stops
+    // the wait, and its error and the log say why.
+    const bool shown = QTest::qWaitFor([this] { return showWindow() != nullptr || !errors.isEmpty(); },
+                                       kZoRenderWaitMs);
+    if (!shown || !errors.isEmpty() || !QTest::qWaitFor([this] { return !paused.isEmpty(); }, kZoWaitMs)) {
+        QFile log(ZoTestEnv::logPath());
+        log.open(QIODevice::ReadOnly);
+        const QList<QByteArray> lines = log.readAll().split('\n');
+        qInfo("sampling errors %s; the log ends:\n%s",
+              errors.isEmpty() ? "none" : qPrintable(QString::number(errors.first().first().toInt())),
+              lines.mid(qMax(0, lines.size() - 30)).join('\n').constData());
         return nullptr;
+    }
     return showWindow();
 }
 

@@ -149,7 +149,15 @@ void TestSecondUser::recordsWhileTheFirstUserRecords()
                                             recording, QStringLiteral("recordThreeSlides")});
     QVERIFY(second.waitForFinished(2 * kZoRenderWaitMs));
     const QByteArray out = second.readAll();
-    QVERIFY2(second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0, out.right(4000).constData());
+    // Its test's own lines first: a crash handler's stack can fill the end.
+    QByteArrayList said;
+    for (const QByteArray &line : out.split('\n')) {
+        if (line.startsWith("FAIL!") || line.startsWith("QWARN") || line.startsWith("QINFO")
+            || line.startsWith("QFATAL") || line.startsWith("   Loc") || line.startsWith("Totals"))
+            said << line;
+    }
+    QVERIFY2(second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0,
+             (said.join('\n') + "\n…\n" + out.right(3000)).constData());
     // The segment is still there, still the first user's, and its command untouched.
     QVERIFY2(firstUsersBlock.attach(), qPrintable(firstUsersBlock.errorString()));
     const RecordControlBlock contents = RecordControlBlock::readFrom(firstUsersBlock);

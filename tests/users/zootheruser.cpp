@@ -53,7 +53,8 @@ QProcessEnvironment ZoOtherUser::environment(const QString &tmpDir) const
         if (name == QLatin1String("VORPANE_RENDER_CACHE"))
             continue;
         if (name.startsWith(QLatin1String("VORPANE_")) || name.startsWith(QLatin1String("QT_"))
-            || name == QLatin1String("PATH") || name == QLatin1String("LANG"))
+            || name.startsWith(QLatin1String("QTEST_")) || name == QLatin1String("PATH")
+            || name == QLatin1String("LANG"))
             env.insert(name, ours.value(name));
         // The sanitizer build's options go along (its suppressions too). The
         // reports folder is not the other user's to write: its reports go to
