@@ -149,15 +149,21 @@ void TestSecondUser::recordsWhileTheFirstUserRecords()
                                             recording, QStringLiteral("recordThreeSlides")});
     QVERIFY(second.waitForFinished(2 * kZoRenderWaitMs));
     const QByteArray out = second.readAll();
-    // Its test's own lines first: a crash handler's stack can fill the end.
+    const bool ended = second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0;
+    // A failure message is cut at a thousand characters: the whole output
+    // (a crash handler's stacks among it) is shown apart, the test's own
+    // lines in the message.
     QByteArrayList said;
+    QByteArrayList shown;
     for (const QByteArray &line : out.split('\n')) {
-        if (line.startsWith("FAIL!") || line.startsWith("QWARN") || line.startsWith("QINFO")
-            || line.startsWith("QFATAL") || line.startsWith("   Loc") || line.startsWith("Totals"))
+        if (line.startsWith("FAIL!") || line.startsWith("QFATAL") || line.startsWith("   Loc"))
             said << line;
+        if (!line.startsWith("ALSA lib"))
+            shown << line;
     }
-    QVERIFY2(second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0,
-             (said.join('\n') + "\n…\n" + out.right(3000)).constData());
+    if (!ended)
+        qInfo("the second user's run:\n%s", shown.join('\n').constData());
+    QVERIFY2(ended, said.join('\n').constData());
     // The segment is still there, still the first user's, and its command untouched.
     QVERIFY2(firstUsersBlock.attach(), qPrintable(firstUsersBlock.errorString()));
     const RecordControlBlock contents = RecordControlBlock::readFrom(firstUsersBlock);
