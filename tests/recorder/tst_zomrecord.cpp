@@ -54,9 +54,10 @@ bool waitForFile(const QString &path, int timeoutMs = kZoWaitMs)
     return true;
 }
 
-QString recorderLog()
+// The log of a program, this test's own by default.
+QString logText(const QString &program = QString())
 {
-    QFile file(ZoTestEnv::logPath(QStringLiteral("zomrecord")));
+    QFile file(ZoTestEnv::logPath(program));
     file.open(QIODevice::ReadOnly);
     return QString::fromUtf8(file.readAll());
 }
@@ -103,7 +104,8 @@ void TestZomRecord::options()
     const QString wav = folder(QStringLiteral("options")) + QLatin1Char('/') + QTest::currentDataTag() + ".wav";
 
     ZoRecordControl control;
-    QVERIFY(control.writeCommand(RecorderCommand::Record, wav));
+    // A block that could not be made is logged with the system's reason.
+    QVERIFY2(control.writeCommand(RecorderCommand::Record, wav), qPrintable(logText().right(600)));
     QProcess recorder;
     recorder.start(ZoPlatform::programPath(QStringLiteral("zomrecord")), arguments);
     QVERIFY(recorder.waitForStarted(kZoWaitMs));
@@ -217,7 +219,7 @@ void TestZomRecord::recording()
     QCOMPARE(recorder->exitStatus(), QProcess::NormalExit);
     QCOMPARE(recorder->exitCode(), 0);
     QVERIFY(!QFileInfo::exists(other));
-    QVERIFY(recorderLog().contains(QStringLiteral("paContinue  path: ") + wav));
+    QVERIFY(logText(QStringLiteral("zomrecord")).contains(QStringLiteral("paContinue  path: ") + wav));
 }
 
 void TestZomRecord::recorderRunLateAroundAHold()
@@ -374,7 +376,7 @@ void TestZomRecord::narrationThatCannotBeWritten()
     const QString missing = folder(QStringLiteral("unwritable")) + QStringLiteral("/gone");
     QDir(missing).removeRecursively();
     const QString wav = missing + QStringLiteral("/narration.wav");
-    const qint64 logBefore = recorderLog().size();
+    const qint64 logBefore = logText(QStringLiteral("zomrecord")).size();
     ZoRecordControl control;
     control.setAudioFile(wav);
     control.startRecorder(RecordAudioFormat());
@@ -391,7 +393,7 @@ void TestZomRecord::narrationThatCannotBeWritten()
     const QString told = control.narrationFailure();
     QVERIFY2(told.contains(wav) && told.contains(QString::fromLocal8Bit(std::strerror(ENOENT))), qPrintable(told));
     // The log says it once, not at every retry.
-    const QString logged = recorderLog().mid(int(logBefore));
+    const QString logged = logText(QStringLiteral("zomrecord")).mid(int(logBefore));
     QVERIFY2(logged.count(QStringLiteral("paContinue  path: ") + wav) == 1, qPrintable(logged));
     QVERIFY2(logged.contains(QString::fromLocal8Bit(std::strerror(ENOENT))), qPrintable(logged));
 }
