@@ -54,14 +54,6 @@ bool waitForFile(const QString &path, int timeoutMs = kZoWaitMs)
     return true;
 }
 
-// The log of a program, this test's own by default.
-QString logText(const QString &program = QString())
-{
-    QFile file(ZoTestEnv::logPath(program));
-    file.open(QIODevice::ReadOnly);
-    return QString::fromUtf8(file.readAll());
-}
-
 } // namespace
 
 QString TestZomRecord::folder(const QString &name) const
@@ -105,7 +97,7 @@ void TestZomRecord::options()
 
     ZoRecordControl control;
     // A block that could not be made is logged with the system's reason.
-    QVERIFY2(control.writeCommand(RecorderCommand::Record, wav), qPrintable(logText().right(600)));
+    QVERIFY2(control.writeCommand(RecorderCommand::Record, wav), qPrintable(ZoTestEnv::logTail()));
     QProcess recorder;
     recorder.start(ZoPlatform::programPath(QStringLiteral("zomrecord")), arguments);
     QVERIFY(recorder.waitForStarted(kZoWaitMs));
@@ -219,7 +211,7 @@ void TestZomRecord::recording()
     QCOMPARE(recorder->exitStatus(), QProcess::NormalExit);
     QCOMPARE(recorder->exitCode(), 0);
     QVERIFY(!QFileInfo::exists(other));
-    QVERIFY(logText(QStringLiteral("zomrecord")).contains(QStringLiteral("paContinue  path: ") + wav));
+    QVERIFY(ZoTestEnv::logText(QStringLiteral("zomrecord")).contains(QStringLiteral("paContinue  path: ") + wav));
 }
 
 void TestZomRecord::recorderRunLateAroundAHold()
@@ -376,7 +368,7 @@ void TestZomRecord::narrationThatCannotBeWritten()
     const QString missing = folder(QStringLiteral("unwritable")) + QStringLiteral("/gone");
     QDir(missing).removeRecursively();
     const QString wav = missing + QStringLiteral("/narration.wav");
-    const qint64 logBefore = logText(QStringLiteral("zomrecord")).size();
+    const qint64 logBefore = ZoTestEnv::logText(QStringLiteral("zomrecord")).size();
     ZoRecordControl control;
     control.setAudioFile(wav);
     control.startRecorder(RecordAudioFormat());
@@ -393,7 +385,7 @@ void TestZomRecord::narrationThatCannotBeWritten()
     const QString told = control.narrationFailure();
     QVERIFY2(told.contains(wav) && told.contains(QString::fromLocal8Bit(std::strerror(ENOENT))), qPrintable(told));
     // The log says it once, not at every retry.
-    const QString logged = logText(QStringLiteral("zomrecord")).mid(int(logBefore));
+    const QString logged = ZoTestEnv::logText(QStringLiteral("zomrecord")).mid(int(logBefore));
     QVERIFY2(logged.count(QStringLiteral("paContinue  path: ") + wav) == 1, qPrintable(logged));
     QVERIFY2(logged.contains(QString::fromLocal8Bit(std::strerror(ENOENT))), qPrintable(logged));
 }

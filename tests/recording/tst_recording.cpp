@@ -247,12 +247,9 @@ QWidget *RecordingRig::startShow()
     const bool shown = QTest::qWaitFor([this] { return showWindow() != nullptr || !errors.isEmpty(); },
                                        kZoRenderWaitMs);
     if (!shown || !errors.isEmpty() || !QTest::qWaitFor([this] { return !paused.isEmpty(); }, kZoWaitMs)) {
-        QFile log(ZoTestEnv::logPath());
-        log.open(QIODevice::ReadOnly);
-        const QList<QByteArray> lines = log.readAll().split('\n');
         qInfo("sampling errors %s; the log ends:\n%s",
               errors.isEmpty() ? "none" : qPrintable(QString::number(errors.first().first().toInt())),
-              lines.mid(qMax(0, lines.size() - 30)).join('\n').constData());
+              qPrintable(ZoTestEnv::logTail(QString(), 30)));
         return nullptr;
     }
     return showWindow();

@@ -62,11 +62,7 @@ void ZoScriptedAnswers::clear()
 void ZoScriptedAnswers::fail(const QString &message)
 {
     // A dialog that should not have come usually has its cause in the log.
-    QFile log(ZoTestEnv::logPath());
-    if (log.open(QIODevice::ReadOnly)) {
-        const QList<QByteArray> lines = log.readAll().split('\n');
-        qInfo("the log before it:\n%s", lines.mid(qMax(0, lines.size() - 20)).join('\n').constData());
-    }
+    qInfo("the log before it:\n%s", qPrintable(ZoTestEnv::logTail()));
     m_failures << message;
     QTest::qFail(qPrintable(message), __FILE__, __LINE__);
 }

@@ -70,6 +70,12 @@ QString ZoTestEnv::logText(const QString &program)
     return text;
 }
 
+QString ZoTestEnv::logTail(const QString &program, int lines)
+{
+    const QStringList all = logText(program).split(QLatin1Char('\n'));
+    return all.mid(qMax(0, all.size() - lines)).join(QLatin1Char('\n'));
+}
+
 QString ZoTestEnv::binDir()
 {
     return envPath("VORPANE_BIN_DIR", QStringLiteral(VORPANE_DEFAULT_BIN_DIR));

@@ -30,6 +30,8 @@ public:
     static QString logPath(const QString &program = QString(), int generation = 1);
     // Both generations of that log, the older first.
     static QString logText(const QString &program);
+    // The last lines of that log: what a failure message shows of its cause.
+    static QString logTail(const QString &program = QString(), int lines = 20);
     // True once a started vorpane told its launcher that its window is up;
     // false when it ended first or took longer than a minute.
     static bool waitForProgramWindow(QProcess &process);

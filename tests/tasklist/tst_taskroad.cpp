@@ -55,12 +55,13 @@ QList<Process> processes()
     return list;
 }
 
-// The process groups of the programs this test process started.
+// The process groups of the programs this test process started. A program
+// just forked is still in this process's own group until it has its own.
 QList<int> childGroups()
 {
     QList<int> groups;
     for (const Process &p : processes()) {
-        if (p.ppid == getpid() && p.state != 'Z')
+        if (p.ppid == getpid() && p.state != 'Z' && p.group != getpgrp())
             groups << p.group;
     }
     return groups;
@@ -86,6 +87,35 @@ bool groupGone(int group)
             return false;
     }
     return true;
+}
+
+// The groups of those programs whose every process is stopped.
+QList<int> stoppedChildGroups()
+{
+    QList<int> stopped;
+    for (int group : childGroups()) {
+        if (groupStopped(group))
+            stopped << group;
+    }
+    return stopped;
+}
+
+// The programs this test process started, for a failure message.
+QString childrenText()
+{
+    QStringList lines;
+    for (const Process &p : processes()) {
+        if (p.ppid != getpid())
+            continue;
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(p.pid));
+        comm.open(QIODevice::ReadOnly);
+        lines << QStringLiteral("%1 %2 group %3 state %4")
+                     .arg(p.pid)
+                     .arg(QString::fromUtf8(comm.readAll().trimmed()))
+                     .arg(p.group)
+                     .arg(QLatin1Char(p.state));
+    }
+    return lines.isEmpty() ? QStringLiteral("no program runs") : lines.join(QStringLiteral("; "));
 }
 
 // What a folder holds, hidden files too.
@@ -427,12 +457,11 @@ void TestTaskRoad::pauseResumeAndStop()
     QCOMPARE(item->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskPaused));
     QCOMPARE(m_model->tpProgressText(), QStringLiteral("Paused"));
     // The first program of the job starts suspended, with its whole group.
-    int group = 0;
-    QTRY_VERIFY_WITH_TIMEOUT(!childGroups().isEmpty(), kZoRenderWaitMs);
-    group = childGroups().first();
-    QTRY_VERIFY_WITH_TIMEOUT(groupStopped(group), kZoWaitMs);
+    // The renderer's host may still be drawing the slides beside it.
+    QTRY_VERIFY2_WITH_TIMEOUT(!stoppedChildGroups().isEmpty(), qPrintable(childrenText()), kZoRenderWaitMs);
+    const int group = stoppedChildGroups().first();
     QTest::qWait(500);
-    QVERIFY(groupStopped(group));
+    QVERIFY2(groupStopped(group), qPrintable(childrenText()));
     item->resume();
     QTRY_COMPARE_WITH_TIMEOUT(item->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskDone), kZoRenderWaitMs);
     QVERIFY(QFile::exists(item->outputFilePath()));
@@ -442,7 +471,14 @@ void TestTaskRoad::pauseResumeAndStop()
     ZomTaskItem *second = task(1);
     second->setStatusData(Zom::TaskWaiting, ZomTaskItem::StateRole);
     m_model->start(false);
-    QTRY_VERIFY_WITH_TIMEOUT(!childGroups().isEmpty(), kZoRenderWaitMs);
+    // A task that fails before its first program would leave nothing to wait for.
+    QTRY_VERIFY_WITH_TIMEOUT(!childGroups().isEmpty()
+                                 || second->statusData(ZomTaskItem::StateRole).toInt() != int(Zom::TaskWorking),
+                             kZoRenderWaitMs);
+    QVERIFY2(!childGroups().isEmpty(),
+             qPrintable(QStringLiteral("state %1, its log: %2\nthe log ends:\n%3")
+                            .arg(second->statusData(ZomTaskItem::StateRole).toInt())
+                            .arg(second->itemData()->logLines.join(QString()), ZoTestEnv::logTail())));
     const QList<int> running = childGroups();
     const QString work = second->workFolder();
     second->stop();
