@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <vector>
+
 namespace {
 
 // Names stay plain file names whatever a test puts in its run suffix.
@@ -69,6 +71,32 @@ QByteArray segmentNote(const QString &keyFile, int id)
 // A new key file's key may meet another segment too: give up after this many.
 constexpr int kKeyTries = 8;
 
+// The key files given up while a block is made, kept open until it is made:
+// a file system that hands a freed inode out again (ext4 does) would give
+// the next key file the key of one already tried.
+class TriedKeyFiles
+{
+public:
+    TriedKeyFiles() = default;
+    ~TriedKeyFiles()
+    {
+        for (int fd : m_fds)
+            ::close(fd);
+    }
+    TriedKeyFiles(const TriedKeyFiles &) = delete;
+    TriedKeyFiles &operator=(const TriedKeyFiles &) = delete;
+
+    void keep(const QString &path)
+    {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0)
+            m_fds.push_back(fd);
+    }
+
+private:
+    std::vector<int> m_fds;
+};
+
 } // namespace
 
 ZoNamedBlock::ZoNamedBlock(const QString &name)
@@ -96,6 +124,7 @@ void ZoNamedBlock::renew()
 
 bool ZoNamedBlock::createSegment(int size)
 {
+    TriedKeyFiles tried;
     for (int tries = 0;; ++tries) {
         renew();
         if (m_memory->create(size)) {
@@ -109,7 +138,10 @@ bool ZoNamedBlock::createSegment(int size)
             return false;
         }
         if (m_memory->error() != QSharedMemory::AlreadyExists || tries == kKeyTries
-            || findSegment() != Found::AnotherBlock || !moveToAnotherKey())
+            || findSegment() != Found::AnotherBlock)
+            return false;
+        tried.keep(m_keyFile);
+        if (!moveToAnotherKey())
             return false;
     }
 }

@@ -117,17 +117,44 @@ bool settingsLocked()
     return it.hasNext();
 }
 
+// The process has really stopped: a stop signal takes effect only when the
+// process next runs, and a busy machine may let it finish a write first.
+bool hasStopped(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    return line.mid(line.lastIndexOf(')') + 2, 1) == "T";
+}
+
+// Another client of the display gets an answer. A program stopped while it
+// holds the X server (Qt's X plugin grabs it for moments)
+// would hold every later start in its first call to the display.
+bool displayAnswers()
+{
+    QProcess client;
+    client.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("WM_NAME")});
+    if (client.waitForFinished(5000))
+        return true;
+    client.kill();
+    client.waitForFinished();
+    return false;
+}
+
 // Stops the process, as a hung window is, but not inside a write of the
 // settings: a later start would wait for that lock (QSettings takes it over
-// only after 30 s) before it gets to the hand-over.
+// only after 30 s) before it gets to the hand-over; nor while it holds the
+// display.
 bool freeze(QProcess &process)
 {
+    const pid_t pid = pid_t(process.processId());
     for (int attempt = 0; attempt < 100; ++attempt) {
-        if (::kill(pid_t(process.processId()), SIGSTOP) != 0)
+        if (::kill(pid, SIGSTOP) != 0 || !QTest::qWaitFor([pid] { return hasStopped(pid); }, kZoWaitMs))
             return false;
-        if (!settingsLocked())
+        if (!settingsLocked() && displayAnswers())
             return true;
-        ::kill(pid_t(process.processId()), SIGCONT);
+        ::kill(pid, SIGCONT);
         QThread::msleep(50);
     }
     return false;
@@ -287,10 +314,10 @@ void TestStuckStart::frozenWindowIsNamed()
     QByteArray error;
     const bool told = waitForError(second, QStringLiteral("Close it and start vorpane again."), &error, kZoWaitMs);
     const qint64 toldMs = timer.elapsed();
-    QVERIFY2(told, qPrintable(QStringLiteral("ended with %1 after %2 ms, saying: %3")
+    QVERIFY2(told, qPrintable(QStringLiteral("ended with %1 after %2 ms, saying: %3\nthe log ends:\n%4")
                                   .arg(second.state() == QProcess::NotRunning ? second.exitCode() : -1)
                                   .arg(toldMs)
-                                  .arg(QString::fromLocal8Bit(error))));
+                                  .arg(QString::fromLocal8Bit(error), ZoTestEnv::logTail(QStringLiteral("vorpane")))));
     // Told while the window is still frozen, within waitForError's limit.
     qInfo("the start said so after %lld ms", toldMs);
     // Its words, with the presentations it could not hand over.

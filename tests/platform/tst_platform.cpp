@@ -44,6 +44,7 @@ private slots:
     void namedBlockLockKeepsProcessesApart();
     void namedBlocksWhoseKeysMeetStayApart_data();
     void namedBlocksWhoseKeysMeetStayApart();
+    void namedBlockMovesPastKeysFreedFilesGiveBack();
     void registryValues();
     void bytesAvailableOfMissingSubfolder();
     void fileNameLimitOfAFolderNotYetMade();
@@ -451,6 +452,40 @@ void TestPlatform::namedBlocksWhoseKeysMeetStayApart()
     QVERIFY(again.createFresh(64));
     QCOMPARE(peer.read8Bit(0, 16), QByteArray());
     QCOMPARE(otherContents(), QByteArray("other"));
+}
+
+// A file system that hands a freed inode out again (ext4 does) gives a key
+// file made in place of another the key of the one before: with segments
+// left behind under both, a block moving from key to key met them in turn
+// until it gave up, and a recording could not start.
+void TestPlatform::namedBlockMovesPastKeysFreedFilesGiveBack()
+{
+    const QString name = QStringLiteral("VORPANE_TEST_REUSE_%1").arg(QCoreApplication::applicationPid());
+    const QString keyFile = keyFileOf(name);
+    QVERIFY(!keyFile.isEmpty() && !QFileInfo::exists(keyFile));
+    QList<int> left;
+    const auto removeLeft = qScopeGuard([&] {
+        for (int id : left)
+            ::shmctl(id, IPC_RMID, nullptr);
+    });
+    // A segment left behind under the key file's key and under the key of
+    // the file that would take its place; that file is gone again.
+    const QString next = keyFile + QStringLiteral(".new");
+    for (const QString &path : {keyFile, next}) {
+        QFile made(path);
+        QVERIFY(made.open(QIODevice::WriteOnly));
+        const int id = ::shmget(::ftok(QFile::encodeName(path).constData(), 'Q'), 64, IPC_CREAT | IPC_EXCL | 0600);
+        QVERIFY2(id != -1, std::strerror(errno));
+        left << id;
+    }
+    QVERIFY(QFile::remove(next));
+
+    ZoNamedBlock block(name);
+    QVERIFY2(block.createFresh(64), qPrintable(block.errorString()));
+    QVERIFY(block.write8Bit(0, 16, "mine"));
+    ZoNamedBlock peer(name);
+    QVERIFY2(peer.attach(), qPrintable(peer.errorString()));
+    QCOMPARE(peer.read8Bit(0, 16), QByteArray("mine"));
 }
 
 // "unset" leaves TMPDIR out; "<folder>" is a folder made for the row,
