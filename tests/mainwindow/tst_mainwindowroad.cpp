@@ -223,12 +223,15 @@ void TestMainWindowRoad::pauseResumeStop()
     QTRY_VERIFY_WITH_TIMEOUT(state(0) == Zom::TaskWorking && !descendants().isEmpty(), kZoRenderWaitMs);
     click("pauseBtn");
     QTRY_VERIFY_WITH_TIMEOUT(taskModel(m_window.get())->convertButtonState() == 2, kZoWaitMs);
-    // Every process of the running job stands still.
+    // Every process of the running job stands still. A program that was
+    // ending may stand under a tracer ('t'): the sanitizer build's leak check
+    // stops a process that way at its exit.
     const QList<pid_t> job = descendants();
     QVERIFY(!job.isEmpty());
     for (pid_t pid : job) {
         const char s = ZoProcessGroup::processState(pid);
-        QVERIFY2(s == 'T' || s == 0 || s == 'Z', qPrintable(QStringLiteral("%1 is %2").arg(pid).arg(QLatin1Char(s))));
+        QVERIFY2(s == 'T' || s == 't' || s == 0 || s == 'Z',
+                 qPrintable(QStringLiteral("%1 is %2").arg(pid).arg(QLatin1Char(s))));
     }
     m_window->updateUiNow();
     QVERIFY(!button("pauseBtn")->isEnabled());
