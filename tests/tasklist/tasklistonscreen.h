@@ -3,6 +3,7 @@
 #include "tasklistfixture.h"
 #include "zomtaskitem.h"
 #include "zomtaskitemview.h"
+#include "zotestwait.h"
 
 #include <QtTest>
 
@@ -28,7 +29,7 @@ struct TaskListOnScreen
             return task->data(QStringLiteral("slider_count")).toInt() == slides
                 && task->statusData(ZomTaskItem::StateRole).toInt() == Zom::TaskIdle;
         };
-        return QTest::qWaitFor(imported, 120000) ? task : nullptr;
+        return QTest::qWaitFor(imported, kZoRenderWaitMs) ? task : nullptr;
     }
 
     ZomTaskItemModel model;
