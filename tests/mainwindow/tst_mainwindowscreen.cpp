@@ -106,7 +106,7 @@ void TestMainWindowScreen::mainWindowFitsTheScreen()
     QTRY_VERIFY2_WITH_TIMEOUT(area.contains(frame->frameGeometry()),
                               qPrintable(QStringLiteral("the window %1 lies within the free area %2")
                                              .arg(describe(frame->frameGeometry()), describe(area))),
-                              20000);
+                              kZoWaitMs);
     // The window as big as on the first start where the screen has room.
     const QSize first(820, 560);
     if (area.width() >= first.width() + 100 && area.height() >= first.height() + 100)
@@ -179,7 +179,7 @@ void TestMainWindowScreen::logWindowShowsTheSelectedTaskOnScreen()
                                   qPrintable(QStringLiteral("opening %1: the Log window %2 lies within the free area %3")
                                                  .arg(opening)
                                                  .arg(describe(log->frameGeometry()), describe(area))),
-                                  20000);
+                                  kZoWaitMs);
         saveScreen(log, QStringLiteral("log-window-%1").arg(opening));
         log->close();
         QTRY_VERIFY(!log->isVisible());
