@@ -201,13 +201,38 @@ void ZoSampleThread::on_RehearseResultError(int code)
 
 void ZoSampleThread::slotRecordStart()
 {
-    if (m_recordControl)
+    if (m_recordControl && !recorderFollowsShow(ShowPlay))
         m_recordControl->slotRecordStart();
 }
 
 void ZoSampleThread::slotRecordPause()
 {
-    if (m_recordControl)
+    if (m_recordControl && !recorderFollowsShow(ShowPause))
+        m_recordControl->slotRecordPause();
+}
+
+// The panel's Stop and the Cancel of its question change the show and the
+// recorder at once. On a busy machine the loop can come late to the show:
+// the recorder then waits for it, or the narration would end (or go on)
+// before the show's time does.
+bool ZoSampleThread::recorderFollowsShow(int request)
+{
+    if (!g_pptUsable || !m_running || m_showRequest.load() != request)
+        return false;
+    int opposite = request == ShowPlay ? ShowPause : ShowPlay;
+    // A change back before the first was made: the recorder never changed.
+    if (!m_recordFollows.compare_exchange_strong(opposite, NoShowRequest))
+        m_recordFollows = request;
+    ZoSlideBlocks::wakeShowPoller();
+    return true;
+}
+
+void ZoSampleThread::followShowWithRecorder()
+{
+    const int change = m_recordFollows.exchange(NoShowRequest);
+    if (change == ShowPlay)
+        m_recordControl->slotRecordStart();
+    else if (change == ShowPause)
         m_recordControl->slotRecordPause();
 }
 
@@ -461,7 +486,8 @@ void ZoSampleThread::run()
         if (m_stopRequested) {
             if (m_recordMode) {
                 // The show's timeline ends where the narration ends, not after
-                // the wait for the recorder's answer.
+                // the wait for the recorder's answer; a recorder change still
+                // waiting for the show is left to Stop.
                 if (g_pptUsable)
                     m_karvex->setShowState(2);
                 m_recordControl->stopRecord();
@@ -505,6 +531,7 @@ void ZoSampleThread::run()
                 m_karvex->setShowState(1);
             else if (request == ShowPause)
                 m_karvex->setShowState(2);
+            followShowWithRecorder();
             const int state = m_karvex->showState();
             if (state == 2) {
                 m_recordControl->noteShowPaused();

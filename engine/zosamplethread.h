@@ -92,6 +92,8 @@ private:
     void nudgePane();
     void findViewerWindows();
     void viewerPass();
+    bool recorderFollowsShow(int request);
+    void followShowWithRecorder();
 
     QSize m_viewerSlideSize{-1, -1};
     bool m_endSent = false;
@@ -104,6 +106,9 @@ private:
     // none; a later request replaces one not yet acted on.
     enum ShowRequest { NoShowRequest = 0, ShowPlay = 1, ShowPause = 2 };
     std::atomic<int> m_showRequest{NoShowRequest};
+    // The recorder's change asked together with a show request not yet made
+    // (ShowPlay, ShowPause), made by the loop right after the show's.
+    std::atomic<int> m_recordFollows{NoShowRequest};
     std::atomic<bool> m_activateRequested{false};
     std::atomic<bool> m_gateOpen{false};
     QString m_presentationPath;

@@ -22,8 +22,14 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <ctime>
+
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace Fx = ZoPresentationFixtures;
 namespace Mx = ZoMediaFixtures;
@@ -95,6 +101,41 @@ void presentTwoSlides(ZoRecordWidget *panel, QWidget *show)
     QTest::qWait(1000);
 }
 
+// One thread of this process kept from running for a while, as a busy
+// machine does: a signal sent to that thread alone sleeps in its handler.
+std::atomic<int> g_stallMs{0};
+std::atomic<bool> g_stalled{false};
+
+void sleepInHandler(int)
+{
+    g_stalled = true;
+    const int ms = g_stallMs.load();
+    timespec left{ms / 1000, long(ms % 1000) * 1000000L};
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
+}
+
+// The thread is found by the name Qt gives it, its class's.
+bool stallThread(const char *threadName, int ms)
+{
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(tid + QStringLiteral("/comm")));
+        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != threadName)
+            continue;
+        struct sigaction action = {};
+        action.sa_handler = sleepInHandler;
+        action.sa_flags = SA_RESTART;
+        sigemptyset(&action.sa_mask);
+        const int signal = SIGRTMIN + 5;
+        g_stallMs = ms;
+        g_stalled = false;
+        return sigaction(signal, &action, nullptr) == 0
+            && syscall(SYS_tgkill, getpid(), tid.toInt(), signal) == 0;
+    }
+    return false;
+}
+
 int recordPanels()
 {
     int n = 0;
@@ -156,6 +197,10 @@ void TestTaskRecord::recordFromTask()
         QTest::keyClick(show, Qt::Key_Right);
     }
     QTest::qWait(1200);
+    // The machine comes late to the show's loop as Stop is pressed: the
+    // show's time and the narration still end together.
+    QVERIFY(stallThread("ZoSampleThread", 700));
+    QTRY_VERIFY_WITH_TIMEOUT(g_stalled.load(), kZoWaitMs);
     answers.expectButton(QStringLiteral("ZomDialogMsg"), QMessageBox::Save, kQuestion, ZoPref::product_name());
     QTest::mouseClick(panel->findChild<QToolButton *>(QStringLiteral("recordStopBtn")), Qt::LeftButton);
     QCOMPARE(answers.pending(), 0);
