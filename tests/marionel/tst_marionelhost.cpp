@@ -198,8 +198,10 @@ private slots:
         QCOMPARE(r.out.count('\n'), 1);
         QVERIFY(!QFileInfo::exists(entry + QStringLiteral("/deck.pdf")));
         QVERIFY(ZoProcessGroup::childrenOf(::getpid()).isEmpty());
+        // "timeout" says the 1 s limit ended the run; a loaded machine can
+        // take long to end LibreOffice's start, but not without end.
         if (kind == QLatin1String("timeout"))
-            QVERIFY(clock.elapsed() < 5000);
+            QVERIFY2(clock.elapsed() < kZoWaitMs, qPrintable(QString::number(clock.elapsed())));
     }
 };
 

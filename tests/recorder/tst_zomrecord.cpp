@@ -271,7 +271,7 @@ void TestZomRecord::staleControlSegment()
     // taken.
     QProcess crashed;
     crashed.start(QStringLiteral(STALE_SEGMENT_HELPER), QStringList());
-    QVERIFY(crashed.waitForReadyRead(5000));
+    QVERIFY(crashed.waitForReadyRead(kZoWaitMs));
     QCOMPARE(crashed.readAll(), QByteArray("ready\n"));
     crashed.kill();
     QVERIFY(crashed.waitForFinished(kZoWaitMs));
@@ -341,7 +341,7 @@ void TestZomRecord::endedBySignal()
     control.setAudioFile(wav);
     control.startRecorder(RecordAudioFormat());
     ZoConsoleProcess *recorder = control.recorderProcess();
-    QVERIFY(recorder->waitForStarted(5000));
+    QVERIFY(recorder->waitForStarted(kZoWaitMs));
     control.slotRecordStart();
     QVERIFY(waitForFile(wav));
     QTest::qWait(700);
@@ -372,7 +372,7 @@ void TestZomRecord::narrationThatCannotBeWritten()
     ZoRecordControl control;
     control.setAudioFile(wav);
     control.startRecorder(RecordAudioFormat());
-    QVERIFY(control.recorderProcess()->waitForStarted(5000));
+    QVERIFY(control.recorderProcess()->waitForStarted(kZoWaitMs));
     control.slotRecordStart();
     QTest::qWait(2000);
     QCOMPARE(control.stopRecord(), int(RecorderCommand::Stopped));

@@ -1,5 +1,7 @@
 #include "zomediafixtures.h"
 
+#include "zotestwait.h"
+
 #include <QDataStream>
 #include <QFile>
 #include <QJsonArray>
@@ -41,7 +43,7 @@ bool ffmpeg(const QStringList &args)
     QProcess p;
     p.start(QStringLiteral("ffmpeg"), QStringList{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"),
                                                   QStringLiteral("error"), QStringLiteral("-y")} + args);
-    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    return p.waitForFinished(kZoRenderWaitMs) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
 QJsonObject probe(const QString &file)
@@ -49,7 +51,7 @@ QJsonObject probe(const QString &file)
     QProcess p;
     p.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_format"),
                                         QStringLiteral("-show_streams"), QStringLiteral("-of"), QStringLiteral("json"), file});
-    p.waitForFinished(30000);
+    p.waitForFinished(kZoWaitMs);
     return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
 }
 
@@ -77,7 +79,7 @@ int decodedFrames(const QString &file)
     p.start(QStringLiteral("ffprobe"),
             {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries", "stream=nb_read_frames",
              "-of", "csv=p=0", file});
-    p.waitForFinished(120000);
+    p.waitForFinished(kZoRenderWaitMs);
     return p.readAllStandardOutput().trimmed().toInt();
 }
 
@@ -86,7 +88,7 @@ QList<double> keyframeTimes(const QString &file)
     QProcess p;
     p.start(QStringLiteral("ffprobe"), {"-v", "error", "-select_streams", "v:0", "-show_entries", "packet=pts_time,flags",
                                         "-of", "csv=p=0", file});
-    p.waitForFinished(60000);
+    p.waitForFinished(kZoRenderWaitMs);
     QList<double> times;
     for (const QByteArray &line : p.readAllStandardOutput().split('\n')) {
         const QList<QByteArray> fields = line.trimmed().split(',');
@@ -116,7 +118,7 @@ QVector<int> pictureChanges(const QString &file)
     p.start(QStringLiteral("ffmpeg"),
             {"-hide_banner", "-loglevel", "error", "-i", file, "-map", "0:v:0", "-vsync", "passthrough", "-vf",
              QStringLiteral("scale=%1:%2").arg(Width).arg(Height), "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
-    p.waitForFinished(120000);
+    p.waitForFinished(kZoRenderWaitMs);
     const QByteArray raw = p.readAllStandardOutput();
     QVector<int> changes;
     for (int f = 1; (f + 1) * FrameBytes <= raw.size(); ++f) {
@@ -138,7 +140,7 @@ double meanVolume(const QString &file, double from, double length)
                                        QStringLiteral("-t"), QString::number(length), QStringLiteral("-i"), file,
                                        QStringLiteral("-vn"), QStringLiteral("-af"), QStringLiteral("volumedetect"),
                                        QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")});
-    p.waitForFinished(30000);
+    p.waitForFinished(kZoRenderWaitMs);
     const QString err = QString::fromUtf8(p.readAllStandardError());
     const int at = err.indexOf(QStringLiteral("mean_volume: "));
     return at < 0 ? -1000 : err.mid(at + 13).section(QLatin1Char(' '), 0, 0).toDouble();
