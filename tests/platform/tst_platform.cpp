@@ -411,11 +411,24 @@ void TestPlatform::namedBlocksWhoseKeysMeetStayApart()
         otherKeyFile = existingKeyFile(name + QStringLiteral("_OTHER"));
         QVERIFY(!otherKeyFile.isEmpty());
     } else {
-        otherKeyFile = ZoPrivateFolder::ensure() + QStringLiteral("/left-%1.key").arg(tag);
-        QFile made(otherKeyFile);
-        QVERIFY(made.open(QIODevice::WriteOnly));
-        leftId = ::shmget(::ftok(QFile::encodeName(otherKeyFile).constData(), 'Q'), 64, IPC_CREAT | IPC_EXCL | 0600);
-        QVERIFY2(leftId != -1, std::strerror(errno));
+        // Any segment on the machine may live under a new file's key already:
+        // that file is kept, its inode taken, until a key is free.
+        QStringList taken;
+        const auto removeTaken = qScopeGuard([&] {
+            for (const QString &path : qAsConst(taken))
+                QFile::remove(path);
+        });
+        for (int attempt = 0; leftId == -1; ++attempt) {
+            otherKeyFile = ZoPrivateFolder::ensure()
+                + QStringLiteral("/left-%1-%2-%3.key").arg(tag).arg(QCoreApplication::applicationPid()).arg(attempt);
+            QFile made(otherKeyFile);
+            QVERIFY(made.open(QIODevice::WriteOnly));
+            leftId = ::shmget(::ftok(QFile::encodeName(otherKeyFile).constData(), 'Q'), 64, IPC_CREAT | IPC_EXCL | 0600);
+            if (leftId == -1) {
+                QVERIFY2(errno == EEXIST && attempt < 100, std::strerror(errno));
+                taken << otherKeyFile;
+            }
+        }
         void *left = ::shmat(leftId, nullptr, 0);
         QVERIFY(left != reinterpret_cast<void *>(-1));
         std::strcpy(static_cast<char *>(left), "other");
@@ -475,8 +488,10 @@ void TestPlatform::namedBlockMovesPastKeysFreedFilesGiveBack()
         QFile made(path);
         QVERIFY(made.open(QIODevice::WriteOnly));
         const int id = ::shmget(::ftok(QFile::encodeName(path).constData(), 'Q'), 64, IPC_CREAT | IPC_EXCL | 0600);
-        QVERIFY2(id != -1, std::strerror(errno));
-        left << id;
+        // Another segment already under the key leaves the block the same road.
+        QVERIFY2(id != -1 || errno == EEXIST, std::strerror(errno));
+        if (id != -1)
+            left << id;
     }
     QVERIFY(QFile::remove(next));
 
