@@ -20,10 +20,10 @@ function(vorpane_test_environment name)
         if(NOT name MATCHES "^sanitizer_reports")
             set_property(TEST ${name} APPEND PROPERTY FIXTURES_REQUIRED sanitizer_reports)
         endif()
-        # At the end of the folder, once every limit of the test is set; the
-        # name is put in now, as a deferred call reads its variables late.
-        cmake_language(EVAL CODE "cmake_language(DEFER CALL vorpane_slow_test_limits [[${name}]])")
     endif()
+    # At the end of the folder, once every limit of the test is set; the
+    # name is put in now, as a deferred call reads its variables late.
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL vorpane_test_limits [[${name}]])")
     math(EXPR render "900 * ${VORPANE_TEST_SLOWDOWN}")
     set_tests_properties(${name} PROPERTIES ENVIRONMENT
                          "${sanitizer};VORPANE_POWER_DRYRUN=1;VORPANE_TEST_RUN=${run};VORPANE_RENDER_TIMEOUT=${render};${ARGN}")
@@ -33,22 +33,27 @@ endfunction()
 # runs than the tests' limits assume; the sanitizer build's programs, and the
 # LibreOffice run inside the renderer's host, are that much slower. The
 # tests' own waits (zotestwait.h) grow by it at compile time, and
-# vorpane_slow_test_limits grows the CTest limit and Qt's limit of one test
-# function.
+# vorpane_test_limits grows the CTest limit by it.
+# Qt's own watchdog of one test function (300 s unless told) would end a
+# long function on a loaded machine before the test's own waits run out and
+# say what they saw: it follows the CTest limit.
 if(VORPANE_SANITIZE)
     set(VORPANE_TEST_SLOWDOWN 4)
 else()
     set(VORPANE_TEST_SLOWDOWN 1)
 endif()
 
-function(vorpane_slow_test_limits name)
+function(vorpane_test_limits name)
     get_test_property(${name} TIMEOUT limit)
     if(NOT limit)
         set(limit 1500)   # CTest's own default
     endif()
     math(EXPR limit "${limit} * ${VORPANE_TEST_SLOWDOWN}")
     set_property(TEST ${name} PROPERTY TIMEOUT ${limit})
-    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT QTEST_FUNCTION_TIMEOUT=${limit}000)
+    # A tenth short of it: a function still running then has its stacks
+    # printed by Qt before CTest ends the program without a word.
+    math(EXPR watchdog "${limit} * 900")
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT QTEST_FUNCTION_TIMEOUT=${watchdog})
 endfunction()
 
 # add_test(... COMMAND ${VORPANE_ON_OWN_DISPLAY} <program> <args>...)
@@ -78,10 +83,8 @@ function(vorpane_add_test name)
     target_link_libraries(${name} PRIVATE Qt5::Test ${T_LIBS})
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT})
-    # Qt's own watchdog of one test function would otherwise end a long
-    # end-to-end function at 300 s on a loaded machine, inside CTest's limit.
     vorpane_test_environment(${name} QT_QPA_PLATFORM=offscreen VORPANE_BIN_DIR=${VORPANE_BIN_DIR}
-                             VORPANE_BUILD_DIR=${CMAKE_BINARY_DIR} QTEST_FUNCTION_TIMEOUT=${T_TIMEOUT}000)
+                             VORPANE_BUILD_DIR=${CMAKE_BINARY_DIR})
     if(TARGET runtime_data)
         add_dependencies(${name} runtime_data)
     endif()

@@ -191,6 +191,10 @@ ZoNamedBlock::Found ZoNamedBlock::findSegment()
     }
     struct shmid_ds segment;
     if (::shmctl(id, IPC_STAT, &segment) != 0) {
+        // Another user's closed segment, met by ftok's chance: never this
+        // block, and out of this user's reach, so the block goes past it.
+        if (errno == EACCES)
+            return Found::AnotherBlock;
         refuse(QString::fromLocal8Bit(std::strerror(errno)));
         return Found::Refused;
     }

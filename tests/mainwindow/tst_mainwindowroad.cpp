@@ -288,8 +288,6 @@ void TestMainWindowRoad::closeAsksWhileConverting()
 
 int main(int argc, char *argv[])
 {
-    // Conversions on a busy machine may take longer than Qt Test's default.
-    qputenv("QTEST_FUNCTION_TIMEOUT", "1200000");
     return MainWindowTestKit::runWindowTest<TestMainWindowRoad>(argc, argv);
 }
 

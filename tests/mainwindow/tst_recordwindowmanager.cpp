@@ -440,8 +440,6 @@ void TestRecordWindowManager::windowComesBackWhereItStood()
 
 int main(int argc, char *argv[])
 {
-    // A recording and its conversion on a busy machine may take longer than Qt Test's default.
-    qputenv("QTEST_FUNCTION_TIMEOUT", "900000");
     return MainWindowTestKit::runWindowTest<TestRecordWindowManager>(argc, argv);
 }
 

@@ -75,6 +75,12 @@ T *topLevel(const char *objectName)
     return nullptr;
 }
 
+// The show's window, or a dialog that came instead and says why.
+bool showOrDialog(const ZoScriptedAnswers &answers)
+{
+    return topLevel<QWidget>("ZoShowWindow") || !answers.failures().isEmpty();
+}
+
 double wavSeconds(const QString &path)
 {
     return Mx::streamSeconds(Mx::stream(Mx::probe(path), QStringLiteral("audio")));
@@ -177,7 +183,8 @@ void TestTaskRecord::recordFromTask()
     QSignalSpy usage(&view, &ZomTaskItemView::ciaInfoSelect);
     view.rehearse();
     QCOMPARE(usage.count(), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(topLevel<QWidget>("ZoShowWindow"), kZoRenderWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(showOrDialog(answers), kZoRenderWaitMs);
+    QVERIFY2(answers.failures().isEmpty(), qPrintable(answers.failures().join('\n')));
     QWidget *show = topLevel<QWidget>("ZoShowWindow");
     auto *panel = topLevel<ZoRecordWidget>("recordWnd");
     QTRY_VERIFY(panel = topLevel<ZoRecordWidget>("recordWnd"));
@@ -265,7 +272,8 @@ void TestTaskRecord::recordFromTask()
     QVERIFY(!task->isRecordedTask());
     QVERIFY(!QFile::exists(narrationFile));
     QCOMPARE(QDir(images).entryList({QStringLiteral("*.bmp")}, QDir::Files), pictures);
-    QTRY_VERIFY_WITH_TIMEOUT(topLevel<QWidget>("ZoShowWindow"), kZoRenderWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(showOrDialog(answers), kZoRenderWaitMs);
+    QVERIFY2(answers.failures().isEmpty(), qPrintable(answers.failures().join('\n')));
     QTRY_VERIFY(panel = topLevel<ZoRecordWidget>("recordWnd"));
     QTest::qWait(500);
     QSignalSpy ended(task, &ZomTaskItem::Rehearsefinished);
@@ -325,7 +333,8 @@ void TestTaskRecord::showThatCannotStartEnds()
     QVERIFY(QFile::rename(away, deck));
     QSignalSpy given(task, &ZomTaskItem::PPTConvertErrorProcess);
     view.rehearse();
-    QTRY_VERIFY_WITH_TIMEOUT(topLevel<QWidget>("ZoShowWindow"), kZoRenderWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(showOrDialog(answers), kZoRenderWaitMs);
+    QVERIFY2(answers.failures().isEmpty(), qPrintable(answers.failures().join('\n')));
     ZoRecordWidget *panel = nullptr;
     QTRY_VERIFY(panel = topLevel<ZoRecordWidget>("recordWnd"));
     QTest::qWait(500);
@@ -366,7 +375,8 @@ void TestTaskRecord::showThatBreaksOffEnds()
     QSignalSpy jobEnds(task, &ZomTaskItem::PPTConvertErrorProcess);
     view.selectionModel()->select(model.index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     view.rehearse();
-    QTRY_VERIFY_WITH_TIMEOUT(topLevel<QWidget>("ZoShowWindow"), kZoRenderWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(showOrDialog(answers), kZoRenderWaitMs);
+    QVERIFY2(answers.failures().isEmpty(), qPrintable(answers.failures().join('\n')));
     QWidget *show = topLevel<QWidget>("ZoShowWindow");
     ZoRecordWidget *panel = nullptr;
     QTRY_VERIFY(panel = topLevel<ZoRecordWidget>("recordWnd"));
@@ -463,7 +473,8 @@ void TestTaskRecord::noMicrophoneAsksFirst()
     list.view.rehearse();
     QCOMPARE(answers.pending(), 0);
     QVERIFY(ZomTaskItem::isRecordingRunning());
-    QTRY_VERIFY_WITH_TIMEOUT(topLevel<QWidget>("ZoShowWindow"), kZoRenderWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(showOrDialog(answers), kZoRenderWaitMs);
+    QVERIFY2(answers.failures().isEmpty(), qPrintable(answers.failures().join('\n')));
     QWidget *show = topLevel<QWidget>("ZoShowWindow");
     ZoRecordWidget *panel = nullptr;
     QTRY_VERIFY(panel = topLevel<ZoRecordWidget>("recordWnd"));
@@ -492,7 +503,8 @@ void TestTaskRecord::narrationThatCannotBeWrittenIsTold()
     ZoScriptedAnswers answers;
     list.view.selectionModel()->select(list.model.index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     list.view.rehearse();
-    QTRY_VERIFY_WITH_TIMEOUT(topLevel<QWidget>("ZoShowWindow"), kZoRenderWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(showOrDialog(answers), kZoRenderWaitMs);
+    QVERIFY2(answers.failures().isEmpty(), qPrintable(answers.failures().join('\n')));
     QWidget *show = topLevel<QWidget>("ZoShowWindow");
     ZoRecordWidget *panel = nullptr;
     QTRY_VERIFY(panel = topLevel<ZoRecordWidget>("recordWnd"));

@@ -46,6 +46,7 @@ private slots:
     void heldBlockStopsTheRecording_data();
     void heldBlockStopsTheRecording();
     void heldShowBlockFailsTheConversion();
+    void closedBlockOfAnotherUserIsPassedBy();
 
 private:
     // The other user makes a segment under this user's key of the block, as
@@ -138,6 +139,30 @@ int squat(const QString &what, const QString &arg)
             return 2;
         std::printf("ready\n");
         return 0;
+    }
+    if (what == QLatin1String("block-key")) {
+        QByteArray why;
+        const key_t key = freeBlockKey(arg, &why);
+        std::printf(key == -1 ? "failed: %s\n" : "key %s\n",
+                    key == -1 ? why.constData() : QByteArray::number(key).constData());
+        return key == -1 ? 2 : 0;
+    }
+    if (what == QLatin1String("block-use")) {
+        // The block as the recorder's two sides use it: one makes it, the
+        // other finds it and reads what the first wrote.
+        ZoNamedBlock made(arg);
+        ZoNamedBlock found(arg);
+        const QByteArray word = "passed by";
+        bool used = made.attachOrCreate(64);
+        if (used) {
+            made.lock();
+            std::memcpy(made.data(), word.constData(), size_t(word.size()));
+            made.unlock();
+            used = found.attach() && QByteArray(static_cast<const char *>(found.constData()), word.size()) == word;
+        }
+        const QString why = made.errorString() + QLatin1Char(' ') + found.errorString();
+        std::printf(used ? "used\n" : "failed: %s\n", why.toLocal8Bit().constData());
+        return used ? 0 : 2;
     }
     if (what == QLatin1String("block") || what == QLatin1String("block-given")) {
         // block: open to all; block-given: closed and handed to the victim
@@ -432,6 +457,39 @@ void TestSquatted::heldShowBlockFailsTheConversion()
     QVERIFY2(task->itemData()->logLines.join(QString()).contains(reason),
              qPrintable(task->itemData()->logLines.join(QString())));
     QVERIFY(QDir(out.path()).isEmpty());
+}
+
+// A closed block of another user may hold the key of this user's key file
+// by chance (ftok keeps 16 bits of an inode): this user cannot reach it, so
+// it is not this user's block and no one can use it against this user.
+void TestSquatted::closedBlockOfAnotherUserIsPassedBy()
+{
+    const QString name = QStringLiteral("SQUAT_CLOSED");
+    const auto asOtherUser = [this](const QString &what, const QString &arg, QByteArray *seen) {
+        ZoOtherUser::Process other(*m_user);
+        other.setProcessEnvironment(m_user->environment());
+        other.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--squat"), what, arg});
+        other.waitForFinished(kZoWaitMs);
+        *seen = other.readAllStandardOutput() + other.readAllStandardError();
+        return other.exitStatus() == QProcess::NormalExit && other.exitCode() == 0;
+    };
+    QByteArray seen;
+    int id = -1;
+    while (id == -1) {
+        QVERIFY2(asOtherUser(QStringLiteral("block-key"), name, &seen), seen.constData());
+        QVERIFY2(seen.startsWith("key "), seen.constData());
+        // This process's segment, closed to the other user.
+        id = ::shmget(key_t(seen.mid(4).trimmed().toLongLong()), 64, IPC_CREAT | IPC_EXCL | 0600);
+        QVERIFY2(id != -1 || errno == EEXIST, std::strerror(errno));
+    }
+    const auto removeSegment = qScopeGuard([id] { ::shmctl(id, IPC_RMID, nullptr); });
+
+    QVERIFY2(asOtherUser(QStringLiteral("block-use"), name, &seen), seen.constData());
+    QCOMPARE(seen, QByteArray("used\n"));
+    struct shmid_ds segment;
+    QVERIFY(::shmctl(id, IPC_STAT, &segment) == 0);
+    QCOMPARE(segment.shm_perm.uid, ::getuid());
+    QCOMPARE(int(segment.shm_nattch), 0);
 }
 
 int main(int argc, char *argv[])
