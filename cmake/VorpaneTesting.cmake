@@ -36,7 +36,9 @@ endfunction()
 # vorpane_test_limits grows the CTest limit by it.
 # Qt's own watchdog of one test function (300 s unless told) would end a
 # long function on a loaded machine before the test's own waits run out and
-# say what they saw: it follows the CTest limit.
+# say what they saw; Qt 5.15's keeps counting from an earlier function when
+# the next one starts at once, so it bounds much of a program's run. It
+# follows the CTest limit.
 if(VORPANE_SANITIZE)
     set(VORPANE_TEST_SLOWDOWN 4)
 else()

@@ -75,10 +75,17 @@ T *topLevel(const char *objectName)
     return nullptr;
 }
 
-// The show's window, or a dialog that came instead and says why.
-bool showOrDialog(const ZoScriptedAnswers &answers)
+// Waits for the show's window: empty once it is there, else what came
+// instead, a dialog or the end of the program's log.
+QString showStarts(const ZoScriptedAnswers &answers)
 {
-    return topLevel<QWidget>("ZoShowWindow") || !answers.failures().isEmpty();
+    const bool came = QTest::qWaitFor(
+        [&] { return topLevel<QWidget>("ZoShowWindow") || !answers.failures().isEmpty(); }, kZoRenderWaitMs);
+    if (!answers.failures().isEmpty())
+        return answers.failures().join(QLatin1Char('\n'));
+    if (came)
+        return {};
+    return QStringLiteral("no show after %1 s; the log ends:\n%2").arg(kZoRenderWaitMs / 1000).arg(ZoTestEnv::logTail());
 }
 
 double wavSeconds(const QString &path)
@@ -183,8 +190,8 @@ void TestTaskRecord::recordFromTask()
     QSignalSpy usage(&view, &ZomTaskItemView::ciaInfoSelect);
     view.rehearse();
     QCOMPARE(usage.count(), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(showOrDialog(answers), kZoRenderWaitMs);
-    QVERIFY2(answers.failures().isEmpty(), qPrintable(answers.failures().join('\n')));
+    const QString noShow = showStarts(answers);
+    QVERIFY2(noShow.isEmpty(), qPrintable(noShow));
     QWidget *show = topLevel<QWidget>("ZoShowWindow");
     auto *panel = topLevel<ZoRecordWidget>("recordWnd");
     QTRY_VERIFY(panel = topLevel<ZoRecordWidget>("recordWnd"));
@@ -272,8 +279,8 @@ void TestTaskRecord::recordFromTask()
     QVERIFY(!task->isRecordedTask());
     QVERIFY(!QFile::exists(narrationFile));
     QCOMPARE(QDir(images).entryList({QStringLiteral("*.bmp")}, QDir::Files), pictures);
-    QTRY_VERIFY_WITH_TIMEOUT(showOrDialog(answers), kZoRenderWaitMs);
-    QVERIFY2(answers.failures().isEmpty(), qPrintable(answers.failures().join('\n')));
+    const QString noSecondShow = showStarts(answers);
+    QVERIFY2(noSecondShow.isEmpty(), qPrintable(noSecondShow));
     QTRY_VERIFY(panel = topLevel<ZoRecordWidget>("recordWnd"));
     QTest::qWait(500);
     QSignalSpy ended(task, &ZomTaskItem::Rehearsefinished);
@@ -326,15 +333,15 @@ void TestTaskRecord::showThatCannotStartEnds()
         QVERIFY(QTest::qWaitForWindowExposed(&box));
         QVERIFY(box.grab().save(ZoTestEnv::artifactPath(QStringLiteral("gui/recording-cannot-start.png"))));
     }
-    QVERIFY(list.import(m_deck, 3));
+    QVERIFY2(list.import(m_deck, 3), qPrintable(answers.failures().join('\n')));
 
     // Back in place, the next recording of the task ends once: stopped
     // before anything was recorded, as given up.
     QVERIFY(QFile::rename(away, deck));
     QSignalSpy given(task, &ZomTaskItem::PPTConvertErrorProcess);
     view.rehearse();
-    QTRY_VERIFY_WITH_TIMEOUT(showOrDialog(answers), kZoRenderWaitMs);
-    QVERIFY2(answers.failures().isEmpty(), qPrintable(answers.failures().join('\n')));
+    const QString noShow = showStarts(answers);
+    QVERIFY2(noShow.isEmpty(), qPrintable(noShow));
     ZoRecordWidget *panel = nullptr;
     QTRY_VERIFY(panel = topLevel<ZoRecordWidget>("recordWnd"));
     QTest::qWait(500);
@@ -375,8 +382,8 @@ void TestTaskRecord::showThatBreaksOffEnds()
     QSignalSpy jobEnds(task, &ZomTaskItem::PPTConvertErrorProcess);
     view.selectionModel()->select(model.index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     view.rehearse();
-    QTRY_VERIFY_WITH_TIMEOUT(showOrDialog(answers), kZoRenderWaitMs);
-    QVERIFY2(answers.failures().isEmpty(), qPrintable(answers.failures().join('\n')));
+    const QString noShow = showStarts(answers);
+    QVERIFY2(noShow.isEmpty(), qPrintable(noShow));
     QWidget *show = topLevel<QWidget>("ZoShowWindow");
     ZoRecordWidget *panel = nullptr;
     QTRY_VERIFY(panel = topLevel<ZoRecordWidget>("recordWnd"));
@@ -473,8 +480,8 @@ void TestTaskRecord::noMicrophoneAsksFirst()
     list.view.rehearse();
     QCOMPARE(answers.pending(), 0);
     QVERIFY(ZomTaskItem::isRecordingRunning());
-    QTRY_VERIFY_WITH_TIMEOUT(showOrDialog(answers), kZoRenderWaitMs);
-    QVERIFY2(answers.failures().isEmpty(), qPrintable(answers.failures().join('\n')));
+    const QString noShow = showStarts(answers);
+    QVERIFY2(noShow.isEmpty(), qPrintable(noShow));
     QWidget *show = topLevel<QWidget>("ZoShowWindow");
     ZoRecordWidget *panel = nullptr;
     QTRY_VERIFY(panel = topLevel<ZoRecordWidget>("recordWnd"));
@@ -503,8 +510,8 @@ void TestTaskRecord::narrationThatCannotBeWrittenIsTold()
     ZoScriptedAnswers answers;
     list.view.selectionModel()->select(list.model.index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     list.view.rehearse();
-    QTRY_VERIFY_WITH_TIMEOUT(showOrDialog(answers), kZoRenderWaitMs);
-    QVERIFY2(answers.failures().isEmpty(), qPrintable(answers.failures().join('\n')));
+    const QString noShow = showStarts(answers);
+    QVERIFY2(noShow.isEmpty(), qPrintable(noShow));
     QWidget *show = topLevel<QWidget>("ZoShowWindow");
     ZoRecordWidget *panel = nullptr;
     QTRY_VERIFY(panel = topLevel<ZoRecordWidget>("recordWnd"));
