@@ -49,6 +49,7 @@ private:
     // Every process this test started (and their helpers) is gone.
     static bool noChildLeft();
     static QList<pid_t> descendants();
+    static QString commandOf(pid_t pid);
 
     std::unique_ptr<MainWindow> m_window;
     QTemporaryDir m_out;
@@ -101,6 +102,13 @@ void TestMainWindowRoad::click(const char *name)
                                             .arg(model->rowCount() > 1 ? state(1) : -1)));
     // The add button's arrow opens its menu; the click goes to its left part.
     QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(4, b->height() / 2));
+}
+
+// The program a process runs, as /proc names it.
+QString TestMainWindowRoad::commandOf(pid_t pid)
+{
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+    return comm.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(comm.readAll().trimmed()) : QString();
 }
 
 QList<pid_t> TestMainWindowRoad::descendants()
@@ -220,19 +228,27 @@ void TestMainWindowRoad::pauseResumeStop()
     waitImported(m_window.get(), 2);
 
     click("startBtn");
-    QTRY_VERIFY_WITH_TIMEOUT(state(0) == Zom::TaskWorking && !descendants().isEmpty(), kZoRenderWaitMs);
+    // Pause is offered once the job's encoder runs, after the show was sampled.
+    QTRY_VERIFY_WITH_TIMEOUT(state(0) == Zom::TaskWorking && taskModel(m_window.get())->convertButtonState() == 1
+                                 && !descendants().isEmpty(),
+                             kZoRenderWaitMs);
     click("pauseBtn");
     QTRY_VERIFY_WITH_TIMEOUT(taskModel(m_window.get())->convertButtonState() == 2, kZoWaitMs);
-    // Every process of the running job stands still. A program that was
-    // ending may stand under a tracer ('t'): the sanitizer build's leak check
-    // stops a process that way at its exit.
-    const QList<pid_t> job = descendants();
-    QVERIFY(!job.isEmpty());
-    for (pid_t pid : job) {
-        const char s = ZoProcessGroup::processState(pid);
-        QVERIFY2(s == 'T' || s == 't' || s == 0 || s == 'Z',
-                 qPrintable(QStringLiteral("%1 is %2").arg(pid).arg(QLatin1Char(s))));
-    }
+    // Every process of the running job comes to a stand: a stop signal
+    // takes effect when the process next runs, later on a busy machine. A
+    // program that was ending may stand under a tracer ('t'): the sanitizer
+    // build's leak check stops a process that way at its exit.
+    QVERIFY(!descendants().isEmpty());
+    const auto moving = [] {
+        QStringList seen;
+        for (pid_t pid : descendants()) {
+            const char s = ZoProcessGroup::processState(pid);
+            if (s != 'T' && s != 't' && s != 0 && s != 'Z')
+                seen << QStringLiteral("%1 (%2) is %3").arg(pid).arg(commandOf(pid)).arg(QLatin1Char(s));
+        }
+        return seen;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(moving().isEmpty(), qPrintable(moving().join(QStringLiteral(", "))), kZoWaitMs);
     m_window->updateUiNow();
     QVERIFY(!button("pauseBtn")->isEnabled());
     QVERIFY(button("startBtn")->isEnabled());     // now Resume
