@@ -207,7 +207,10 @@ void ZoRecordControl::slotRecordStart()
     if (m_suspendCount > 0)
         --m_suspendCount;
     const qint64 resumedAt = ZoClock::monotonicMs();
-    if (!m_process->resume() || m_suspendCount > 0)
+    const bool resumed = m_process->resume();
+    ZO_LOG_POS("ZoRecordControl::slotRecordStart");
+    writeLog("recorder resumed at %lld: %s, %d pauses open", resumedAt, resumed ? "yes" : "no", m_suspendCount.load());
+    if (!resumed || m_suspendCount > 0)
         return;
     // The recorder learns how long it was held, so that the time it was not
     // run around the hold, on a busy machine, stays in the narration.
@@ -228,6 +231,8 @@ void ZoRecordControl::slotRecordPause()
         RecordControlBlock::writeHold(m_block, {m_pausedAt.load(), -1});
     }
     m_process->pause();
+    ZO_LOG_POS("ZoRecordControl::slotRecordPause");
+    writeLog("recorder paused at %lld, %d pauses open", m_pausedAt.load(), m_suspendCount.load());
 }
 
 int ZoRecordControl::stopRecord()
@@ -241,6 +246,8 @@ int ZoRecordControl::stopRecord()
     const qint64 now = ZoClock::monotonicMs();
     const qint64 pausedAt = m_pausedAt;
     const qint64 stopAt = m_suspendCount > 0 && pausedAt >= 0 ? pausedAt : now;
+    ZO_LOG_POS("ZoRecordControl::stopRecord");
+    writeLog("recording stops at %lld, asked at %lld", stopAt, now);
     if (!m_process) {
         ZO_LOG_POS("ZoSampleThread::stopRecord");
         writeLog("%s", "");

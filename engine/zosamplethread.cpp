@@ -223,6 +223,8 @@ bool ZoSampleThread::recorderFollowsShow(int request)
     // A change back before the first was made: the recorder never changed.
     if (!m_recordFollows.compare_exchange_strong(opposite, NoShowRequest))
         m_recordFollows = request;
+    ZO_LOG_POS("ZoSampleThread::recorderFollowsShow");
+    writeLog("the recorder's %s waits for the show", request == ShowPlay ? "resume" : "pause");
     ZoSlideBlocks::wakeShowPoller();
     return true;
 }

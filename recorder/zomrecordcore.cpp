@@ -1,5 +1,7 @@
 #include "zomrecordcore.h"
+
 #include "zoclock.h"
+#include "zolog.h"
 #include "zorecordprotocol.h"
 
 #include <portaudio.h>
@@ -80,6 +82,10 @@ void ZomRecordCore::keepUntil(qint64 stopAt)
     if (!m_writer.isOpen())
         return;
     settleBreaks(true);
+    const RecordControlBlock::Hold lastHold = hold();
+    ZO_LOG_POS("ZomRecordCore::keepUntil");
+    writeLog("narration kept until %lld ms (hold %lld to %lld ms), %lld ms captured", stopAt, lastHold.pausedAt,
+             lastHold.resumedAt, m_fileEndNs / kNsPerMs);
     if (stopAt < 0 || m_captureStart < 0)
         return;
     const qint64 stopNs = stopAt * kNsPerMs;
@@ -247,6 +253,11 @@ void ZomRecordCore::settleBreaks(bool final)
         // buffers are written as they came.
         if (m_heldNs < kHeldLimitNs && !missedIn(first, final, &missed))
             return;
+        const RecordControlBlock::Hold held = hold();
+        ZO_LOG_POS("ZomRecordCore::settleBreaks");
+        writeLog("capture broke off from %lld to %lld ms (hold %lld to %lld ms): %lld ms of silence before, %lld after",
+                 first.breakFromNs / kNsPerMs, first.startNs / kNsPerMs, held.pausedAt, held.resumedAt,
+                 missed.beforeNs / kNsPerMs, missed.afterNs / kNsPerMs);
         appendSilence(first.breakFromNs, missed.beforeNs);
         appendSilence(first.startNs - missed.afterNs, missed.afterNs);
         do {

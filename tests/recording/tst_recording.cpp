@@ -411,8 +411,17 @@ void TestRecording::recordThreeSlides()
     QCOMPARE(rate, 44100);
     const double offset = thread.recordedSeconds();
     QVERIFY2(offset > 0 && offset < 2.0, qPrintable(QString::number(offset)));
-    QVERIFY2(std::fabs(offset + narration - recorded) < 0.2,
-             qPrintable(QStringLiteral("offset %1 + narration %2 against %3").arg(offset).arg(narration).arg(recorded)));
+    // A failure message is cut at a thousand characters: the logs go apart.
+    const bool narrationFits = std::fabs(offset + narration - recorded) < 0.2;
+    if (!narrationFits)
+        qInfo("the log ends:\n%s\nzomrecord's log ends:\n%s", qPrintable(ZoTestEnv::logTail(QString(), 30)),
+              qPrintable(ZoTestEnv::logTail(QStringLiteral("zomrecord"), 30)));
+    QVERIFY2(narrationFits, qPrintable(QStringLiteral("offset %1 + narration %2 against %3 in runs of %4 and %5")
+                                           .arg(offset)
+                                           .arg(narration)
+                                           .arg(recorded)
+                                           .arg(run1[0] + run1[1])
+                                           .arg(run2[0] + run2[1])));
 
     const QString output = convertRecording(thread, wav, m_dir.path() + QStringLiteral("/work/"),
                                             QStringLiteral("recorded.mp4"));
