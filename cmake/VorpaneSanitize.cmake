@@ -29,4 +29,9 @@ set(VORPANE_SANITIZER_SUPPRESSIONS ${CMAKE_SOURCE_DIR}/cmake/sanitizer)
 set(VORPANE_SANITIZER_ENVIRONMENT
     "ASAN_OPTIONS=log_path=${VORPANE_SANITIZER_REPORTS}/report:log_exe_name=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1"
     "LSAN_OPTIONS=suppressions=${VORPANE_SANITIZER_SUPPRESSIONS}/lsan.supp:print_suppressions=0"
-    "UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1:suppressions=${VORPANE_SANITIZER_SUPPRESSIONS}/ubsan.supp")
+    "UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1:suppressions=${VORPANE_SANITIZER_SUPPRESSIONS}/ubsan.supp"
+    # Qt's X plugin loads Mesa's software GL driver for a window on Xvfb, and
+    # the driver is unloaded before the exit: a block it keeps is then a leak
+    # in a module LeakSanitizer cannot name, so no suppression can take it.
+    # Nothing here draws with GL.
+    "QT_XCB_GL_INTEGRATION=none")
