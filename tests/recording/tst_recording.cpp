@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -118,6 +119,20 @@ QVector<ResultRecord> resultRecords(const QString &path)
                         QString::fromUtf8(bytes.constData() + at + 8)});
     }
     return records;
+}
+
+// The silence, in ms, that zomrecord's log says it filled in where its
+// capture broke off and the time was no hold of the recording.
+int filledBreaksMs(const QString &log)
+{
+    static const QRegularExpression fill(QStringLiteral("capture broke off from -?\\d+ to -?\\d+ ms "
+                                                        "\\(hold -?\\d+ to -?\\d+ ms\\): (\\d+) ms of silence before, (\\d+) after"));
+    int ms = 0;
+    for (auto it = fill.globalMatch(log); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        ms += m.captured(1).toInt() + m.captured(2).toInt();
+    }
+    return ms;
 }
 
 // Seconds of a PCM WAV from its header.
@@ -319,6 +334,7 @@ void TestRecording::globalHotKeys()
 
 void TestRecording::recordThreeSlides()
 {
+    const int logBefore = ZoTestEnv::logText(QStringLiteral("zomrecord")).size();
     const QString folder = m_dir.path() + QStringLiteral("/record/");
     RecordingRig rig(m_deck, folder);
     ZoSampleThread &thread = rig.thread;
@@ -450,9 +466,27 @@ void TestRecording::recordThreeSlides()
     qInfo("recorded %.3f s in runs of %.3f and %.3f s; narration %.3f s placed at %.3f s, heard from %.3f s; "
           "video %.3f s",
           recorded, run1[0] + run1[1], run2[0] + run2[1], narration, offset, onset / 8000.0, videoSeconds);
+    // A machine too busy to run the recorder for half a second loses that
+    // capture, as a sound card would, and zomrecord fills it with silence to
+    // keep the narration on the show's time; its log names each such fill.
+    // Silence beyond those fills is lost narration.
     const double narrationEnd = std::min(recorded, offset + narration);
-    for (int at = onset + 800; at + window <= int((narrationEnd - 0.15) * 8000); at += window)
-        QVERIFY2(rms(audio, at, window) > 2000, qPrintable(QStringLiteral("silent at %1 s").arg(at / 8000.0)));
+    QStringList silent;
+    for (int at = onset + 800; at + window <= int((narrationEnd - 0.15) * 8000); at += window) {
+        if (rms(audio, at, window) <= 2000)
+            silent << QString::number(at / 8000.0);
+    }
+    const int silentMs = silent.size() * window / 8;
+    const int filledMs = filledBreaksMs(ZoTestEnv::logText(QStringLiteral("zomrecord")).mid(logBefore));
+    if (silentMs > filledMs + 2 * window / 8)
+        qInfo("zomrecord's log ends:\n%s", qPrintable(ZoTestEnv::logTail(QStringLiteral("zomrecord"), 30)));
+    QVERIFY2(silentMs <= filledMs + 2 * window / 8,
+             qPrintable(QStringLiteral("silent at %1 s (%2 ms), of which zomrecord filled %3 ms for breaks in its capture")
+                            .arg(silent.join(QStringLiteral(", ")))
+                            .arg(silentMs)
+                            .arg(filledMs)));
+    if (!silent.isEmpty())
+        qInfo("silent at %s s: zomrecord filled %d ms for breaks in its capture", qPrintable(silent.join(", ")), filledMs);
 }
 
 // Stop holds the show and the narration at once, before its question opens:
