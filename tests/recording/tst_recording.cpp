@@ -19,7 +19,6 @@
 #include <QDir>
 #include <QJsonObject>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -119,20 +118,6 @@ QVector<ResultRecord> resultRecords(const QString &path)
                         QString::fromUtf8(bytes.constData() + at + 8)});
     }
     return records;
-}
-
-// The silence, in ms, that zomrecord's log says it filled in where its
-// capture broke off and the time was no hold of the recording.
-int filledBreaksMs(const QString &log)
-{
-    static const QRegularExpression fill(QStringLiteral("capture broke off from -?\\d+ to -?\\d+ ms "
-                                                        "\\(hold -?\\d+ to -?\\d+ ms\\): (\\d+) ms of silence before, (\\d+) after"));
-    int ms = 0;
-    for (auto it = fill.globalMatch(log); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        ms += m.captured(1).toInt() + m.captured(2).toInt();
-    }
-    return ms;
 }
 
 // Seconds of a PCM WAV from its header.
@@ -477,7 +462,7 @@ void TestRecording::recordThreeSlides()
             silent << QString::number(at / 8000.0);
     }
     const int silentMs = silent.size() * window / 8;
-    const int filledMs = filledBreaksMs(ZoTestEnv::logText(QStringLiteral("zomrecord")).mid(logBefore));
+    const int filledMs = ZoTestEnv::recorderFilledMs(ZoTestEnv::logText(QStringLiteral("zomrecord")).mid(logBefore));
     if (silentMs > filledMs + 2 * window / 8)
         qInfo("zomrecord's log ends:\n%s", qPrintable(ZoTestEnv::logTail(QStringLiteral("zomrecord"), 30)));
     QVERIFY2(silentMs <= filledMs + 2 * window / 8,

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstdlib>
@@ -74,6 +75,18 @@ QString ZoTestEnv::logTail(const QString &program, int lines)
 {
     const QStringList all = logText(program).split(QLatin1Char('\n'));
     return all.mid(qMax(0, all.size() - lines)).join(QLatin1Char('\n'));
+}
+
+int ZoTestEnv::recorderFilledMs(const QString &logText)
+{
+    static const QRegularExpression fill(QStringLiteral("capture broke off from -?\\d+ to -?\\d+ ms "
+                                                        "\\(hold -?\\d+ to -?\\d+ ms\\): (\\d+) ms of silence before, (\\d+) after"));
+    int ms = 0;
+    for (auto it = fill.globalMatch(logText); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        ms += m.captured(1).toInt() + m.captured(2).toInt();
+    }
+    return ms;
 }
 
 QString ZoTestEnv::binDir()

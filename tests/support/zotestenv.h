@@ -32,6 +32,9 @@ public:
     static QString logText(const QString &program);
     // The last lines of that log: what a failure message shows of its cause.
     static QString logTail(const QString &program = QString(), int lines = 20);
+    // The silence, in ms, that a zomrecord log's text says it filled in where
+    // its capture broke off and the time was no hold of the recording.
+    static int recorderFilledMs(const QString &logText);
     // True once a started vorpane told its launcher that its window is up;
     // false when it ended first or took longer than a minute.
     static bool waitForProgramWindow(QProcess &process);

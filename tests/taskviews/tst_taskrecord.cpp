@@ -178,6 +178,7 @@ void TestTaskRecord::initTestCase()
 
 void TestTaskRecord::recordFromTask()
 {
+    const int logBefore = ZoTestEnv::logText(QStringLiteral("zomrecord")).size();
     TaskListOnScreen list;
     ZomTaskItemModel &model = list.model;
     ZomTaskItemView &view = list.view;
@@ -262,8 +263,21 @@ void TestTaskRecord::recordFromTask()
     }
     QVERIFY2(onset >= 0 && qAbs(onset - offset) <= 0.06,
              qPrintable(QStringLiteral("tone from %1 s, narration placed at %2 s").arg(onset).arg(offset)));
-    for (double at = onset + 0.1; at + 0.3 < seconds - 0.1; at += 0.5)
-        QVERIFY2(Mx::meanVolume(video, at, 0.3) > -30, qPrintable(QStringLiteral("silent at %1 s").arg(at)));
+    // Silence only where zomrecord filled a break in its capture, the time a
+    // machine too busy to run it lost (as a sound card would): a silent
+    // window takes nearly all its 300 ms.
+    QStringList silent;
+    for (double at = onset + 0.1; at + 0.3 < seconds - 0.1; at += 0.5) {
+        if (Mx::meanVolume(video, at, 0.3) <= -30)
+            silent << QString::number(at);
+    }
+    const int filledMs = ZoTestEnv::recorderFilledMs(ZoTestEnv::logText(QStringLiteral("zomrecord")).mid(logBefore));
+    if (silent.size() * 290 > filledMs)
+        qInfo("zomrecord's log ends:\n%s", qPrintable(ZoTestEnv::logTail(QStringLiteral("zomrecord"), 30)));
+    QVERIFY2(silent.size() * 290 <= filledMs,
+             qPrintable(QStringLiteral("silent at %1 s, and zomrecord filled %2 ms for breaks in its capture")
+                            .arg(silent.join(QStringLiteral(", ")))
+                            .arg(filledMs)));
 
     // Recording again asks first, drops the last recording and keeps the
     // exported slide pictures; a show stopped before anything was recorded
