@@ -85,7 +85,9 @@ void ZomTaskItemModel::on_SummaryThreadFinish()
 
 void ZomTaskItemModel::on_SummaryAllItemsFinished()
 {
-    m_balanceThread->setAllSummarized(true);
+    // Heard after the run found its queue empty: a presentation added since
+    // waits in the queue, and the balance thread starts a run for it.
+    m_balanceThread->setAllSummarized(!m_importThread || m_importThread->queuedCount() == 0);
 }
 
 void ZomTaskItemModel::On_ReStartSummaryThread()

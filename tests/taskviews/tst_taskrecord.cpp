@@ -1,3 +1,4 @@
+#include "pptsummarythread.h"
 #include "tasklistonscreen.h"
 #include "zokarvexinterface.h"
 #include "zomediafixtures.h"
@@ -52,6 +53,7 @@ private slots:
     void showThatBreaksOffEnds();
     void noMicrophoneAsksFirst();
     void narrationThatCannotBeWrittenIsTold();
+    void importAsTheLastImportRunEnds();
 
 private:
     QTemporaryDir m_dir;
@@ -563,6 +565,32 @@ void TestTaskRecord::narrationThatCannotBeWrittenIsTold()
         QVERIFY(QTest::qWaitForWindowExposed(&box));
         QVERIFY(box.grab().save(ZoTestEnv::artifactPath(QStringLiteral("gui/recording-without-narration.png"))));
     }
+}
+
+// A presentation added while the import thread's last, empty run ends is
+// read all the same: that run's end does not mark the queue as done.
+void TestTaskRecord::importAsTheLastImportRunEnds()
+{
+    TaskListOnScreen list;
+    QVERIFY(list.import(m_deck, 3));
+    PPTSummaryThread *importer = list.model.importThread();
+    QVERIFY(importer);
+    QTRY_VERIFY_WITH_TIMEOUT(!importer->isRunning() && list.model.importState() == 2, kZoWaitMs);
+    std::atomic<bool> ended{false};
+    const QMetaObject::Connection seen = connect(
+        importer, &PPTSummaryThread::AllItemsFinished, importer, [&ended] { ended = true; }, Qt::DirectConnection);
+    QVERIFY(QMetaObject::invokeMethod(&list.model, "On_ReStartSummaryThread", Qt::DirectConnection));
+    // The run has found its queue empty; the main thread has not heard it yet.
+    QElapsedTimer waited;
+    waited.start();
+    while (!ended && waited.elapsed() < kZoWaitMs)
+        QThread::msleep(1);
+    disconnect(seen);
+    QVERIFY(ended);
+    const int row = list.model.rowCount();
+    list.model.addFileItems({m_deck});
+    ZomTaskItem *added = list.model.getItem(list.model.index(row, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(added->data(QStringLiteral("slider_count")).toInt(), 3, kZoWaitMs);
 }
 
 ZO_TEST_MAIN_BIN(TestTaskRecord)
