@@ -215,7 +215,7 @@ void ZoRecordControl::slotRecordStart()
     // The recorder learns how long it was held, so that the time it was not
     // run around the hold, on a busy machine, stays in the narration.
     QMutexLocker lock(&m_mutex);
-    RecordControlBlock::writeHold(m_block, {m_pausedAt.load(), resumedAt});
+    RecordControlBlock::writeHold(m_block, {m_holdNumber.load(), m_pausedAt.load(), resumedAt});
 }
 
 void ZoRecordControl::slotRecordPause()
@@ -227,8 +227,9 @@ void ZoRecordControl::slotRecordPause()
     // that is no hold is the machine's, and that time was recorded.
     if (m_suspendCount == 0) {
         m_pausedAt = ZoClock::monotonicMs();
+        ++m_holdNumber;
         QMutexLocker lock(&m_mutex);
-        RecordControlBlock::writeHold(m_block, {m_pausedAt.load(), -1});
+        RecordControlBlock::writeHold(m_block, {m_holdNumber.load(), m_pausedAt.load(), -1});
     }
     m_process->pause();
     ZO_LOG_POS("ZoRecordControl::slotRecordPause");

@@ -139,6 +139,7 @@ private:
     ZoConsoleProcess *m_process = nullptr;
     std::atomic<int> m_suspendCount {0};
     std::atomic<qint64> m_pausedAt {-1};   // monotonic ms the last hold began
+    std::atomic<qint32> m_holdNumber {0};  // the holds begun
     RecorderFailure m_failure = RecorderFailure::None;
     int m_failureDetail = 0;
     std::atomic<bool> m_recorderStarted {false};

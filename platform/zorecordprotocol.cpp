@@ -78,10 +78,19 @@ RecordControlBlock RecordControlBlock::parse(const void *data, int length)
     if (length >= blockSize) {
         QDataStream holdStream(bytes.mid(holdOffset, blockSize - holdOffset));
         pinVersion(holdStream);
-        Hold hold;
-        holdStream >> hold.pausedAt >> hold.resumedAt;
-        if (holdStream.status() == QDataStream::Ok)
-            result.hold = hold;
+        qint32 count = 0;
+        holdStream >> count;
+        qint64 ring[holdSlots][2] = {};
+        for (auto &slot : ring)
+            holdStream >> slot[0] >> slot[1];
+        if (holdStream.status() == QDataStream::Ok) {
+            for (qint32 number = qMax(1, count - holdSlots + 1); number <= count; ++number) {
+                const qint64 *slot = ring[(number - 1) % holdSlots];
+                const Hold hold {number, slot[0], slot[1]};
+                if (hold.begun())
+                    result.holds.append(hold);
+            }
+        }
     }
     return result;
 }
@@ -100,11 +109,15 @@ bool RecordControlBlock::writeTo(ZoNamedBlock &block) const
 
 bool RecordControlBlock::writeHold(ZoNamedBlock &block, const Hold &hold)
 {
-    const QByteArray bytes = serialized([&hold](QDataStream &stream) { stream << hold.pausedAt << hold.resumedAt; });
-    if (!block.isAttached() || block.size() < blockSize)
+    if (hold.number < 1 || !block.isAttached() || block.size() < blockSize)
         return false;
+    const QByteArray count = serialized([&hold](QDataStream &stream) { stream << hold.number; });
+    const QByteArray slot = serialized([&hold](QDataStream &stream) { stream << hold.pausedAt << hold.resumedAt; });
+    char *const holds = static_cast<char *>(block.data()) + holdOffset;
     block.lock();
-    std::memcpy(static_cast<char *>(block.data()) + holdOffset, bytes.constData(), size_t(bytes.size()));
+    std::memcpy(holds, count.constData(), size_t(count.size()));
+    std::memcpy(holds + count.size() + (hold.number - 1) % holdSlots * holdSlotBytes, slot.constData(),
+                size_t(slot.size()));
     block.unlock();
     return true;
 }

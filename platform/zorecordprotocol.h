@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVector>
 #include <QtGlobal>
 
 class ZoNamedBlock;
@@ -50,18 +51,24 @@ struct RecordControlBlock
     static_assert(maxPathChars == 130, "the block holds a path of at most 130 characters");
     static_assert(stopBytes == 12, "the Stop command takes 12 bytes");
     static_assert(stoppedBytes == 20, "the Stopped answer takes 20 bytes");
-    // Past the commands' room vorpane keeps the recorder's last hold: the
-    // qint64 moments it paused the recorder, written before the pause, and
-    // resumed it, written after the resume. Commands never reach it, so a
-    // hold and a command do not overwrite each other.
+    // Past the commands' room vorpane keeps the recorder's recent holds: the
+    // qint32 number of holds begun, then a ring of holdSlots holds, hold n
+    // (from 1) in slot (n - 1) % holdSlots, each the qint64 moments it paused
+    // the recorder, written before the pause, and resumed it, written after
+    // the resume. Commands never reach it, so a hold and a command do not
+    // overwrite each other; the ring keeps a hold for a recorder that reads
+    // the block only after the next one began.
     static constexpr int holdOffset = size;
-    static constexpr int blockSize = holdOffset + 16;
+    static constexpr int holdSlots = 4;
+    static constexpr int holdSlotBytes = 16;
+    static constexpr int blockSize = holdOffset + 4 + holdSlots * holdSlotBytes;
 
     struct Hold
     {
+        qint32 number = 0;       // from 1 in the order the holds began
         qint64 pausedAt = -1;    // monotonic ms, -1 for no hold yet
         qint64 resumedAt = -1;   // monotonic ms, -1 while held
-        bool begun() const { return pausedAt > 0; }
+        bool begun() const { return number > 0 && pausedAt > 0; }
         bool ended() const { return begun() && resumedAt >= pausedAt; }
     };
 
@@ -73,7 +80,9 @@ struct RecordControlBlock
     qint64 captureStart = -1;  // with Stopped: monotonic ms of the WAV's first sample, -1 for none
     RecorderFailure failure = RecorderFailure::None;   // with Stopped
     qint32 failureDetail = 0;                          // with Stopped: errno or PortAudio error
-    Hold hold;                 // read with every command, from a block that has room for it
+    // The holds in the ring, oldest first; read with every command, from a
+    // block that has room for them.
+    QVector<Hold> holds;
 
     static bool pathFits(const QString &path);
 
@@ -85,8 +94,9 @@ struct RecordControlBlock
     bool writeTo(ZoNamedBlock &block) const;
     // Reads the attached block under its lock; Complete when not attached.
     static RecordControlBlock readFrom(ZoNamedBlock &block);
-    // Writes the hold to the attached block under its lock; false when the
-    // block is not attached or has no room for it.
+    // Writes the hold to its slot of the attached block, and its number as
+    // the number of holds begun, under the block's lock; false when the block
+    // is not attached or has no room for it.
     static bool writeHold(ZoNamedBlock &block, const Hold &hold);
 };
 

@@ -171,7 +171,7 @@ int main(int argc, char *argv[])
             break;
         }
         const RecordControlBlock contents = readControlCommand(control);
-        core.notePoll(contents.hold);
+        core.notePoll(contents.holds);
         if (contents.command == RecorderCommand::Stop) {
             core.stopRecording();
             core.wait();

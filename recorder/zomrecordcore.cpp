@@ -50,19 +50,47 @@ bool ZomRecordCore::openWaveFile(const QByteArray &path)
     return opened;
 }
 
-void ZomRecordCore::notePoll(const RecordControlBlock::Hold &hold)
+void ZomRecordCore::notePoll(const QVector<RecordControlBlock::Hold> &holds)
 {
-    if (hold.begun()) {
+    {
         std::lock_guard<std::mutex> lock(m_holdMutex);
-        m_hold = hold;
+        for (const RecordControlBlock::Hold &hold : holds) {
+            const qint32 known = m_holds.isEmpty() ? 0 : m_holds.last().number;
+            if (hold.number > known) {
+                if (hold.number > known + 1)
+                    m_holdsLost = hold.number - 1;
+                m_holds.append(hold);
+                continue;
+            }
+            // Read again: its resume may have come since.
+            for (int i = m_holds.size() - 1; i >= 0; --i) {
+                if (m_holds.at(i).number == hold.number) {
+                    m_holds[i] = hold;
+                    break;
+                }
+            }
+        }
     }
     ++m_polls;
 }
 
-RecordControlBlock::Hold ZomRecordCore::hold() const
+QVector<RecordControlBlock::Hold> ZomRecordCore::holds(qint32 *holdsLost) const
 {
     std::lock_guard<std::mutex> lock(m_holdMutex);
-    return m_hold;
+    if (holdsLost)
+        *holdsLost = m_holdsLost;
+    return m_holds;
+}
+
+qint64 ZomRecordCore::heldWithin(const QVector<RecordControlBlock::Hold> &holds, qint64 fromNs, qint64 untilNs)
+{
+    qint64 held = 0;
+    for (const RecordControlBlock::Hold &hold : holds) {
+        const qint64 from = qMax(hold.pausedAt * kNsPerMs, fromNs);
+        const qint64 to = hold.ended() ? qMin(hold.resumedAt * kNsPerMs, untilNs) : untilNs;
+        held += qMax<qint64>(0, to - from);
+    }
+    return held;
 }
 
 qint64 ZomRecordCore::bytesFor(qint64 ns) const
@@ -82,7 +110,8 @@ void ZomRecordCore::keepUntil(qint64 stopAt)
     if (!m_writer.isOpen())
         return;
     settleBreaks(true);
-    const RecordControlBlock::Hold lastHold = hold();
+    const QVector<RecordControlBlock::Hold> known = holds();
+    const RecordControlBlock::Hold lastHold = known.isEmpty() ? RecordControlBlock::Hold() : known.last();
     ZO_LOG_POS("ZomRecordCore::keepUntil");
     writeLog("narration kept until %lld ms (hold %lld to %lld ms), %lld ms captured", stopAt, lastHold.pausedAt,
              lastHold.resumedAt, m_fileEndNs / kNsPerMs);
@@ -120,10 +149,7 @@ void ZomRecordCore::keepUntil(qint64 stopAt)
     const qint64 until = m_stopAskedNs >= 0 ? qMin(stopNs, m_stopAskedNs.load()) : stopNs;
     if (endNs < 0 || endNs >= until)
         return;
-    const RecordControlBlock::Hold held = hold();
-    const qint64 heldUntil = held.ended() ? qMin(held.resumedAt * kNsPerMs, until) : until;
-    const qint64 heldNs = held.begun() ? qMax<qint64>(0, heldUntil - qMax(held.pausedAt * kNsPerMs, endNs)) : 0;
-    appendSilence(endNs, until - endNs - heldNs);
+    appendSilence(endNs, until - endNs - heldWithin(known, endNs, until));
 }
 
 RecorderFailure ZomRecordCore::failure() const
@@ -220,27 +246,36 @@ void ZomRecordCore::appendSilence(qint64 startNs, qint64 ns)
 
 bool ZomRecordCore::missedIn(const HeldBuffer &first, bool final, Missed *missed) const
 {
-    const qint64 fromNs = first.breakFromNs;
-    const qint64 toNs = first.startNs;
-    const RecordControlBlock::Hold held = hold();
-    const qint64 pausedNs = held.pausedAt * kNsPerMs;
-    const qint64 resumedNs = held.resumedAt * kNsPerMs;
-    // A buffer under way at the pause may still come.
-    const qint64 bufferNs = qint64(CaptureSource::framesPerBuffer) * kNsPerSecond / m_sampleRate;
-    const bool isHold = held.begun() && pausedNs >= fromNs - bufferNs && pausedNs <= toNs;
     // A poll under way as the break was seen may have read the block before
     // vorpane wrote the hold.
-    if (!final && (m_polls < first.breakPoll + 2 || (isHold && !held.ended())))
+    if (!final && m_polls < first.breakPoll + 2)
         return false;
-    if (isHold) {
-        missed->beforeNs = qMax<qint64>(0, pausedNs - fromNs);
-        // A hold not ended by the end is the one Stop was read after.
-        missed->afterNs = held.ended() ? qMax<qint64>(0, toNs - resumedNs) : 0;
-    } else if (!held.begun() || pausedNs < fromNs) {
-        missed->beforeNs = toNs - fromNs;
+    const qint64 fromNs = first.breakFromNs;
+    const qint64 toNs = first.startNs;
+    qint32 lost = 0;
+    const QVector<RecordControlBlock::Hold> known = holds(&lost);
+    // The recorder stops at a pause, so a hold begins its break or lies in
+    // it; a buffer under way at the pause may still come.
+    const qint64 bufferNs = qint64(CaptureSource::framesPerBuffer) * kNsPerSecond / m_sampleRate;
+    QVector<RecordControlBlock::Hold> inside;
+    for (const RecordControlBlock::Hold &hold : known) {
+        const qint64 pausedNs = hold.pausedAt * kNsPerMs;
+        if (pausedNs >= fromNs - bufferNs && pausedNs <= toNs)
+            inside.append(hold);
+        // Holds that began between two polls past the ring's room were never
+        // read: one may lie in this break, which then stays as it came.
+        if (hold.number == lost + 1 && lost > 0 && pausedNs >= fromNs - bufferNs)
+            return true;
     }
-    // Otherwise a later hold took this one's place in the block: what the
-    // break was is not known, and it stays as it came.
+    if (!final && !inside.isEmpty() && !inside.last().ended())
+        return false;
+    // All but the holds; one not ended by the end is the one Stop was read after.
+    missed->holds = inside.size();
+    missed->heldNs = heldWithin(inside, fromNs, toNs);
+    const qint64 total = qMax<qint64>(0, toNs - fromNs - missed->heldNs);
+    missed->beforeNs = inside.isEmpty() ? total
+                                        : qBound<qint64>(0, inside.first().pausedAt * kNsPerMs - fromNs, total);
+    missed->afterNs = total - missed->beforeNs;
     return true;
 }
 
@@ -253,10 +288,10 @@ void ZomRecordCore::settleBreaks(bool final)
         // buffers are written as they came.
         if (m_heldNs < kHeldLimitNs && !missedIn(first, final, &missed))
             return;
-        const RecordControlBlock::Hold held = hold();
         ZO_LOG_POS("ZomRecordCore::settleBreaks");
-        writeLog("capture broke off from %lld to %lld ms (hold %lld to %lld ms): %lld ms of silence before, %lld after",
-                 first.breakFromNs / kNsPerMs, first.startNs / kNsPerMs, held.pausedAt, held.resumedAt,
+        writeLog("capture broke off from %lld to %lld ms (holds in it: %d, %lld ms held): %lld ms of silence before, "
+                 "%lld after",
+                 first.breakFromNs / kNsPerMs, first.startNs / kNsPerMs, missed.holds, missed.heldNs / kNsPerMs,
                  missed.beforeNs / kNsPerMs, missed.afterNs / kNsPerMs);
         appendSilence(first.breakFromNs, missed.beforeNs);
         appendSilence(first.startNs - missed.afterNs, missed.afterNs);

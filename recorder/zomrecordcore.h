@@ -32,9 +32,9 @@ public:
     // Opens (or reopens) the WAV file for the next capture.
     bool openWaveFile(const QByteArray &path);
     void stopRecording();
-    // What a poll of the control block read of the recorder's last hold;
+    // What a poll of the control block read of the recorder's recent holds;
     // any thread.
-    void notePoll(const RecordControlBlock::Hold &hold);
+    void notePoll(const QVector<RecordControlBlock::Hold> &holds);
     // After the capture thread ended: drops what was captured from stopAt
     // (monotonic ms) on, as between a resume and the Stop being read, and
     // fills with silence the recorded time before stopAt that the capture
@@ -70,18 +70,26 @@ private:
 
     // Writes the buffers held back since the capture broke off, each break
     // first filled with silence for the recorded time it missed: all of it
-    // but a hold in it. Until final, a break waits for a poll that began
-    // after it was seen, and for the end of a hold that poll found.
+    // but the holds in it. Until final, a break waits for a poll that began
+    // after it was seen, and for the end of the holds that poll found in it.
     void settleBreaks(bool final);
-    // The recorded time a break missed, before a hold in it and after;
+    // The recorded time a break missed, before its first hold and after;
     // false while the break must wait.
     struct Missed
     {
         qint64 beforeNs = 0;
         qint64 afterNs = 0;
+        int holds = 0;        // the holds in the break
+        qint64 heldNs = 0;    // their time in it
     };
     bool missedIn(const HeldBuffer &first, bool final, Missed *missed) const;
-    RecordControlBlock::Hold hold() const;
+    // The holds read so far, in the order they began; holdsLost: the number
+    // of the last hold the polls never saw (when more began between two
+    // polls than the ring keeps), 0 for none.
+    QVector<RecordControlBlock::Hold> holds(qint32 *holdsLost = nullptr) const;
+    // The time of the holds within [fromNs, untilNs); a hold not ended lasts
+    // to untilNs.
+    static qint64 heldWithin(const QVector<RecordControlBlock::Hold> &holds, qint64 fromNs, qint64 untilNs);
     qint64 bytesFor(qint64 ns) const;
     qint64 nsFor(qint64 bytes) const;
 
@@ -115,6 +123,7 @@ private:
     std::deque<HeldBuffer> m_held;   // from the oldest break not settled
     qint64 m_heldNs = 0;
     mutable std::mutex m_holdMutex;
-    RecordControlBlock::Hold m_hold;
+    QVector<RecordControlBlock::Hold> m_holds;
+    qint32 m_holdsLost = 0;
     std::atomic<quint64> m_polls {0};
 };

@@ -164,21 +164,31 @@ void TestRecordControl::pathLimit()
     // The block itself refuses what does not fit.
     QCOMPARE(control.writeCommand(RecorderCommand::Record, path), fits);
 
-    // The recorder's hold lies past the longest command: each keeps the other.
+    // The recorder's holds lie past the longest command: each keeps the
+    // other. The ring keeps the latest holds, oldest first, a resume written
+    // to its own hold.
     ZoNamedBlock block(QString::fromLatin1(RecordControlBlock::key));
     QVERIFY(block.attach());
     QCOMPARE(block.size(), RecordControlBlock::blockSize);
-    QVERIFY(RecordControlBlock::writeHold(block, {1000, 2500}));
+    for (qint32 n = 1; n <= 6; ++n)
+        QVERIFY(RecordControlBlock::writeHold(block, {n, 1000 * n, -1}));
+    QVERIFY(RecordControlBlock::writeHold(block, {6, 6000, 6500}));
     const RecordControlBlock both = RecordControlBlock::readFrom(block);
     QCOMPARE(both.path, fits ? path : QString());
-    QCOMPARE(both.hold.pausedAt, qint64(1000));
-    QCOMPARE(both.hold.resumedAt, qint64(2500));
+    QCOMPARE(both.holds.size(), RecordControlBlock::holdSlots);
+    for (int i = 0; i < both.holds.size(); ++i) {
+        QCOMPARE(both.holds.at(i).number, 3 + i);
+        QCOMPARE(both.holds.at(i).pausedAt, qint64(1000 * (3 + i)));
+    }
+    QVERIFY(!both.holds.at(2).ended());
+    QCOMPARE(both.holds.last().resumedAt, qint64(6500));
     QVERIFY(control.writeCommand(RecorderCommand::Stop));
-    QCOMPARE(RecordControlBlock::readFrom(block).hold.resumedAt, qint64(2500));
+    QCOMPARE(RecordControlBlock::readFrom(block).holds.last().resumedAt, qint64(6500));
+    QVERIFY(!RecordControlBlock::writeHold(block, {0, 7000, -1}));
     // A block of the commands' size alone holds no hold.
     const RecordControlBlock small = RecordControlBlock::parse(blockBytes(RecordControlBlock::blockSize).constData(),
                                                                RecordControlBlock::size);
-    QVERIFY(!small.hold.begun());
+    QVERIFY(small.holds.isEmpty());
 }
 
 void TestRecordControl::recordSentOnce()

@@ -27,6 +27,7 @@ private slots:
     void options();
     void recording();
     void recorderRunLateAroundAHold();
+    void recorderRunLateJustBeforeAHold();
     void staleControlSegment();
     void recorderThatDoesNotExit();
     void endedBySignal_data();
@@ -214,55 +215,111 @@ void TestZomRecord::recording()
     QVERIFY(ZoTestEnv::logText(QStringLiteral("zomrecord")).contains(QStringLiteral("paContinue  path: ") + wav));
 }
 
+namespace {
+
+// zomrecord started by a control of the test's own, recording the tone.
+struct LiveRecording
+{
+    explicit LiveRecording(const QString &wavPath)
+        : wav(wavPath)
+    {
+        control.setAudioFile(wav);
+        control.startRecorder(RecordAudioFormat());
+    }
+    // Recording, and its first buffers out.
+    bool start()
+    {
+        ZoConsoleProcess *recorder = control.recorderProcess();
+        if (!control.isAttached() || !recorder || !recorder->waitForStarted(kZoWaitMs))
+            return false;
+        pid = pid_t(recorder->processId());
+        control.slotRecordStart();
+        RecordDataBlock live;
+        return waitForLiveBlock(&live);
+    }
+    // Stops now; the narration must be the recording less the hold, within room.
+    void checkStopped(qint32 heldMs, double room)
+    {
+        const quint32 stopAt = ZoClock::ms();
+        QCOMPARE(control.stopRecord(), int(RecorderCommand::Stopped));
+        const WavInfo info = WavInfo::read(wav);
+        QVERIFY(info.valid && info.sizesFinal());
+        const ZoRecordTimeline timeline = control.timeline();
+        QVERIFY(timeline.hasCaptureStart());
+        const double expected = (qint32(stopAt - timeline.captureStartTime()) - heldMs) / 1000.0;
+        const double recorded = double(info.dataSize) / (kRate * kFrameBytes);
+        QVERIFY2(qAbs(recorded - expected) <= room,
+                 qPrintable(QStringLiteral("recorded %1 s, expected %2 s: the recording less the %3 ms hold; "
+                                           "zomrecord's log ends:\n%4")
+                                .arg(recorded)
+                                .arg(expected)
+                                .arg(heldMs)
+                                .arg(ZoTestEnv::logTail(QStringLiteral("zomrecord"), 12))));
+        QVERIFY(control.waitForRecorderExit());
+        QCOMPARE(control.recorderProcess()->exitCode(), 0);
+    }
+
+    const QString wav;
+    ZoRecordControl control;
+    pid_t pid = 0;
+};
+
+constexpr double kBuffer = 1024.0 / kRate;
+
+} // namespace
+
 void TestZomRecord::recorderRunLateAroundAHold()
 {
     // A loaded machine may not run the recorder for a while just before the
     // presenter holds the recording and again just after the recording goes
     // on. That time was recorded: the narration keeps its length, so what is
     // said after the hold stays with its slides.
-    const QString wav = folder(QStringLiteral("late hold")) + QStringLiteral("/narration.wav");
-    ZoRecordControl control;
-    QVERIFY(control.isAttached());
-    control.setAudioFile(wav);
-    control.startRecorder(RecordAudioFormat());
-    ZoConsoleProcess *recorder = control.recorderProcess();
-    QVERIFY(recorder->waitForStarted(kZoWaitMs));
-    const pid_t pid = pid_t(recorder->processId());
-    control.slotRecordStart();
-    RecordDataBlock live;
-    QVERIFY(waitForLiveBlock(&live));
+    LiveRecording recording(folder(QStringLiteral("late hold")) + QStringLiteral("/narration.wav"));
+    QVERIFY(recording.start());
     QTest::qWait(500);
 
     // Longer than a sound card's buffer, so the capture loses what came then.
     constexpr int kStallMs = 700;
-    QCOMPARE(::kill(pid, SIGSTOP), 0);
+    QCOMPARE(::kill(recording.pid, SIGSTOP), 0);
     QTest::qWait(kStallMs);
     const quint32 heldFrom = ZoClock::ms();
-    control.slotRecordPause();
+    recording.control.slotRecordPause();
     QTest::qWait(1000);
-    control.slotRecordStart();
-    QCOMPARE(::kill(pid, SIGSTOP), 0);
+    recording.control.slotRecordStart();
+    QCOMPARE(::kill(recording.pid, SIGSTOP), 0);
     const quint32 heldTo = ZoClock::ms();
     QTest::qWait(kStallMs);
-    QCOMPARE(::kill(pid, SIGCONT), 0);
+    QCOMPARE(::kill(recording.pid, SIGCONT), 0);
+    QTest::qWait(500);
+    recording.checkStopped(qint32(heldTo - heldFrom), kBuffer);
+}
+
+void TestZomRecord::recorderRunLateJustBeforeAHold()
+{
+    // The machine did not run the recorder for a while, and the presenter
+    // held the recording just after it ran again: before the recorder read
+    // the block twice, so the hold it reads began after that break. The
+    // break was recorded time all the same.
+    LiveRecording recording(folder(QStringLiteral("late before hold")) + QStringLiteral("/narration.wav"));
+    QVERIFY(recording.start());
     QTest::qWait(500);
 
-    const quint32 stopAt = ZoClock::ms();
-    QCOMPARE(control.stopRecord(), int(RecorderCommand::Stopped));
-    const WavInfo info = WavInfo::read(wav);
-    QVERIFY(info.valid && info.sizesFinal());
-    const ZoRecordTimeline timeline = control.timeline();
-    QVERIFY(timeline.hasCaptureStart());
-    const double expected = (qint32(stopAt - timeline.captureStartTime()) - qint32(heldTo - heldFrom)) / 1000.0;
-    const double recorded = double(info.dataSize) / (kRate * kFrameBytes);
-    const double buffer = 1024.0 / kRate;
-    QVERIFY2(qAbs(recorded - expected) <= buffer,
-             qPrintable(QStringLiteral("recorded %1 s, expected %2 s: the recording less the %3 ms hold")
-                            .arg(recorded)
-                            .arg(expected)
-                            .arg(qint32(heldTo - heldFrom))));
-    QVERIFY(control.waitForRecorderExit());
-    QCOMPARE(recorder->exitCode(), 0);
+    constexpr int kStallMs = 700;
+    RecordDataBlock before;
+    QVERIFY(waitForLiveBlock(&before));
+    QCOMPARE(::kill(recording.pid, SIGSTOP), 0);
+    QTest::qWait(kStallMs);
+    QCOMPARE(::kill(recording.pid, SIGCONT), 0);
+    // The capture has run again once a new buffer is out.
+    RecordDataBlock after;
+    QVERIFY(waitForLiveBlock(&after, [&before](const RecordDataBlock &b) { return b.pcm != before.pcm; }));
+    const quint32 heldFrom = ZoClock::ms();
+    recording.control.slotRecordPause();
+    QTest::qWait(1000);
+    recording.control.slotRecordStart();
+    const quint32 heldTo = ZoClock::ms();
+    QTest::qWait(500);
+    recording.checkStopped(qint32(heldTo - heldFrom), 2 * kBuffer);
 }
 
 void TestZomRecord::staleControlSegment()

@@ -250,39 +250,49 @@ void TestZomRecordCore::keepsWhatCameBeforeTheStop()
 
 void TestZomRecordCore::recordedTimeAroundBreaks_data()
 {
-    // Moments in ms from the capture's first frame; a hold from 0 is none,
-    // one to -1 not ended.
+    // Moments in ms from the capture's first frame; the holds the polls
+    // read, in the order they began, one to -1 not ended.
     QTest::addColumn<Spans>("captured");
-    QTest::addColumn<Span>("hold");
+    QTest::addColumn<Spans>("holds");
     QTest::addColumn<int>("stopAt");
     QTest::addColumn<int>("keptMs");
     QTest::addColumn<Spans>("silent");
 
     QTest::newRow("a hold the capture kept up with")
-        << Spans{{0, 500}, {1500, 2000}} << Span{500, 1500} << 2000 << 1000 << Spans{};
+        << Spans{{0, 500}, {1500, 2000}} << Spans{{500, 1500}} << 2000 << 1000 << Spans{};
     // The time the machine kept the capture from running was recorded.
     QTest::newRow("capture late before and after a hold")
-        << Spans{{0, 300}, {1700, 2000}} << Span{500, 1500} << 2000 << 1000 << Spans{{300, 500}, {500, 700}};
+        << Spans{{0, 300}, {1700, 2000}} << Spans{{500, 1500}} << 2000 << 1000 << Spans{{300, 500}, {500, 700}};
     QTest::newRow("a break of the machine's own")
-        << Spans{{0, 300}, {900, 1000}} << Span{0, 0} << 1000 << 1000 << Spans{{300, 900}};
+        << Spans{{0, 300}, {900, 1000}} << Spans{} << 1000 << 1000 << Spans{{300, 900}};
     QTest::newRow("a hold, later a break of the machine's own")
-        << Spans{{0, 300}, {1300, 1500}, {1800, 2000}} << Span{400, 1200} << 2000 << 1200
+        << Spans{{0, 300}, {1300, 1500}, {1800, 2000}} << Spans{{400, 1200}} << 2000 << 1200
         << Spans{{300, 400}, {400, 500}, {700, 1000}};
     QTest::newRow("capture behind at the stop")
-        << Spans{{0, 800}} << Span{0, 0} << 1000 << 1000 << Spans{{800, 1000}};
+        << Spans{{0, 800}} << Spans{} << 1000 << 1000 << Spans{{800, 1000}};
     // Stop is read after vorpane resumed the held recorder: what came then
     // is not kept, what the capture missed before the hold is.
     QTest::newRow("stopped while held")
-        << Spans{{0, 400}, {3000, 3100}} << Span{500, -1} << 500 << 500 << Spans{{400, 500}};
+        << Spans{{0, 400}, {3000, 3100}} << Spans{{500, -1}} << 500 << 500 << Spans{{400, 500}};
     QTest::newRow("stopped after a hold, behind")
-        << Spans{{0, 300}, {1600, 1700}} << Span{500, 1500} << 1900 << 900
+        << Spans{{0, 300}, {1600, 1700}} << Spans{{500, 1500}} << 1900 << 900
         << Spans{{300, 500}, {500, 600}, {700, 900}};
+    // The polls had not read the block twice since the break when the hold
+    // began: the break is still the machine's.
+    QTest::newRow("a break of the machine's own, then a hold")
+        << Spans{{0, 300}, {900, 1000}, {1200, 1500}} << Spans{{1000, 1200}} << 1500 << 1300 << Spans{{300, 900}};
+    QTest::newRow("two holds in one break")
+        << Spans{{0, 300}, {2000, 2200}} << Spans{{500, 800}, {1200, 1500}} << 2200 << 1600
+        << Spans{{300, 500}, {500, 1400}};
+    QTest::newRow("a hold, a break of the machine's own, a hold")
+        << Spans{{0, 300}, {1000, 1200}, {1700, 1800}, {2100, 2400}} << Spans{{300, 1000}, {1800, 2100}} << 2400
+        << 1400 << Spans{{500, 1000}};
 }
 
 void TestZomRecordCore::recordedTimeAroundBreaks()
 {
     QFETCH(Spans, captured);
-    QFETCH(Span, hold);
+    QFETCH(Spans, holds);
     QFETCH(int, stopAt);
     QFETCH(int, keptMs);
     QFETCH(Spans, silent);
@@ -290,8 +300,10 @@ void TestZomRecordCore::recordedTimeAroundBreaks()
     const QString file = path(QStringLiteral("breaks.wav"));
     ZomRecordCore core(44100, 2, 16, std::make_unique<ScriptedSource>(captured));
     const qint64 originMs = ScriptedSource::originNs / 1000000;
-    if (hold.first > 0)
-        core.notePoll({originMs + hold.first, hold.second < 0 ? -1 : originMs + hold.second});
+    QVector<RecordControlBlock::Hold> read;
+    for (const Span &hold : qAsConst(holds))
+        read.append({qint32(read.size() + 1), originMs + hold.first, hold.second < 0 ? -1 : originMs + hold.second});
+    core.notePoll(read);
     QVERIFY(core.openWaveFile(QFile::encodeName(file)));
     core.start();
     QVERIFY(core.wait(kZoWaitMs));

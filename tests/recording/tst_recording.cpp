@@ -606,7 +606,11 @@ void TestRecording::stopHoldsTheRecording()
     // and resumed on the show's signals, a little after the show.
     const double buffer = 1024.0 / 44100;
     const double narrationEnd = offset + narration;
-    QVERIFY2(narrationEnd <= recorded + frame && narrationEnd >= recorded - frame - 2 * buffer,
+    const bool narrationFits = narrationEnd <= recorded + frame && narrationEnd >= recorded - frame - 2 * buffer;
+    if (!narrationFits)
+        qInfo("the log ends:\n%s\nzomrecord's log ends:\n%s", qPrintable(ZoTestEnv::logTail(QString(), 40)),
+              qPrintable(ZoTestEnv::logTail(QStringLiteral("zomrecord"), 40)));
+    QVERIFY2(narrationFits,
              qPrintable(QStringLiteral("narration %1 s at %2 s, show recorded %3 s")
                             .arg(narration)
                             .arg(offset)

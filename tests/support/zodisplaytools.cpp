@@ -3,6 +3,7 @@
 #include "zotestwait.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QThread>
 
 namespace ZoDisplayTools {
@@ -35,6 +36,21 @@ ToolRun run(const QString &tool, const QStringList &args)
     }
     result.output = QString::fromLocal8Bit(process.readAllStandardOutput());
     return result;
+}
+
+// Where a process that does not answer waits, as the kernel tells it: its
+// state, the kernel function it sleeps in and its system call.
+QString whereProcessWaits(qint64 pid)
+{
+    const auto read = [pid](const char *entry) {
+        QFile file(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(entry)));
+        return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).simplified()
+                                              : QStringLiteral("(unreadable)");
+    };
+    const QString stat = read("stat");
+    const int afterName = stat.lastIndexOf(QLatin1Char(')'));
+    return QStringLiteral("in state %1, waiting in %2, system call %3")
+        .arg(afterName < 0 ? stat : stat.mid(afterName + 2, 1), read("wchan"), read("syscall"));
 }
 
 } // namespace
@@ -73,9 +89,10 @@ QString startWindowManager(QProcess &windowManager)
                 .arg(answer.how, answer.output, QString::fromLocal8Bit(windowManager.readAll()));
         QThread::msleep(100);
     }
-    return QStringLiteral("openbox did not answer wmctrl -m within %1 ms: %2: %3")
+    return QStringLiteral("openbox did not answer wmctrl -m within %1 ms: %2: %3; openbox is %4; openbox said: %5")
         .arg(waited.elapsed())
-        .arg(answer.how, answer.output);
+        .arg(answer.how, answer.output, whereProcessWaits(windowManager.processId()),
+             QString::fromLocal8Bit(windowManager.readAll()));
 }
 
 } // namespace ZoDisplayTools

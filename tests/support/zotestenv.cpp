@@ -80,7 +80,7 @@ QString ZoTestEnv::logTail(const QString &program, int lines)
 int ZoTestEnv::recorderFilledMs(const QString &logText)
 {
     static const QRegularExpression fill(QStringLiteral("capture broke off from -?\\d+ to -?\\d+ ms "
-                                                        "\\(hold -?\\d+ to -?\\d+ ms\\): (\\d+) ms of silence before, (\\d+) after"));
+                                                        "\\(holds in it: \\d+, -?\\d+ ms held\\): (\\d+) ms of silence before, (\\d+) after"));
     int ms = 0;
     for (auto it = fill.globalMatch(logText); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
