@@ -250,8 +250,8 @@ void TestZomRecordCore::keepsWhatCameBeforeTheStop()
 
 void TestZomRecordCore::recordedTimeAroundBreaks_data()
 {
-    // Moments in ms from the capture's first frame; the holds the polls
-    // read, in the order they began, one to -1 not ended.
+    // Moments in ms from the capture's first frame; the holds in the order
+    // they began, one to -1 not ended, one at -1 never read by a poll.
     QTest::addColumn<Spans>("captured");
     QTest::addColumn<Spans>("holds");
     QTest::addColumn<int>("stopAt");
@@ -287,6 +287,10 @@ void TestZomRecordCore::recordedTimeAroundBreaks_data()
     QTest::newRow("a hold, a break of the machine's own, a hold")
         << Spans{{0, 300}, {1000, 1200}, {1700, 1800}, {2100, 2400}} << Spans{{300, 1000}, {1800, 2100}} << 2400
         << 1400 << Spans{{500, 1000}};
+    // More holds began between two polls than the block keeps: one of them
+    // may lie in the break, which stays as it came.
+    QTest::newRow("a break where a hold never read may lie")
+        << Spans{{0, 300}, {900, 1000}, {1200, 1500}} << Spans{{-1, -1}, {1000, 1200}} << 1500 << 700 << Spans{};
 }
 
 void TestZomRecordCore::recordedTimeAroundBreaks()
@@ -301,8 +305,11 @@ void TestZomRecordCore::recordedTimeAroundBreaks()
     ZomRecordCore core(44100, 2, 16, std::make_unique<ScriptedSource>(captured));
     const qint64 originMs = ScriptedSource::originNs / 1000000;
     QVector<RecordControlBlock::Hold> read;
-    for (const Span &hold : qAsConst(holds))
-        read.append({qint32(read.size() + 1), originMs + hold.first, hold.second < 0 ? -1 : originMs + hold.second});
+    for (int i = 0; i < holds.size(); ++i) {
+        const Span &hold = holds.at(i);
+        if (hold.first >= 0)
+            read.append({qint32(i + 1), originMs + hold.first, hold.second < 0 ? -1 : originMs + hold.second});
+    }
     core.notePoll(read);
     QVERIFY(core.openWaveFile(QFile::encodeName(file)));
     core.start();
