@@ -6,6 +6,8 @@
 # number itself and tells it once it accepts clients (-displayfd), so tests
 # started at the same time never share or race for a display, as two
 # "xvfb-run -a" can. Only this program's clients get in (a cookie of its own).
+# The server does not reset when its last client leaves: a client connecting
+# just then (a window manager starting as a probe ends) would be refused.
 # The program's exit code is this script's.
 
 if [ $# -eq 0 ]; then
@@ -33,7 +35,7 @@ cookie=$(mcookie) || exit 2
 : >"$work/server-auth" && : >"$work/Xauthority" || exit 2
 xauth -q -f "$work/server-auth" add :0 . "$cookie" || exit 2
 mkfifo "$work/display" || exit 2
-Xvfb -displayfd 3 -auth "$work/server-auth" -nolisten tcp -screen 0 "${VORPANE_SCREEN:-1280x1024x24}" \
+Xvfb -displayfd 3 -auth "$work/server-auth" -nolisten tcp -noreset -screen 0 "${VORPANE_SCREEN:-1280x1024x24}" \
     3>"$work/display" >"$work/server.log" 2>&1 &
 server=$!
 # Waits for the server's word: its number, or the end of the pipe when it

@@ -4,7 +4,6 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QThread>
 
 namespace ZoDisplayTools {
 
@@ -83,11 +82,14 @@ QString startWindowManager(QProcess &windowManager)
         answer = run(QStringLiteral("wmctrl"), {QStringLiteral("-m")});
         if (answer.exitCode == 0)
             return QString();
-        if (windowManager.state() == QProcess::NotRunning)
+        // Only a wait on openbox itself notices its end and keeps what it
+        // printed; without one it stays "running" as a zombie.
+        if (windowManager.waitForFinished(100) || windowManager.state() == QProcess::NotRunning)
             return QStringLiteral("openbox ended (%1) before it answered wmctrl -m (%2: %3); openbox said: %4")
-                .arg(windowManager.exitCode())
+                .arg(windowManager.exitStatus() == QProcess::NormalExit
+                         ? QStringLiteral("exit code %1").arg(windowManager.exitCode())
+                         : QStringLiteral("crashed"))
                 .arg(answer.how, answer.output, QString::fromLocal8Bit(windowManager.readAll()));
-        QThread::msleep(100);
     }
     return QStringLiteral("openbox did not answer wmctrl -m within %1 ms: %2: %3; openbox is %4; openbox said: %5")
         .arg(waited.elapsed())
