@@ -149,7 +149,24 @@ void ZomRecordCore::keepUntil(qint64 stopAt)
     const qint64 until = m_stopAskedNs >= 0 ? qMin(stopNs, m_stopAskedNs.load()) : stopNs;
     if (endNs < 0 || endNs >= until)
         return;
-    appendSilence(endNs, until - endNs - heldWithin(known, endNs, until));
+    Missed missed;
+    for (const RecordControlBlock::Hold &hold : known) {
+        const qint64 held = heldWithin({hold}, endNs, until);
+        missed.holds += held > 0 ? 1 : 0;
+        missed.heldNs += held;
+    }
+    missed.beforeNs = until - endNs - missed.heldNs;
+    logBreak(endNs, until, missed);
+    appendSilence(endNs, missed.beforeNs);
+}
+
+void ZomRecordCore::logBreak(qint64 fromNs, qint64 toNs, const Missed &missed)
+{
+    ZO_LOG_POS("ZomRecordCore::logBreak");
+    writeLog("capture broke off from %lld to %lld ms (holds in it: %d, %lld ms held): %lld ms of silence before, "
+             "%lld after",
+             fromNs / kNsPerMs, toNs / kNsPerMs, missed.holds, missed.heldNs / kNsPerMs, missed.beforeNs / kNsPerMs,
+             missed.afterNs / kNsPerMs);
 }
 
 RecorderFailure ZomRecordCore::failure() const
@@ -288,11 +305,7 @@ void ZomRecordCore::settleBreaks(bool final)
         // buffers are written as they came.
         if (m_heldNs < kHeldLimitNs && !missedIn(first, final, &missed))
             return;
-        ZO_LOG_POS("ZomRecordCore::settleBreaks");
-        writeLog("capture broke off from %lld to %lld ms (holds in it: %d, %lld ms held): %lld ms of silence before, "
-                 "%lld after",
-                 first.breakFromNs / kNsPerMs, first.startNs / kNsPerMs, missed.holds, missed.heldNs / kNsPerMs,
-                 missed.beforeNs / kNsPerMs, missed.afterNs / kNsPerMs);
+        logBreak(first.breakFromNs, first.startNs, missed);
         appendSilence(first.breakFromNs, missed.beforeNs);
         appendSilence(first.startNs - missed.afterNs, missed.afterNs);
         do {

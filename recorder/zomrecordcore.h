@@ -83,6 +83,8 @@ private:
         qint64 heldNs = 0;    // their time in it
     };
     bool missedIn(const HeldBuffer &first, bool final, Missed *missed) const;
+    // One line of the log for each break, the capture behind at the stop too.
+    static void logBreak(qint64 fromNs, qint64 toNs, const Missed &missed);
     // The holds read so far, in the order they began; holdsLost: the number
     // of the last hold the polls never saw (when more began between two
     // polls than the ring keeps), 0 for none.

@@ -28,6 +28,7 @@ private slots:
     void recording();
     void recorderRunLateAroundAHold();
     void recorderRunLateJustBeforeAHold();
+    void recorderRunLateAtTheStop();
     void staleControlSegment();
     void recorderThatDoesNotExit();
     void endedBySignal_data();
@@ -320,6 +321,26 @@ void TestZomRecord::recorderRunLateJustBeforeAHold()
     const quint32 heldTo = ZoClock::ms();
     QTest::qWait(500);
     recording.checkStopped(qint32(heldTo - heldFrom), 2 * kBuffer);
+}
+
+void TestZomRecord::recorderRunLateAtTheStop()
+{
+    // The machine did not run the recorder for a while just before Stop:
+    // that time was recorded, so it ends the narration as silence, and the
+    // log tells of it as of every silence the recorder fills.
+    LiveRecording recording(folder(QStringLiteral("late at stop")) + QStringLiteral("/narration.wav"));
+    QVERIFY(recording.start());
+    QTest::qWait(500);
+    const int logBefore = ZoTestEnv::logText(QStringLiteral("zomrecord")).size();
+    constexpr int kStallMs = 700;
+    QCOMPARE(::kill(recording.pid, SIGSTOP), 0);
+    QTest::qWait(kStallMs);
+    recording.checkStopped(0, 2 * kBuffer);
+    const int filledMs = ZoTestEnv::recorderFilledMs(ZoTestEnv::logText(QStringLiteral("zomrecord")).mid(logBefore));
+    QVERIFY2(filledMs >= kStallMs - 2 * 1000 * kBuffer,
+             qPrintable(QStringLiteral("%1 ms of silence told of; zomrecord's log ends:\n%2")
+                            .arg(filledMs)
+                            .arg(ZoTestEnv::logTail(QStringLiteral("zomrecord"), 12))));
 }
 
 void TestZomRecord::staleControlSegment()
