@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,6 +25,32 @@ QString envPath(const char *name, const QString &fallback)
 {
     const QByteArray v = qgetenv(name);
     return v.isEmpty() ? fallback : QFile::decodeName(v);
+}
+
+// By bytes, so that names which are not UTF-8 go too (Qt's removal cannot
+// reach them), and after giving each folder back the rights a test took.
+void removeTree(const QByteArray &path)
+{
+    struct stat st;
+    if (::lstat(path.constData(), &st) != 0)
+        return;
+    if (!S_ISDIR(st.st_mode)) {
+        ::unlink(path.constData());
+        return;
+    }
+    ::chmod(path.constData(), st.st_mode | S_IRWXU);
+    if (DIR *dir = ::opendir(path.constData())) {
+        QList<QByteArray> names;
+        while (const dirent *entry = ::readdir(dir)) {
+            const QByteArray name(entry->d_name);
+            if (name != "." && name != "..")
+                names << name;
+        }
+        ::closedir(dir);
+        for (const QByteArray &name : names)
+            removeTree(path + '/' + name);
+    }
+    ::rmdir(path.constData());
 }
 
 } // namespace
@@ -47,7 +74,10 @@ ZoTestEnv::ZoTestEnv(AppDir appDir)
     qputenv("VORPANE_POWER_DRYRUN", "1");
 }
 
-ZoTestEnv::~ZoTestEnv() = default;
+ZoTestEnv::~ZoTestEnv()
+{
+    removeTree(QFile::encodeName(m_dir.path()));
+}
 
 QString ZoTestEnv::tempPath() const
 {
