@@ -27,14 +27,31 @@ rm -rf "$OUT"
 mkdir -p "$OUT"
 
 pids=()
+suite=
 stopAll() {
     for pid in "${pids[@]}"; do
         kill "$pid" 2>/dev/null
     done
+    # The run has a process group of its own, so the tests and their X
+    # servers go with ctest rather than run on unowned. A test's stopped
+    # helper is woken to take the signal; whatever is left half a minute
+    # later (a child the signal caught inside fork can hang in its handler)
+    # is killed.
+    if [ -n "$suite" ]; then
+        kill -TERM -- "-$suite" 2>/dev/null
+        kill -CONT -- "-$suite" 2>/dev/null
+        wait "$suite" 2>/dev/null
+        for _ in $(seq 30); do
+            kill -0 -- "-$suite" 2>/dev/null || break
+            sleep 1
+        done
+        kill -KILL -- "-$suite" 2>/dev/null
+    fi
     wait 2>/dev/null
 }
 trap stopAll EXIT
-trap 'exit 130' INT TERM
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 for _ in $(seq "$BUSY"); do
     ( while :; do :; done ) &
@@ -51,8 +68,12 @@ for j in $JOBS; do
         k=$((k + 1))
         log=$OUT/run-$k.log
         start=$(date +%s)
-        (cd "$BUILD" && QT_QPA_PLATFORM=offscreen ctest -j "$j" --output-on-failure) >"$log" 2>&1
+        # Waited for in the background, so an interrupt is acted on at once.
+        (cd "$BUILD" && QT_QPA_PLATFORM=offscreen exec setsid ctest -j "$j" --output-on-failure) >"$log" 2>&1 &
+        suite=$!
+        wait "$suite"
         rc=$?
+        suite=
         summary=$(grep -E 'tests passed' "$log")
         [ $rc -eq 0 ] || failed=$((failed + 1))
         echo "run $k: -j$j, $(($(date +%s) - start)) s, ${summary:-no summary (rc $rc)}"
