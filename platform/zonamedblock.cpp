@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -128,6 +129,7 @@ bool ZoNamedBlock::createSegment(int size)
     for (int tries = 0;; ++tries) {
         renew();
         if (m_memory->create(size)) {
+            keepFromChildren();
             // In place: the key is the file's inode.
             QFile key(m_keyFile);
             const int id = segmentUnder(m_keyFile);
@@ -220,7 +222,20 @@ bool ZoNamedBlock::attachOwn()
     if (found == Found::Refused || found == Found::AnotherBlock)
         return false;
     renew();
-    return m_memory->attach();
+    if (!m_memory->attach())
+        return false;
+    keepFromChildren();
+    return true;
+}
+
+// A child between its fork and its exec would share the segment: when this
+// holder let go then, the child's exec dropped the last share and nobody
+// removed the segment. The program's children never use the block.
+void ZoNamedBlock::keepFromChildren()
+{
+    const long page = ::sysconf(_SC_PAGESIZE);
+    const size_t length = (size_t(m_memory->size()) + size_t(page) - 1) / size_t(page) * size_t(page);
+    ::madvise(m_memory->data(), length, MADV_DONTFORK);
 }
 
 bool ZoNamedBlock::create(int size)

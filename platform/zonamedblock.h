@@ -79,6 +79,7 @@ private:
     Found findSegment();
     bool refuse(const QString &why);
     bool attachOwn();
+    void keepFromChildren();
     bool createSegment(int size);
     // A new key file, so a new key, when another block's segment has the key.
     bool moveToAnotherKey();

@@ -22,6 +22,7 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -38,6 +39,7 @@ private slots:
     void runCaptureMissingProgram();
     void namedBlockFreshAfterStaleHolder();
     void namedBlockFieldsRefuseOverlongValues();
+    void namedBlockGoesWithItsLastHolderWhileAChildStarts();
     void privateFolderOnlyWhileOwnAndClosed_data();
     void privateFolderOnlyWhileOwnAndClosed();
     void namedBlockOpenToOthersNeverAttached();
@@ -153,6 +155,40 @@ void TestPlatform::namedBlockFreshAfterStaleHolder()
     ZoNamedBlock third(key);
     QVERIFY(third.attachOrCreate(268));
     QCOMPARE(third.read8Bit(0, 16), QByteArray("Idle"));
+}
+
+// A program started just then holds no share of the block between its fork
+// and its exec: the holder's detach then still removes the segment, which
+// was otherwise left to the system for good.
+void TestPlatform::namedBlockGoesWithItsLastHolderWhileAChildStarts()
+{
+    int id = -1;
+    {
+        const QString name = QStringLiteral("VORPANE_TEST_FORKED_%1").arg(QCoreApplication::applicationPid());
+        ZoNamedBlock block(name);
+        QVERIFY(block.createFresh(336));
+        const QStringList keys = QDir(ZoPrivateFolder::path()).entryList({name + QStringLiteral("-*.key")});
+        QCOMPARE(keys.size(), 1);
+        const QByteArray keyFile = QFile::encodeName(ZoPrivateFolder::path() + QLatin1Char('/') + keys.first());
+        id = ::shmget(::ftok(keyFile.constData(), 'Q'), 0, 0);
+        QVERIFY(id != -1);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::pause();   // a child not yet at its exec
+            ::_exit(0);
+        }
+        QVERIFY(child > 0);
+        const auto reap = qScopeGuard([child] {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        });
+        block.detach();
+        // The child goes only after the block, as a started program's exec
+        // would come after the holder let go.
+    }
+    struct shmid_ds segment;
+    QVERIFY2(::shmctl(id, IPC_STAT, &segment) != 0 && errno == EINVAL,
+             qPrintable(QStringLiteral("segment %1 still there, %2 attached").arg(id).arg(segment.shm_nattch)));
 }
 
 void TestPlatform::namedBlockFieldsRefuseOverlongValues()

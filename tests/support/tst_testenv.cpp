@@ -3,8 +3,11 @@
 #include <QDir>
 #include <QProcessEnvironment>
 
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,7 +35,8 @@ QStringList entriesUnder(const QByteArray &path)
 } // namespace
 
 // Every test program makes a folder of its own; what a test leaves in it must
-// go with it, or each run of the suite leaves its files in the temporary folder.
+// go with it, the shared segments its key files name included, or each run of
+// the suite leaves files in the temporary folder and segments in the system.
 class TestTestEnv : public QObject
 {
     Q_OBJECT
@@ -44,6 +48,7 @@ void TestTestEnv::leavesNothingBehind()
 {
     const QProcessEnvironment outer = QProcessEnvironment::systemEnvironment();
     QString root;
+    int segment = -1;
     {
         ZoTestEnv env;
         root = env.root();
@@ -63,6 +68,20 @@ void TestTestEnv::leavesNothingBehind()
         }
         QCOMPARE(::chmod(QFile::encodeName(tmp + QStringLiteral("/written-only")).constData(), 0200), 0);
         QCOMPARE(::chmod(QFile::encodeName(tmp + QStringLiteral("/read-only")).constData(), 0500), 0);
+        // A block's segment that a killed program left, with its key file.
+        // Its key is made of part of the file's inode, so another key file
+        // is tried while the key is taken.
+        QByteArray keyFile;
+        for (int tries = 0; segment == -1 && tries < 100; ++tries) {
+            keyFile = QFile::encodeName(tmp) + "/BLOCK-" + QByteArray::number(tries) + ".key";
+            QVERIFY(QFile(QFile::decodeName(keyFile)).open(QIODevice::WriteOnly));
+            segment = ::shmget(::ftok(keyFile.constData(), 'Q'), 64, IPC_CREAT | IPC_EXCL | 0600);
+        }
+        QVERIFY2(segment != -1, std::strerror(errno));
+        QFile note(QFile::decodeName(keyFile));
+        QVERIFY(note.open(QIODevice::WriteOnly));
+        note.write(QByteArray::number(segment) + ' ' + keyFile.mid(keyFile.lastIndexOf('/') + 1));
+        note.close();
         // A link out of the folder is removed, not followed.
         QVERIFY(QFile::link(outer.value(QStringLiteral("HOME")), tmp + QStringLiteral("/home-link")));
     }
@@ -71,6 +90,9 @@ void TestTestEnv::leavesNothingBehind()
 
     QVERIFY(QDir(outer.value(QStringLiteral("HOME"))).exists());
     const QStringList left = entriesUnder(QFile::encodeName(root));
+    struct shmid_ds kept;
+    QVERIFY2(::shmctl(segment, IPC_STAT, &kept) != 0,
+             qPrintable(QStringLiteral("the segment %1 of a killed program is left").arg(segment)));
     QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("left behind:\n") + left.join(QLatin1Char('\n'))));
 }
 

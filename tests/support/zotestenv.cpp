@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,6 +29,23 @@ QString envPath(const char *name, const QString &fallback)
     return v.isEmpty() ? fallback : QFile::decodeName(v);
 }
 
+// The shared segment a block's key file notes, when it is still there: a
+// program the test killed left it, and with the key file gone no later start
+// could find it to use it again or remove it.
+void releaseSegmentOf(const QByteArray &keyFile)
+{
+    QFile file(QFile::decodeName(keyFile));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    bool noted = false;
+    const int id = file.readAll().split(' ').value(0).toInt(&noted);
+    const key_t key = ::ftok(keyFile.constData(), 'Q');
+    struct shmid_ds segment;
+    if (noted && key != -1 && ::shmget(key, 0, 0) == id && ::shmctl(id, IPC_STAT, &segment) == 0
+        && segment.shm_perm.cuid == ::getuid())
+        ::shmctl(id, IPC_RMID, nullptr);
+}
+
 // By bytes, so that names which are not UTF-8 go too (Qt's removal cannot
 // reach them), and after giving each folder back the rights a test took.
 void removeTree(const QByteArray &path)
@@ -35,6 +54,8 @@ void removeTree(const QByteArray &path)
     if (::lstat(path.constData(), &st) != 0)
         return;
     if (!S_ISDIR(st.st_mode)) {
+        if (S_ISREG(st.st_mode) && path.endsWith(".key"))
+            releaseSegmentOf(path);
         ::unlink(path.constData());
         return;
     }

@@ -11,7 +11,8 @@
 // test never touches the user's settings, logs or caches, and turns the power
 // actions' dry run on. VORPANE_TEST_TMPDIR, when set, is the TMPDIR instead:
 // tests of two users sharing one temporary folder. Child programs inherit the same environment. Create it
-// before the application object.
+// before the application object. The folder goes whole when it ends, with the
+// shared segments that key files in it still name.
 class ZoTestEnv
 {
 public:
