@@ -255,7 +255,12 @@ void TestTaskRecord::recordFromTask()
     const double offset = placement.captured(1).toDouble();
     qInfo("video %.3f s, narration %.3f s, placed at %.3f s", seconds, narration, offset);
     // The video's length is a whole number of frames, the narration's is not.
-    QVERIFY2(offset >= 0 && offset < 2.0 && offset + narration >= seconds - 1.0 / 25,
+    // A failure message is cut at a thousand characters: the logs go apart.
+    const bool narrationFits = offset >= 0 && offset < 2.0 && offset + narration >= seconds - 1.0 / 25;
+    if (!narrationFits)
+        qInfo("the log ends:\n%s\nzomrecord's log ends:\n%s", qPrintable(ZoTestEnv::logTail(QString(), 40)),
+              qPrintable(ZoTestEnv::logTail(QStringLiteral("zomrecord"), 30)));
+    QVERIFY2(narrationFits,
              qPrintable(QStringLiteral("video %1 s, narration %2 s placed at %3 s").arg(seconds).arg(narration).arg(offset)));
     // Where the tone begins in the video, in steps of 20 ms.
     double onset = -1;
