@@ -186,7 +186,7 @@ void TestPlatform::namedBlockGoesWithItsLastHolderWhileAChildStarts()
         // The child goes only after the block, as a started program's exec
         // would come after the holder let go.
     }
-    struct shmid_ds segment;
+    struct shmid_ds segment = {};
     QVERIFY2(::shmctl(id, IPC_STAT, &segment) != 0 && errno == EINVAL,
              qPrintable(QStringLiteral("segment %1 still there, %2 attached").arg(id).arg(segment.shm_nattch)));
 }
