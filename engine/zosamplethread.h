@@ -45,6 +45,7 @@ public:
     RecorderFailure recorderFailure() const;
 
     ZoRecordControl *recordControl() const { return m_recordControl; }
+    QString recordFolder() const { return m_recordFolder; }
     SampleSettings sampleSettings() const { return m_settings; }
     QSize pictureSize() const { return m_pictureSize; }
     QSize showSize() const { return m_showSize; }

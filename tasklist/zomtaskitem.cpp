@@ -621,7 +621,13 @@ QString ZomTaskItem::narrationFailure() const
 // and no after-done action.
 QString ZomTaskItem::endFailedShow(int code)
 {
-    const QString reason = ZoSampleThread::endFailure(m_url, workFolder(), code);
+    // The folder the show wrote to, which may be gone by now: asking for the
+    // task's folder would make a new one and name that instead.
+    const QString folder = sampleThread ? sampleThread->recordFolder() : workFolderPath;
+    QString reason = ZoSampleThread::endFailure(m_url, folder, code);
+    const QString silence = narrationFailure();
+    if (!silence.isEmpty())
+        reason += QLatin1Char(' ') + silence;
     parseConvertLog(reason.toUtf8() + '\n');
     flushLog();
     ZoPref::setValue(QStringLiteral("afterdone_bool"), 0);

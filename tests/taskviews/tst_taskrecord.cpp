@@ -1,5 +1,6 @@
 #include "pptsummarythread.h"
 #include "tasklistonscreen.h"
+#include "vorpaneunits.h"
 #include "zokarvexinterface.h"
 #include "zomediafixtures.h"
 #include "zomessagebox.h"
@@ -53,6 +54,7 @@ private slots:
     void showThatBreaksOffEnds();
     void noMicrophoneAsksFirst();
     void narrationThatCannotBeWrittenIsTold();
+    void removedWorkFolderIsNamed();
     void importAsTheLastImportRunEnds();
 
 private:
@@ -88,6 +90,22 @@ QString showStarts(const ZoScriptedAnswers &answers)
     if (came)
         return {};
     return QStringLiteral("no show after %1 s; the log ends:\n%2").arg(kZoRenderWaitMs / 1000).arg(ZoTestEnv::logTail());
+}
+
+// Records the list's first task and waits for the show and its record panel:
+// empty once both are there, else what came instead.
+QString recordingStarts(TaskListOnScreen &list, const ZoScriptedAnswers &answers, QWidget *&show,
+                        ZoRecordWidget *&panel)
+{
+    list.view.selectionModel()->select(list.model.index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    list.view.rehearse();
+    const QString noShow = showStarts(answers);
+    if (!noShow.isEmpty())
+        return noShow;
+    show = topLevel<QWidget>("ZoShowWindow");
+    if (!QTest::qWaitFor([&panel] { return (panel = topLevel<ZoRecordWidget>("recordWnd")) != nullptr; }, kZoWaitMs))
+        return QStringLiteral("the show came without its record panel");
+    return {};
 }
 
 double wavSeconds(const QString &path)
@@ -529,13 +547,10 @@ void TestTaskRecord::narrationThatCannotBeWrittenIsTold()
     QVERIFY(task);
     convertsToSmallMp4(task, QStringLiteral("unwritten"));
     ZoScriptedAnswers answers;
-    list.view.selectionModel()->select(list.model.index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    list.view.rehearse();
-    const QString noShow = showStarts(answers);
-    QVERIFY2(noShow.isEmpty(), qPrintable(noShow));
-    QWidget *show = topLevel<QWidget>("ZoShowWindow");
+    QWidget *show = nullptr;
     ZoRecordWidget *panel = nullptr;
-    QTRY_VERIFY(panel = topLevel<ZoRecordWidget>("recordWnd"));
+    const QString noShow = recordingStarts(list, answers, show, panel);
+    QVERIFY2(noShow.isEmpty(), qPrintable(noShow));
     // A folder stands where the narration goes.
     const QString wav = task->recordAudioPath();
     QVERIFY(wav.endsWith(QStringLiteral(".wav")));
@@ -569,6 +584,59 @@ void TestTaskRecord::narrationThatCannotBeWrittenIsTold()
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));
         QVERIFY(box.grab().save(ZoTestEnv::artifactPath(QStringLiteral("gui/recording-without-narration.png"))));
+    }
+}
+
+// The task's work folder goes while the show is open, as a cleaner of
+// temporary files takes it: the recording ends with an error that names that
+// folder and says that no narration was recorded, and no other folder is
+// made for the message.
+void TestTaskRecord::removedWorkFolderIsNamed()
+{
+    TaskListOnScreen list;
+    ZomTaskItem *task = list.import(m_deck, 3);
+    QVERIFY(task);
+    ZoScriptedAnswers answers;
+    QWidget *show = nullptr;
+    ZoRecordWidget *panel = nullptr;
+    const QString noShow = recordingStarts(list, answers, show, panel);
+    QVERIFY2(noShow.isEmpty(), qPrintable(noShow));
+    const QString work = task->workFolder();
+    const QString wav = task->recordAudioPath();
+    QVERIFY(wav.startsWith(work));
+    QVERIFY(QDir(work).removeRecursively());
+    const QString temp = Vorpaneunits::GetTempFolder();
+    const auto taskFolders = [&temp] { return QDir(temp).entryList(QDir::Dirs | QDir::NoDotAndDotDot); };
+    const QStringList before = taskFolders();
+
+    presentTwoSlides(panel, show);
+    if (QTest::currentTestFailed())
+        return;
+    const QString reason =
+        QStringLiteral("The recording of %1 ended with an error: its files could not be written to %2. "
+                       "No narration was recorded: the sound file %3 could not be written (%4).")
+            .arg(m_deck, QDir::toNativeSeparators(work), QDir::toNativeSeparators(wav),
+                 QString::fromLocal8Bit(std::strerror(ENOENT)));
+    answers.expectButton(QStringLiteral("ZomDialogMsg"), QMessageBox::Save, kQuestion, ZoPref::product_name());
+    answers.expectButton(QStringLiteral("alert"), QMessageBox::Ok, QString(), ZoPref::product_name());
+    QTest::mouseClick(panel->findChild<QToolButton *>(QStringLiteral("recordStopBtn")), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(answers.pending(), 0, kZoWaitMs);
+    QVERIFY2(answers.failures().isEmpty(), qPrintable(answers.failures().join('\n')));
+    QCOMPARE(answers.asked().last().text, reason);
+    QVERIFY2(task->itemData()->logLines.join(QString()).contains(reason),
+             qPrintable(task->itemData()->logLines.join(QString())));
+    QTRY_VERIFY(!ZomTaskItem::isRecordingRunning());
+    QCOMPARE(taskFolders(), before);
+    QVERIFY(!QFileInfo::exists(work));
+    QVERIFY(!task->isRecordedTask());
+    QCOMPARE(task->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskIdle));
+    {
+        // The message as the presenter meets it.
+        ZoMessageBox box(ZoMessageBox::Alert, reason, ZoPref::product_name(), QMessageBox::Ok, &list.view,
+                         QMessageBox::Ok);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QVERIFY(box.grab().save(ZoTestEnv::artifactPath(QStringLiteral("gui/recording-folder-removed.png"))));
     }
 }
 
