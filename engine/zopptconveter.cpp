@@ -869,16 +869,21 @@ QStringList ZoPPTConveter::audioMixArguments()
     if (narrated)
         builder.setStartOffset(m_recordingOffset);
     const QStringList clips = builder.buildArguments();
-    if (clips.isEmpty())
-        args.clear();
-    else
+    const QStringList silence{QStringLiteral("-ms"), QStringLiteral("0"), QStringLiteral("-t"),
+                              QString::number(m_showDuration, 'f', 2), QStringLiteral("-i"), QStringLiteral("\"mute\"")};
+    if (!clips.isEmpty())
         args << clips;
+    else if (!m_recordedAudio.isEmpty())
+        // A recording whose narration was never written gets the silent track
+        // that one recorded without a microphone gets.
+        args << silence;
+    else
+        args.clear();
     if (!g_office2010OrLater) {
         const QStringList videos = ParseVideoCmdFile(cmdFile());
         if (!videos.isEmpty() && m_background.soundEffect) {
             if (args.isEmpty())
-                args << QStringLiteral("-@") << QStringLiteral("-ms") << QStringLiteral("0") << QStringLiteral("-t")
-                     << QString::number(m_showDuration, 'f', 2) << QStringLiteral("-i") << QStringLiteral("\"mute\"");
+                args << QStringLiteral("-@") << silence;
             args << videos;
         }
     }

@@ -42,6 +42,8 @@ private slots:
     void cmdFile_data();
     void cmdFile();
     void audioMixArguments();
+    void recordingWithoutNarrationMixesSilence_data();
+    void recordingWithoutNarrationMixesSilence();
     void pictureVideoArguments();
     void pictureVideoWithCommandFile();
     void mergeArguments();
@@ -189,6 +191,44 @@ void TestConverterBuilders::audioMixArguments()
     QVERIFY(args.contains(QStringLiteral("\"2 (Stereo)\"")));
     QCOMPARE(args.at(args.size() - 2), QStringLiteral("-y"));
     QVERIFY(args.last().startsWith(QLatin1Char('"') + m_work) && args.last().endsWith(QStringLiteral(".wav\"")));
+}
+
+void TestConverterBuilders::recordingWithoutNarrationMixesSilence_data()
+{
+    QTest::addColumn<QString>("narration");   // what stands at the narration's path
+    QTest::addColumn<bool>("recorded");
+    QTest::addColumn<bool>("mixed");
+    QTest::newRow("nothing captured, no microphone") << "header" << true << true;
+    QTest::newRow("never written") << "none" << true << true;
+    QTest::newRow("a folder where it goes") << "folder" << true << true;
+    QTest::newRow("no recording") << "none" << false << false;
+}
+
+// Every recorded show gets a sound track as long as the show, whether or not
+// its narration was written.
+void TestConverterBuilders::recordingWithoutNarrationMixesSilence()
+{
+    QFETCH(QString, narration);
+    QFETCH(bool, recorded);
+    QFETCH(bool, mixed);
+    const QString wav = m_work + QStringLiteral("voice.wav");
+    if (narration == QLatin1String("header"))
+        writeWav(wav, 0);
+    else if (narration == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(wav));
+    ZomProfileData profile;
+    profile.userItem.mute = false;
+    ZoPPTConveter converter(&profile, m_work, 0, 12);
+    converter.setRecordResult({}, m_work + QStringLiteral("1.dat"), recorded ? wav : QString(), QSize(320, 240),
+                              {0, QString(), false, false}, QStringLiteral("t.mp4"));
+    const QStringList args = converter.audioMixArguments();
+    if (!mixed) {
+        QVERIFY2(args.isEmpty(), qPrintable(args.join(QLatin1Char(' '))));
+        return;
+    }
+    QCOMPARE(args.mid(0, 7), (QStringList{"-@", "-ms", "0", "-t", "12.00", "-i", "\"mute\""}));
+    QCOMPARE(args.contains(QStringLiteral(" -ms 0 -i %1").arg(ZoPlatform::quoted(wav))), narration == "header");
+    QVERIFY(args.last().endsWith(QStringLiteral(".wav\"")));
 }
 
 void TestConverterBuilders::pictureVideoArguments()

@@ -134,6 +134,26 @@ void presentTwoSlides(ZoRecordWidget *panel, QWidget *show)
     QTest::qWait(1000);
 }
 
+// Empty when the video has a sound track as long as its picture and silent
+// throughout, as a recording without narration has; else what it has.
+QString silentTrackProblem(const QString &video)
+{
+    const QJsonObject info = Mx::probe(video);
+    const QJsonObject sound = Mx::stream(info, QStringLiteral("audio"));
+    if (sound.isEmpty())
+        return QStringLiteral("%1 has no sound stream").arg(video);
+    const double seconds = Mx::streamSeconds(Mx::stream(info, QStringLiteral("video")));
+    const double heard = Mx::streamSeconds(sound);
+    const double volume = Mx::meanVolume(video, 0, seconds);
+    qInfo("%s: picture %.3f s, sound %.3f s, mean volume %.1f dB", qPrintable(QFileInfo(video).fileName()), seconds,
+          heard, volume);
+    if (qAbs(heard - seconds) > 0.25)
+        return QStringLiteral("sound %1 s, picture %2 s").arg(heard).arg(seconds);
+    if (volume > -60)
+        return QStringLiteral("the sound is not silent: %1 dB").arg(volume);
+    return {};
+}
+
 // One thread of this process kept from running for a while, as a busy
 // machine does: a signal sent to that thread alone sleeps in its handler.
 std::atomic<int> g_stallMs{0};
@@ -535,7 +555,8 @@ void TestTaskRecord::noMicrophoneAsksFirst()
     const QJsonObject info = Mx::probe(task->outputFilePath());
     const double seconds = Mx::streamSeconds(Mx::stream(info, QStringLiteral("video")));
     QVERIFY2(seconds > 1.5 && seconds < 10.0, qPrintable(QString::number(seconds)));
-    QVERIFY(Mx::meanVolume(task->outputFilePath(), 0.2, seconds - 0.4) < -60);
+    const QString silent = silentTrackProblem(task->outputFilePath());
+    QVERIFY2(silent.isEmpty(), qPrintable(silent));
 }
 
 // The recorder cannot write the narration: the presenter is told that none
@@ -576,7 +597,9 @@ void TestTaskRecord::narrationThatCannotBeWrittenIsTold()
     const QString video = task->outputFilePath();
     const double seconds = Mx::streamSeconds(Mx::stream(Mx::probe(video), QStringLiteral("video")));
     QVERIFY2(seconds > 1.5 && seconds < 10.0, qPrintable(QString::number(seconds)));
-    QVERIFY(Mx::meanVolume(video, 0.2, seconds - 0.4) < -60);
+    // A silent track all the same, as without a microphone.
+    const QString silent = silentTrackProblem(video);
+    QVERIFY2(silent.isEmpty(), qPrintable(silent));
     {
         // The message as the presenter meets it.
         ZoMessageBox box(ZoMessageBox::Alert, told, ZoPref::product_name(), QMessageBox::Ok, &list.view,
