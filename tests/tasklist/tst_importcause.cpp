@@ -66,11 +66,12 @@ pid_t runningHost()
     return 0;
 }
 
-// Entries still being built, or left by a build that failed.
+// Entries this process is building, or left by a build that failed. Other
+// test programs build theirs in the same cache meanwhile.
 QStringList partFolders()
 {
     return QDir(ZoRenderCache::cacheDir() + QStringLiteral("/entries"))
-        .entryList({QStringLiteral("*.part-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+        .entryList({QStringLiteral("*.part-%1-*").arg(::getpid())}, QDir::Dirs | QDir::NoDotAndDotDot);
 }
 
 const QString kHead = QStringLiteral("Error occurred when importing\"%1\"!\n");
