@@ -1,4 +1,5 @@
 #include "tasklistfixture.h"
+#include "zomessagebox.h"
 #include "zopref.h"
 #include "zopresentationfixtures.h"
 #include "zoprofilemanager.h"
@@ -203,6 +204,15 @@ void TestImportCause::failureNamesItsCause()
     QCOMPARE(answers.pending(), 0);
     QVERIFY2(answers.failures().isEmpty(), qPrintable(answers.failures().join('\n')));
     QVERIFY2(partFolders().isEmpty(), qPrintable(partFolders().join(' ')));
+    {
+        // The message as the user sees it, for a person to judge.
+        const ZoDialogRequest &asked = answers.asked().first();
+        ZoMessageBox box(0, asked.text, asked.title, QMessageBox::Ok, nullptr, QMessageBox::Ok, true);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QVERIFY(box.grab().save(
+            ZoTestEnv::artifactPath(QStringLiteral("import/%1.png").arg(QString::fromLatin1(QTest::currentDataTag())))));
+    }
 
     // The cause gone, the same deck imports.
     if (!filler.isEmpty())
