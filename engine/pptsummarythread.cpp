@@ -1,5 +1,6 @@
 #include "pptsummarythread.h"
 #include "zorendercache.h"
+#include "zorenderfailure.h"
 #include "vorpaneflags.h"
 #include "zokarvexinterface.h"
 #include "zolog.h"
@@ -53,6 +54,7 @@ QSize fitToSlide(const QSize &requested, int slideWidth, int slideHeight)
 PPTSummaryThread::PPTSummaryThread()
     : m_sizeBlock(QLatin1String(ZoSlideBlocks::SizeBlockKey))
 {
+    qRegisterMetaType<ZoRenderFailure>();
     if (!g_pptUsable) {
         m_hasSizeBlock = m_sizeBlock.attachOrCreate(ZoSlideBlocks::BlockSize);
         if (!m_hasSizeBlock) {
@@ -162,6 +164,7 @@ void PPTSummaryThread::run()
         info.hasOwnTimings = true;
 
         bool failed = false;
+        ZoRenderFailure::clear();
         if (!g_pptUsable) {
             const QByteArray folder = entry.folder.toUtf8();
             if (!m_hasSizeBlock
@@ -192,7 +195,7 @@ void PPTSummaryThread::run()
         if (failed) {
             ZO_LOG_POS("PPTSummaryThread::run");
             writeLog("Parse ppt error:%s", entry.source.toUtf8().constData());
-            emit importFailed(entry.key, ZoRenderCache::lastHostError());
+            emit importFailed(entry.key, ZoRenderFailure::last());
             emit removeItem(entry.key);
         } else if (g_pptUsable) {
             emit deckRead(entry.key, ZoRenderCache::lastReadStamp());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "zonamedblock.h"
+#include "zorenderfailure.h"
 
 #include <QMutex>
 #include <QSize>
@@ -39,9 +40,8 @@ signals:
     // deck version the pictures were drawn from, taken before it was read.
     void deckRead(QString taskKey, QString deckStamp);
     void removeItem(QString);
-    // Sent before removeItem: why the import failed, as the renderer's
-    // error word ("hidden": every slide is hidden); empty when unknown.
-    void importFailed(QString taskKey, QString why);
+    // Sent before removeItem: why the import failed.
+    void importFailed(QString taskKey, ZoRenderFailure why);
     void DragdropPermission(bool);
     void AllItemsFinished();
 

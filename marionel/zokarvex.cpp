@@ -2,6 +2,7 @@
 
 #include "zolibreoffice.h"
 #include "zolog.h"
+#include "zorenderfailure.h"
 #include "zonamedblock.h"
 #include "zoshowfiles.h"
 #include "zoshowrecording.h"
@@ -20,6 +21,7 @@
 #include <QThread>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <new>
 
 namespace {
@@ -135,8 +137,15 @@ bool ZoKarvex::exportSlides(const QString &path, const QString &folder, const QS
     };
     job.cancel = &m_cancel;
     QString error;
-    if (!ZoSlidePainter::replacePictures(job, &error)) {
+    int systemError = 0;
+    if (!ZoSlidePainter::replacePictures(job, &error, &systemError)) {
         logFailure("ZoKarvex::exportSlides", error);
+        if (systemError == ENOSPC || systemError == EDQUOT) {
+            ZoRenderFailure full;
+            full.cause = ZoRenderFailure::NoSpace;
+            full.folder = QDir::cleanPath(folder);
+            ZoRenderFailure::report(full);
+        }
         return false;
     }
     return true;

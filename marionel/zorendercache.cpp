@@ -7,6 +7,7 @@
 #include "zolockfile.h"
 #include "zolog.h"
 #include "zoooxmltimings.h"
+#include "zorenderfailure.h"
 #include "zoplatform.h"
 #include "zoslidepainter.h"
 
@@ -157,9 +158,39 @@ bool loadEntry(const QString &folder, const QString &loVersion, ZoRenderEntry *e
 
 thread_local QString t_lastHostError;
 thread_local QString t_lastReadStamp;
+// The last open on this thread failed on what the presentation holds.
+thread_local bool t_fileJudged = false;
 // The word marionelhost answers for an open password; the reason in the log.
 const QString PasswordError = QStringLiteral("password");
 const char *const ProtectedText = "presentation protected by a password";
+
+// A write into the cache that failed where the disk has no room for a copy
+// of the deck failed for want of space; a verdict on the deck itself stands.
+void noteSpace(const QString &folder, qint64 deckBytes)
+{
+    if (t_fileJudged || ZoRenderFailure::last().cause != ZoRenderFailure::Unreadable
+        || !ZoRenderFailure::lacksSpace(folder, deckBytes))
+        return;
+    ZoRenderFailure full;
+    full.cause = ZoRenderFailure::NoSpace;
+    full.folder = ZoRenderCache::cacheDir();
+    ZoRenderFailure::report(full);
+}
+
+// What a failed run says of the deck, or of the run.
+void judgeRun(const ZoPlatform::CaptureResult &r, int timeout)
+{
+    ZoRenderFailure failure;
+    if (r.timedOut || t_lastHostError == QLatin1String("timeout")) {
+        failure.cause = ZoRenderFailure::TimeLimit;
+        failure.limitSeconds = timeout;
+    } else if (r.signal != 0 && !r.cancelled) {
+        failure.cause = ZoRenderFailure::HostStopped;
+    }
+    ZoRenderFailure::report(failure);
+    t_fileJudged = t_lastHostError == QLatin1String("load") || t_lastHostError == PasswordError
+        || t_lastHostError == QLatin1String("type");
+}
 
 bool runHost(const QString &document, const QString &part, const QString &loFolder,
              const std::atomic<bool> *cancel, QJsonObject *answer)
@@ -210,6 +241,7 @@ bool runHost(const QString &document, const QString &part, const QString &loFold
     t_lastHostError = QString::fromUtf8(errorLine.mid(6)).section(QLatin1Char(' '), 0, 0);
     if (t_lastHostError == PasswordError)
         fail(ProtectedText, document);
+    judgeRun(r, timeout);
     ZO_LOG_POS("ZoRenderCache::runHost");
     writeLog("marionelhost failed: exit %d, signal %d%s%s; %s", r.exitCode, r.signal,
              r.timedOut ? ", time limit" : "", r.cancelled ? ", cancelled" : "", errorLine.constData());
@@ -240,6 +272,7 @@ bool build(const QFileInfo &source, const QString &entries, const QString &key, 
     t_lastHostError.clear();
     if (ZoDeckProtection::needsPassword(source.absoluteFilePath())) {
         t_lastHostError = PasswordError;
+        t_fileJudged = true;
         fail(ProtectedText, source.absoluteFilePath());
         return false;
     }
@@ -247,6 +280,7 @@ bool build(const QFileInfo &source, const QString &entries, const QString &key, 
     const QString finalFolder = entries + QLatin1Char('/') + key;
     if (!QDir().mkpath(part)) {
         fail("cannot create", part);
+        noteSpace(entries, source.size());
         return false;
     }
     const QString suffix = source.suffix().toLower();
@@ -266,8 +300,13 @@ bool build(const QFileInfo &source, const QString &entries, const QString &key, 
         QString unread;
         QVector<ZoOoxmlSlide> slides;
         if (ZoOoxmlTimings::read(copy, &slides, &unread) && !slides.isEmpty()
-            && std::all_of(slides.cbegin(), slides.cend(), [](const ZoOoxmlSlide &s) { return s.hidden; }))
+            && std::all_of(slides.cbegin(), slides.cend(), [](const ZoOoxmlSlide &s) { return s.hidden; })) {
             t_lastHostError = QStringLiteral("hidden");
+            t_fileJudged = true;
+            ZoRenderFailure hidden;
+            hidden.cause = ZoRenderFailure::Hidden;
+            ZoRenderFailure::report(hidden);
+        }
     }
     if (ok) {
         entry->pages = answer.value(QStringLiteral("pages")).toInt();
@@ -283,11 +322,15 @@ bool build(const QFileInfo &source, const QString &entries, const QString &key, 
             fail("source slide timings not read", unread);
         refineTimings(entry, sourceSlides);
     }
+    // Judged while the copy still takes its room.
+    if (!ok)
+        noteSpace(entries, source.size());
     QFile::remove(copy);
     ok = ok && writeInfo(part, answer, source, sourceSlides, fonts);
     if (!ok) {
         if (!why.isEmpty())
             fail(why.toUtf8().constData());
+        noteSpace(entries, source.size());
         QDir(part).removeRecursively();
         return false;
     }
@@ -375,6 +418,9 @@ bool checkEntry(ZoRenderEntry *entry, QString *why)
 bool open(const QString &source, const std::atomic<bool> *cancel, ZoRenderEntry *entry)
 {
     t_lastReadStamp.clear();
+    t_lastHostError.clear();
+    t_fileJudged = false;
+    ZoRenderFailure::clear();
     const QFileInfo fi(source);
     if (!fi.isFile() || !fi.isReadable()) {
         fail("presentation not found", source);
@@ -394,6 +440,7 @@ bool open(const QString &source, const std::atomic<bool> *cancel, ZoRenderEntry 
     std::call_once(cleaned, [&] { ZoCacheTrim::trim(entries); });
     if (!makeFolder(cacheDir()) || !makeFolder(entries)) {
         fail("cannot create", entries);
+        noteSpace(cacheDir(), fi.size());
         return false;
     }
     *entry = ZoRenderEntry();
@@ -415,6 +462,7 @@ bool open(const QString &source, const std::atomic<bool> *cancel, ZoRenderEntry 
     while (!ZoLockFile::tryLock(&entryLock, lockPath, 100, &takenOver)) {
         if (entryLock.error() != QLockFile::LockFailedError) {
             fail("cannot lock the cache entry", lockPath);
+            noteSpace(entries, fi.size());
             return false;
         }
         if ((cancel && cancel->load()) || waited.elapsed() > (timeoutSeconds() + 30) * 1000LL) {
@@ -457,11 +505,6 @@ bool open(const QString &source, const std::atomic<bool> *cancel, ZoRenderEntry 
 int hostRuns()
 {
     return g_hostRuns.load();
-}
-
-QString lastHostError()
-{
-    return t_lastHostError;
 }
 
 QString lastReadStamp()

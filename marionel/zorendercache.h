@@ -44,10 +44,7 @@ bool open(const QString &source, const std::atomic<bool> *cancel, ZoRenderEntry 
 // Reads the package and checks the PDF's page count against the shown
 // slides of an entry whose folder, pages and twips are set.
 bool checkEntry(ZoRenderEntry *entry, QString *why);
-// The error word of the last failed marionelhost run on the calling thread
-// ("load", "type", "save", ...; "hidden" when every slide of the deck is
-// hidden); empty after a run that succeeded.
-QString lastHostError();
+// Why the last open on the calling thread failed: ZoRenderFailure::last().
 // The ZoPlatform::fileStamp of the deck version the last successful open on
 // the calling thread gave, taken before LibreOffice read it; empty after a
 // failed open.

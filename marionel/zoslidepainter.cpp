@@ -2,6 +2,7 @@
 
 #include <poppler-qt5.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -10,11 +11,15 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -42,6 +47,7 @@ struct Drawing
     std::vector<char> done;        // per page
     bool failed = false;
     QString error;
+    int systemError = 0;           // errno of the write that failed
     int running = 0;
     bool inlineProgress = false;   // one worker: the calling thread reports itself
 
@@ -56,15 +62,43 @@ struct Drawing
         done[size_t(index)] = 1;
         changed.notify_all();
     }
-    void fail(const QString &why)
+    void fail(const QString &why, int errorNumber = 0)
     {
         std::lock_guard<std::mutex> lock(mutex);
-        if (!failed)
+        if (!failed) {
             error = why;
+            systemError = errorNumber;
+        }
         failed = true;
         changed.notify_all();
     }
 };
+
+// Written through the system's calls, so a full disk is told apart by its errno.
+bool writeFile(const QString &path, const QByteArray &bytes, int *errorNumber)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        *errorNumber = errno;
+        return false;
+    }
+    for (qint64 done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            *errorNumber = n < 0 ? errno : ENOSPC;
+            ::close(fd);
+            return false;
+        }
+        done += n;
+    }
+    if (::close(fd) != 0) {
+        *errorNumber = errno;
+        return false;
+    }
+    return true;
+}
 
 bool drawPage(Poppler::Document *doc, int index, Drawing *d)
 {
@@ -88,11 +122,18 @@ bool drawPage(Poppler::Document *doc, int index, Drawing *d)
     const QString target = QDir(job.folder).filePath(QStringLiteral("%1.%2").arg(index + 1).arg(job.format));
     const QString part = target + QStringLiteral(".part");
     const bool png = job.format == QLatin1String("png");
-    const bool written = image.save(part, png ? "PNG" : "BMP", png ? 80 : -1)
-        && std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) == 0;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    int errorNumber = 0;
+    bool written = buffer.open(QIODevice::WriteOnly) && image.save(&buffer, png ? "PNG" : "BMP", png ? 80 : -1)
+        && writeFile(part, bytes, &errorNumber);
+    if (written && std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0) {
+        errorNumber = errno;
+        written = false;
+    }
     if (!written) {
         QFile::remove(part);
-        d->fail(QStringLiteral("picture not written: %1").arg(target));
+        d->fail(QStringLiteral("picture not written: %1").arg(target), errorNumber);
         return false;
     }
     d->finishPage(index);
@@ -127,8 +168,10 @@ int pageCount(const QString &pdf)
     return doc ? doc->numPages() : -1;
 }
 
-bool paint(const ZoPaintJob &job, QString *error)
+bool paint(const ZoPaintJob &job, QString *error, int *systemError)
 {
+    if (systemError)
+        *systemError = 0;
     QSize size = job.size;
     if (size.width() == 0 && size.height() == 0)
         size = job.defaultSize;
@@ -201,6 +244,8 @@ bool paint(const ZoPaintJob &job, QString *error)
 
     if (d.failed) {
         *error = d.error;
+        if (systemError)
+            *systemError = d.systemError;
         return false;
     }
     if (reported < job.count) {
@@ -210,7 +255,7 @@ bool paint(const ZoPaintJob &job, QString *error)
     return true;
 }
 
-bool replacePictures(const ZoPaintJob &job, QString *error)
+bool replacePictures(const ZoPaintJob &job, QString *error, int *systemError)
 {
     QDir dir(job.folder);
     if (!dir.mkpath(QStringLiteral("."))) {
@@ -223,7 +268,7 @@ bool replacePictures(const ZoPaintJob &job, QString *error)
             dir.remove(name);
     ZoPaintJob inFolder = job;
     inFolder.folder = dir.absolutePath();
-    return paint(inFolder, error);
+    return paint(inFolder, error, systemError);
 }
 
 } // namespace ZoSlidePainter

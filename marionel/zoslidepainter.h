@@ -22,10 +22,11 @@ struct ZoPaintJob
 
 namespace ZoSlidePainter {
 
-bool paint(const ZoPaintJob &job, QString *error);
+// *systemError: the errno of a picture that could not be written, else 0.
+bool paint(const ZoPaintJob &job, QString *error, int *systemError = nullptr);
 // The same into a folder that is created when missing and loses the
 // numbered pictures of the format an earlier drawing left.
-bool replacePictures(const ZoPaintJob &job, QString *error);
+bool replacePictures(const ZoPaintJob &job, QString *error, int *systemError = nullptr);
 // The PDF's page count, -1 when it cannot be loaded.
 int pageCount(const QString &pdf);
 

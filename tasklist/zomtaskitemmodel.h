@@ -3,6 +3,7 @@
 #include "zomcolumninfo.h"
 #include "zomtaskitem.h"
 #include "zoclock.h"
+#include "zorenderfailure.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractProxyModel>
@@ -160,7 +161,7 @@ public slots:
     void on_removeItem(const QString &key);
     void on_RehearseThreadStart();
     void on_RehearseThreadFinish(int code);
-    void on_importFailed(const QString &key, const QString &why);
+    void on_importFailed(const QString &key, const ZoRenderFailure &why);
     void on_deckRead(const QString &key, const QString &deckStamp);
 
 protected slots:
@@ -246,6 +247,6 @@ private:
     ZoBalanceThread *m_balanceThread = nullptr;
     int m_importState = 0;
     int m_importRunsPending = 0;
-    QHash<QString, QString> m_importFailures;    // task key -> the import's error word
+    QHash<QString, ZoRenderFailure> m_importFailures;    // task key -> why its import failed
     QHash<QString, QString> m_readDecks;         // task key -> the stamp of the deck version its import read
 };

@@ -10,7 +10,49 @@
 namespace {
 // How long closing waits for a running import to leave its presentation.
 constexpr unsigned long kImportStopWaitMs = 10000;
+
+QString limitText(int seconds)
+{
+    if (seconds >= 60 && seconds % 60 == 0)
+        return seconds == 60 ? ZomTaskItemModel::tr("1 minute") : ZomTaskItemModel::tr("%1 minutes").arg(seconds / 60);
+    return seconds == 1 ? ZomTaskItemModel::tr("1 second") : ZomTaskItemModel::tr("%1 seconds").arg(seconds);
 }
+
+// The presentation is blamed only when the renderer could not read it;
+// otherwise the message says what failed and what to do.
+QString importFailureText(const QString &url, const ZoRenderFailure &failure)
+{
+    QString what, todo;
+    switch (failure.cause) {
+    case ZoRenderFailure::NoSpace:
+        what = ZomTaskItemModel::tr("No space left on %1.").arg(failure.folder);
+        todo = ZomTaskItemModel::tr("Free some space there, then add the file again.");
+        break;
+    case ZoRenderFailure::HostStopped:
+        what = ZomTaskItemModel::tr("The slide renderer stopped unexpectedly.");
+        todo = ZomTaskItemModel::tr("Add the file again.");
+        break;
+    case ZoRenderFailure::TimeLimit:
+        what = ZomTaskItemModel::tr("The slides took longer than %1 to draw.").arg(limitText(failure.limitSeconds));
+        todo = ZomTaskItemModel::tr("Add the file again when the computer is less busy.");
+        break;
+    case ZoRenderFailure::Unreadable:
+    case ZoRenderFailure::Hidden:
+        break;
+    }
+    if (!what.isEmpty())
+        return QStringList{ZomTaskItemModel::tr("Error occurred when importing\"%1\"!").arg(url), what,
+                           ZomTaskItemModel::tr("The file will be deleted from the list."), todo}
+            .join(QLatin1Char('\n'));
+    QString text = ZomTaskItemModel::tr("Error occurred when importing\"%1\"!\nThe file cannot be converted, and will "
+                                        "be deleted from the list.\nPlease check the file format or content.")
+                       .arg(url);
+    if (failure.cause == ZoRenderFailure::Hidden)
+        text += QLatin1Char('\n')
+            + ZomTaskItemModel::tr("Every slide of the presentation is hidden, so there is nothing to show.");
+    return text;
+}
+} // namespace
 
 void ZomTaskItemModel::slotGetItemsSummary()
 {
@@ -133,11 +175,7 @@ void ZomTaskItemModel::on_removeItem(const QString &key)
         ZomTaskItem *item = m_rootItem->child(r);
         if (item->key() != key)
             continue;
-        QString text = tr("Error occurred when importing\"%1\"!\nThe file cannot be converted, and will be deleted "
-                          "from the list.\nPlease check the file format or content.")
-                           .arg(item->url());
-        if (m_importFailures.take(key) == QLatin1String("hidden"))
-            text += QLatin1Char('\n') + tr("Every slide of the presentation is hidden, so there is nothing to show.");
+        const QString text = importFailureText(item->url(), m_importFailures.take(key));
         ZoMessageBox box(0, text,
                          ZoPref::product_name(), QMessageBox::Ok, m_parentWidget, QMessageBox::Ok, true);
         box.exec();
@@ -148,7 +186,7 @@ void ZomTaskItemModel::on_removeItem(const QString &key)
     }
 }
 
-void ZomTaskItemModel::on_importFailed(const QString &key, const QString &why)
+void ZomTaskItemModel::on_importFailed(const QString &key, const ZoRenderFailure &why)
 {
     m_importFailures.insert(key, why);
 }
