@@ -53,6 +53,9 @@ public:
     // Rendering. A null pixmap means nothing was drawn.
     QPixmap getWatermarkImage(int width, int height);
     QPixmap getScaledWatermarkImage(int referenceWidth, int referenceHeight, int width, int height);
+    // False, with the path and why, at the first ticked picture watermark
+    // whose file cannot be read; the renderer would leave it out.
+    bool picturesReadable(QString *path, QString *why) const;
     // The overlay at size, scaled from the reference size without touching
     // the model; the format follows the path's suffix.
     bool saveWatermarkOverlay(const QString &path, const QSize &size);

@@ -2,9 +2,11 @@
 #include "zolog.h"
 
 #include <QColor>
+#include <QFile>
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QScopedValueRollback>
 
@@ -41,6 +43,13 @@ int boundedPosition(const QString &key, int value, int extent)
             lowest = qMax(row->minimum.toInt(), -extent);
     }
     return qBound(lowest, value, extent);
+}
+
+// A text under in-place editing is drawn from its picture path, which it has not.
+bool drawnAsText(const ZoEffectItemData *child)
+{
+    return child->data(QStringLiteral("wm_istextwatermark")).toBool()
+        && !child->data(QStringLiteral("wm_ingnore")).toBool();
 }
 
 } // namespace
@@ -123,9 +132,7 @@ QImage ZoEffectModel::renderWatermarks(int width, int height, double sx, double 
                 continue;
             const Placement at = placement(child, sx, sy);
             const int alpha = drawingAlpha(intValue(child, "wm_transparency"));
-            const bool asText = child->data(QStringLiteral("wm_istextwatermark")).toBool()
-                                && !child->data(QStringLiteral("wm_ingnore")).toBool();
-            if (asText)
+            if (drawnAsText(child))
                 drawn |= drawTextWatermark(painter, i, at, alpha, scaled, canvas.size());
             else
                 drawn |= drawPictureWatermark(painter, i, at, alpha, scaled);
@@ -206,6 +213,37 @@ bool ZoEffectModel::drawPictureWatermark(QPainter &painter, int index, const Pla
         setValue(QStringLiteral("wm_vposition"), y, kWatermark, index);
         setValue(QStringLiteral("wm_imagewidth"), width, kWatermark, index);
         setValue(QStringLiteral("wm_imageheight"), height, kWatermark, index);
+    }
+    return true;
+}
+
+bool ZoEffectModel::picturesReadable(QString *path, QString *why) const
+{
+    const ZoEffectItemData *typeItem = item(kWatermark, -1);
+    if (!typeItem || typeItem->checkState() != Qt::Checked)
+        return true;
+    for (int i = 0; i < typeItem->childCount(); ++i) {
+        const ZoEffectItemData *child = typeItem->child(i);
+        if (!child || child->checkState() != Qt::Checked || drawnAsText(child))
+            continue;
+        const QString url = child->data(QStringLiteral("wm_imageurl")).toString();
+        if (url.isEmpty())
+            continue;
+        QFile file(url);
+        QString reason;
+        if (!file.open(QIODevice::ReadOnly)) {
+            reason = file.errorString();
+        } else {
+            QImageReader reader(&file);
+            QImage picture;
+            if (!reader.read(&picture))
+                reason = reader.errorString();
+        }
+        if (!reason.isEmpty()) {
+            *path = url;
+            *why = reason;
+            return false;
+        }
     }
     return true;
 }

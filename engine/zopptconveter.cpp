@@ -259,6 +259,11 @@ void ZoPPTConveter::startPictureVideo()
         fail(-1, 4);
         return;
     }
+    const QString unreadable = unreadableWatermark();
+    if (!unreadable.isEmpty()) {
+        fail(-1, 4, unreadable);
+        return;
+    }
     const QStringList args = pictureVideoArguments();
     ZoConsoleProcess *process = newChild(m_pictureVideoProcess);
     m_phase = 4;
@@ -999,6 +1004,13 @@ void ZoPPTConveter::convertSlideImages()
 {
     if (m_oneStepProcess)
         return;
+    const QString unreadable = unreadableWatermark();
+    if (!unreadable.isEmpty()) {
+        // Reported once the caller has handed the job over and can take its end.
+        QMetaObject::invokeMethod(
+            this, [this, unreadable] { fail(-1, 0, unreadable); }, Qt::QueuedConnection);
+        return;
+    }
     const QString format = profileValue(QStringLiteral("f")).toString();
     ZoConsoleProcess *process = newChild(m_oneStepProcess);
     connectChild(process);
@@ -1019,6 +1031,16 @@ void ZoPPTConveter::convertSlideImages()
     stampWatermark();
     if (!startProcess(process, args, QStringLiteral("tranzo")))
         emit convertFinished(closeOneStep(-2, QProcess::NormalExit), QProcess::NormalExit);
+}
+
+// A watermark is a mark the video must carry: a picture of it that cannot be
+// read fails the job rather than leaving the mark out.
+QString ZoPPTConveter::unreadableWatermark() const
+{
+    QString path, why;
+    if (!m_watermark || m_watermark->picturesReadable(&path, &why))
+        return QString();
+    return tr("The watermark picture %1 cannot be read: %2").arg(QDir::toNativeSeparators(path), why);
 }
 
 bool ZoPPTConveter::getWaterMarkImage(QString &out)

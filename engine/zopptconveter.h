@@ -42,6 +42,8 @@ public:
     virtual void convertSlideImages();
     QString writeSlideList();
     bool getWaterMarkImage(QString &out);
+    // Why the watermark cannot be drawn as placed; empty when it can.
+    QString unreadableWatermark() const;
     void stampWatermark();
 
     virtual void start();

@@ -383,9 +383,12 @@ void ZomTaskItem::on_PPTConvertFinished(int exitCode, QProcess::ExitStatus exitS
     } else if (exitCode != 0) {
         m_progressFraction = 0;
         emit ciaStaticticCovert(false);
+        // A quick job can fail before its encoder starts, while its task still waits.
+        const int state = taskData->status.state;
+        const bool jobRunning = state == Zom::TaskWorking || (state == Zom::TaskWaiting && converter);
         if (exitCode >= 102 && exitCode <= 104) {
             setState(Zom::TaskIdle);
-        } else if (taskData->status.state == Zom::TaskWorking) {
+        } else if (jobRunning) {
             setState(Zom::TaskFailed);
             setResult(ResultFailed);
         }

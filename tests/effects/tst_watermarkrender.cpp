@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QThread>
@@ -91,6 +92,8 @@ private slots:
     void transparency();
     void firstChildOnTop();
     void missingPictureIsSkipped();
+    void unreadablePictureIsNamed_data();
+    void unreadablePictureIsNamed();
     void scaledRenderMovesModel();
     void quietRenderLeavesModel();
     void measuringSignalsOnce();
@@ -320,6 +323,54 @@ void TestWatermarkRender::missingPictureIsSkipped()
     const QPixmap empty = offCanvas.getWatermarkImage(100, 100);
     QVERIFY(!empty.isNull());
     QVERIFY(paintedBounds(empty.toImage()).isEmpty());
+}
+
+void TestWatermarkRender::unreadablePictureIsNamed_data()
+{
+    // Each watermark of the list: "ok" a picture, "gone" a missing one, "text"
+    // a file that is no picture, "words" a text watermark; "-off" unticks it.
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<bool>("typeTicked");
+    QTest::addColumn<QString>("named");   // the file the answer names, empty when readable
+    QTest::addColumn<QString>("why");
+    QTest::newRow("picture there") << "ok words" << true << "" << "";
+    QTest::newRow("picture gone") << "gone" << true << "gone.png" << "No such file or directory";
+    QTest::newRow("second of two gone") << "ok gone" << true << "gone.png" << "No such file or directory";
+    QTest::newRow("not a picture") << "words text" << true << "notes.png" << "";
+    QTest::newRow("gone but unticked") << "ok gone-off" << true << "" << "";
+    QTest::newRow("watermarks unticked") << "gone" << false << "" << "";
+}
+
+// What the renderer would silently leave out is named, with why.
+void TestWatermarkRender::unreadablePictureIsNamed()
+{
+    QFETCH(QString, setup);
+    QFETCH(bool, typeTicked);
+    QFETCH(QString, named);
+    QFETCH(QString, why);
+    QFile notes(m_dir.filePath(QStringLiteral("notes.png")));
+    QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write("minutes of the meeting\n") > 0);
+    notes.close();
+    const QString paths[] = {picture(QStringLiteral("ok.png"), QSize(5, 5), Qt::green),
+                             m_dir.filePath(QStringLiteral("gone.png")), notes.fileName()};
+    ZoEffectModel model;
+    for (const QString &entry : setup.split(QLatin1Char(' '))) {
+        const QString kind = entry.section(QLatin1Char('-'), 0, 0);
+        if (kind == QLatin1String("words"))
+            addText(model, QStringLiteral("Mark"), 10, 10);
+        else
+            addPicture(model, paths[QStringList{"ok", "gone", "text"}.indexOf(kind)], QRect(0, 0, 20, 20));
+        if (entry.endsWith(QLatin1String("-off")))
+            model.setValue(QStringLiteral("_checkstate"), false, WM, model.childCount(WM) - 1);
+    }
+    if (!typeTicked)
+        model.setValue(QStringLiteral("_checkstate"), false, WM, -1);
+
+    QString path, reason;
+    QCOMPARE(model.picturesReadable(&path, &reason), named.isEmpty());
+    QCOMPARE(QFileInfo(path).fileName(), named);
+    QCOMPARE(reason.isEmpty(), named.isEmpty());
+    QVERIFY2(reason.contains(why), qPrintable(reason));
 }
 
 void TestWatermarkRender::scaledRenderMovesModel()

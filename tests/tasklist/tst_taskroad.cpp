@@ -1,4 +1,6 @@
+#include "effectdescription.h"
 #include "tasklistfixture.h"
+#include "zoeffectmodel.h"
 #include "zomediafixtures.h"
 #include "zopref.h"
 #include "zopresentationfixtures.h"
@@ -169,6 +171,19 @@ double differenceWhereVersionsDiffer(const QImage &a, const QImage &b, const QIm
     return pixels < 40 ? -1 : double(sum) / (3 * pixels);
 }
 
+int pixelsNear(const QImage &image, const QColor &colour)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (qAbs(qRed(p) - colour.red()) + qAbs(qGreen(p) - colour.green()) + qAbs(qBlue(p) - colour.blue()) < 60)
+                ++n;
+        }
+    }
+    return n;
+}
+
 // Seconds from the start to the first clearly audible sample; -1 when silent.
 double soundOnset(const QString &file)
 {
@@ -204,6 +219,8 @@ private slots:
     void unusableTempFolderKeepsTheDeck();
     void passwordProtectedDeckIsRefusedWithItsReason();
     void failedConversionsDoNotStopTheRun();
+    void goneWatermarkPictureFailsItsTask_data();
+    void goneWatermarkPictureFailsItsTask();
     void stopLeavesNoHalfMadeFile_data();
     void stopLeavesNoHalfMadeFile();
     void editedDeckIsConvertedAsItIsNow();
@@ -231,6 +248,7 @@ void TestTaskRoad::initTestCase()
     m_manager.load(ZoPref::appDir() + QStringLiteral("/profiles"));
     m_profile = ZoPref::appDir() + QStringLiteral("/profiles/mpeg4h264.format.xml");
     QVERIFY(m_manager.documents().contains(m_profile));
+    ZoEffectModel::setDescriptions(watermarkEffectDescriptions());
 }
 
 void TestTaskRoad::init()
@@ -640,6 +658,72 @@ void TestTaskRoad::failedConversionsDoNotStopTheRun()
              qPrintable(movedLog));
     const QString codecLog = task(1)->itemData()->logLines.join(QString());
     QVERIFY2(codecLog.contains(QStringLiteral("nosuchencoder264")), qPrintable(codecLog));
+    QVERIFY(childGroups().isEmpty());
+}
+
+void TestTaskRoad::goneWatermarkPictureFailsItsTask_data()
+{
+    QTest::addColumn<bool>("quick");
+    QTest::newRow("convert") << false;
+    QTest::newRow("Veraz Avorava") << true;
+}
+
+// A watermark is a mark the video must carry: its picture deleted after it
+// was placed fails that task with the reason, and the run goes on.
+void TestTaskRoad::goneWatermarkPictureFailsItsTask()
+{
+    QFETCH(bool, quick);
+    const QString deck = Fx::timedDeck({1, 1}, {}, QStringLiteral("pptx"));
+    QVERIFY(!deck.isEmpty());
+    addAndImport({copyDeck(deck, QStringLiteral("marked.pptx")), copyDeck(deck, QStringLiteral("plain.pptx"))});
+    QCOMPARE(m_model->rowCount(), 2);
+    const QStringList slides = task(0)->slideImages();
+    QVERIFY(!slides.isEmpty());
+    const QSize frame = QImage(slides.first()).size();
+    QVERIFY(!frame.isEmpty());
+    // Videos of the exported pictures' size: Veraz Avorava starts at once, without importing again.
+    for (int r = 0; r < 2; ++r)
+        task(r)->itemData()->profileData.values.insert(
+            QStringLiteral("s"), QStringLiteral("%1x%2").arg(frame.width()).arg(frame.height()));
+    const QColor colour(0, 160, 255);
+    QCOMPARE(pixelsNear(QImage(slides.first()), colour), 0);
+
+    const QString picture = m_dir.filePath(QStringLiteral("x.png"));
+    QImage logo(60, 40, QImage::Format_RGB32);
+    logo.fill(colour);
+    QVERIFY(logo.save(picture));
+    ZoEffectModel edited;
+    QVERIFY(edited.addItem(QStringLiteral("Watermark"),
+                           {{"wm_istextwatermark", false}, {"wm_imageurl", picture}, {"wm_hposition", 20},
+                            {"wm_vposition", 20}, {"wm_imagewidth", 60}, {"wm_imageheight", 40},
+                            {"wm_imageoriw", 60}, {"wm_imageorih", 40}}));
+    QVERIFY(!edited.getWatermarkImage(frame.width(), frame.height()).isNull());   // as the editor renders it
+    task(0)->setModelWaterMark(&edited);
+    QVERIFY(QFile::remove(picture));
+
+    const QString out = m_dir.path() + QStringLiteral("/out");
+    const QStringList before = entries(out);
+    QSignalSpy finished(m_model, &ZomTaskItemModel::tpFinished);
+    prepareRun();
+    if (quick)
+        m_model->startQuick(false);
+    else
+        m_model->start(false);
+    QVERIFY(finished.wait(2 * kZoRenderWaitMs));
+    m_model->on_AllItemsFinished();
+
+    const QString log = task(0)->itemData()->logLines.join(QString());
+    QCOMPARE(task(0)->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskFailed));
+    QCOMPARE(task(0)->statusData(ZomTaskItem::ResultRole).toInt(), int(ResultFailed));
+    QVERIFY2(log.contains(QStringLiteral("x.png")) && log.contains(QStringLiteral("No such file or directory")),
+             qPrintable(log));
+    QCOMPARE(task(1)->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskDone));
+    QCOMPARE(m_model->failedTasks(), 1);
+    QCOMPARE(m_model->tpProgressText(), QStringLiteral("Conversion ended. 1 task failed; its Log tells why."));
+    // Only the other task's video was written; the marked deck's pictures are left unstamped.
+    QCOMPARE(entries(out).size(), before.size() + 1);
+    QVERIFY(QFile::exists(task(1)->outputFilePath()));
+    QCOMPARE(pixelsNear(QImage(task(0)->slideImages().value(0)), colour), 0);
     QVERIFY(childGroups().isEmpty());
 }
 
