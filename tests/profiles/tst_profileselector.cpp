@@ -640,6 +640,15 @@ void TestProfileSelector::badgesInBothPopups()
     QVERIFY(showsBadge(paneShot, corner(pane->visualItemRect(pane->item(1)), 25), "cuba.png"));
     // The pane entries carry no "disable" mark: the group popup never greys.
     QVERIFY(showsBadge(paneShot, corner(pane->visualItemRect(pane->item(2)), 25), "ati.png"));
+    // A detection that answers while the pane is open: another card.
+    group->child(1)->setData(false, ZoProfileModel::CudaRole);
+    group->child(1)->setData(true, ZoProfileModel::AtiRole);
+    const QImage answered = pane->viewport()->grab().toImage();
+    row = pane->visualItemRect(pane->item(1));
+    QVERIFY(!showsBadge(answered, corner(row, 25), "cuba.png"));
+    QVERIFY(showsBadge(answered, corner(row, 25), "ati.png"));
+    group->child(1)->setData(true, ZoProfileModel::CudaRole);
+    group->child(1)->setData(false, ZoProfileModel::AtiRole);
 
     ZoProfileListView list;
     list.setModel(model);
