@@ -8,6 +8,7 @@
 #include "zopptconveter.h"
 #include "zopref.h"
 #include "zoproductinfo.h"
+#include "zoprofilemodel.h"
 #include "zoskin.h"
 #include "zoskinitemmodel.h"
 
@@ -100,6 +101,9 @@ void MainWindow::startGpuDetection()
 
 void MainWindow::slotGUPTestApply(int state, int err)
 {
+    // The Profile box was built before this answer.
+    if (m_profileModel)
+        m_profileModel->refreshCardRoles();
     ZoGPuAcceleratorMgr *manager = ZoGPuAcceleratorMgr::instance();
     const bool firstRun = !ZoPref::hasKey(kFirstNotice);
     bool use = ZoGPuAcceleratorMgr::useGpuAccelector();

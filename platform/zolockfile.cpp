@@ -39,32 +39,58 @@ QString ageText(qint64 ms)
     return QStringLiteral("%1 s").arg(ms / 1000);
 }
 
+// The start of the open lock file, where QLockFile writes its owner; false
+// when it cannot be read.
+bool readOwner(int fd, QByteArray *content)
+{
+    content->resize(int(kMaxOwnerBytes));
+    qint64 got = 0;
+    while (got < kMaxOwnerBytes) {
+        const ssize_t n = ::pread(fd, content->data() + got, size_t(kMaxOwnerBytes - got), off_t(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        got += n;
+    }
+    content->truncate(int(got));
+    return true;
+}
+
+// The owner's process number; 0 when the lines name none.
+qint64 ownerPid(const QList<QByteArray> &lines)
+{
+    bool ok = false;
+    const qint64 pid = lines.size() > 1 ? lines.at(0).toLongLong(&ok) : 0;
+    return ok && pid > 0 ? pid : 0;
+}
+
+// Since the file was last written; negative for a time in the future.
+qint64 ageMs(const struct stat &info)
+{
+    struct timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return (qint64(now.tv_sec) - qint64(info.st_mtim.tv_sec)) * 1000
+        + (qint64(now.tv_nsec) - qint64(info.st_mtim.tv_nsec)) / 1000000;
+}
+
 // Judges the open lock file. A file without a readable owner is judged
 // stale only under a lock taken here, kept until fd is closed, so that
 // nobody can hold it meanwhile; a young one is not even locked, so that a
 // holder that is making it right now always gets its own lock.
 QString judge(int fd, const struct stat &info, int graceMs)
 {
-    QByteArray content(int(kMaxOwnerBytes), Qt::Uninitialized);
-    qint64 got = 0;
-    while (got < kMaxOwnerBytes) {
-        const ssize_t n = ::pread(fd, content.data() + got, size_t(kMaxOwnerBytes - got), off_t(got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return {};
-        if (n == 0)
-            break;
-        got += n;
-    }
-    content.truncate(int(got));
+    QByteArray content;
+    if (!readOwner(fd, &content))
+        return {};
 
     // "pid\nprogram\nhost name\nhost id\nboot id\n", the later lines
     // possibly missing (older Qt) or cut off.
     const QList<QByteArray> lines = content.split('\n');
-    bool ok = false;
-    const qint64 pid = lines.size() > 1 ? lines.at(0).toLongLong(&ok) : 0;
-    if (ok && pid > 0) {
+    const qint64 pid = ownerPid(lines);
+    if (pid > 0) {
         const QString program = QString::fromUtf8(lines.value(1));
         const QString host = QString::fromUtf8(lines.value(2));
         const QByteArray hostId = lines.size() > 4 ? lines.at(3) : QByteArray();
@@ -85,19 +111,30 @@ QString judge(int fd, const struct stat &info, int graceMs)
     }
 
     // No owner to be read: made by a holder that never wrote it.
-    struct timespec now;
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    const qint64 ageMs = (qint64(now.tv_sec) - qint64(info.st_mtim.tv_sec)) * 1000
-        + (qint64(now.tv_nsec) - qint64(info.st_mtim.tv_nsec)) / 1000000;
-    if (qAbs(ageMs) <= graceMs)
+    const qint64 age = ageMs(info);
+    if (qAbs(age) <= graceMs)
         return {};
     // A living QLockFile keeps this lock from the moment it made the file.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
         return {};
     return QStringLiteral("its owner cannot be read (%1 bytes), nobody holds it and it is %2 %3")
-        .arg(got)
-        .arg(ageText(qAbs(ageMs)))
-        .arg(ageMs < 0 ? QStringLiteral("in the future") : QStringLiteral("old"));
+        .arg(content.size())
+        .arg(ageText(qAbs(age)))
+        .arg(age < 0 ? QStringLiteral("in the future") : QStringLiteral("old"));
+}
+
+// What look gives for the regular file at path, opened for reading without
+// following a link; none when there is no such file.
+template<typename Result, typename Look>
+Result onLockFile(const QString &path, Result none, Look look)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return none;
+    struct stat info;
+    const Result result = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? look(fd, info) : none;
+    ::close(fd);
+    return result;
 }
 
 // Removes the lock file at path when it is stale; the reason, or empty.
@@ -156,13 +193,18 @@ bool tryLock(QLockFile *lock, const QString &path, int timeoutMs, QString *taken
 
 QString staleReason(const QString &path, int graceMs)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return {};
-    struct stat info;
-    const QString why = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? judge(fd, info, graceMs) : QString();
-    ::close(fd);
-    return why;
+    return onLockFile(path, QString(), [graceMs](int fd, const struct stat &info) { return judge(fd, info, graceMs); });
+}
+
+qint64 graceLeftMs(const QString &path, int graceMs)
+{
+    return onLockFile(path, qint64(0), [graceMs](int fd, const struct stat &info) {
+        QByteArray content;
+        if (!readOwner(fd, &content) || ownerPid(content.split('\n')) > 0)
+            return qint64(0);
+        const qint64 age = ageMs(info);
+        return qAbs(age) <= graceMs ? graceMs - age + 1 : qint64(0);
+    });
 }
 
 } // namespace ZoLockFile

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 class QLockFile;
 
@@ -38,5 +39,10 @@ bool tryLock(QLockFile *lock, const QString &path, int timeoutMs, QString *taken
 // Why the lock file at path would be taken over; empty when it is held,
 // missing, or cannot be judged.
 QString staleReason(const QString &path, int graceMs = GraceMs);
+
+// How long the lock file at path, while its owner cannot be read, stays in
+// its grace time: a holder may still be writing its owner; 0 when it has an
+// owner, is past its grace time or is missing.
+qint64 graceLeftMs(const QString &path, int graceMs = GraceMs);
 
 } // namespace ZoLockFile

@@ -16,6 +16,13 @@ QStandardItem *paneItem(const QListWidgetItem *entry)
     return entry ? static_cast<QStandardItem *>(entry->data(ZoGroupItemView::ItemRole).value<void *>()) : nullptr;
 }
 
+// The pane entry draws the badges its profile asks for.
+void copyBadgeRoles(QListWidgetItem *entry, const QStandardItem *profile)
+{
+    for (int role : {ZoProfileModel::CudaRole, ZoProfileModel::AtiRole})
+        entry->setData(role, profile->data(role));
+}
+
 } // namespace
 
 ZoGroupItemDelegate::ZoGroupItemDelegate(bool arrowMode, QAbstractItemDelegate *base, QObject *parent)
@@ -189,10 +196,20 @@ void ZoGroupItemView::groupRowChanged(int currentRow)
         entry->setData(ItemRole, QVariant::fromValue<void *>(profile));
         entry->setData(NameRole, profile->text());
         entry->setData(Qt::AccessibleTextRole, profile->text());
-        for (int role : {ZoProfileModel::CudaRole, ZoProfileModel::AtiRole})
-            entry->setData(role, profile->data(role));
+        copyBadgeRoles(entry, profile);
     }
     m_profiles->updateHoverButtons();
+}
+
+void ZoGroupItemView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QVector<int> &roles)
+{
+    QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+    // The entries hold copies: a detection that answered after they were made changes the badges.
+    for (int row = 0; row < m_profiles->count(); ++row) {
+        QListWidgetItem *entry = m_profiles->item(row);
+        if (const QStandardItem *profile = paneItem(entry))
+            copyBadgeRoles(entry, profile);
+    }
 }
 
 void ZoGroupItemView::slotItemClicked(QListWidgetItem *item)

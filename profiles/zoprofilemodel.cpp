@@ -105,7 +105,7 @@ void ZoProfileModel::addToCatalogs(QStandardItem *item, const QStringList &keys)
 
 void ZoProfileModel::addProfileRows()
 {
-    const int cardType = ZoPref::value(QStringLiteral("useGpuAcceleratorType")).toInt();
+    const int cardType = detectedCard();
     const bool filtered = !ZoProductInfo::productInfo(QStringLiteral("profile_filter")).isEmpty();
     const QStringList urls = m_manager->documents().keys();
     for (const QString &url : urls) {
@@ -121,16 +121,43 @@ void ZoProfileModel::addProfileRows()
             text = m_manager->profileName(url) + QStringLiteral(" - ") + m_manager->profileFullName(url);
         }
         QStandardItem *item = newProfileItem(url, text);
-        if (m_manager->profileInfo(url, QStringLiteral("h264")).toInt() != 0) {
-            item->setData(cardType == 0, CudaRole);
-            item->setData(cardType == 1, AtiRole);
-        }
+        setCardRoles(item, cardType);
         if (!filtered)
             keys = m_manager->profileCatalogs(url);
         keys << AllProfilesKey;
         addToCatalogs(item, keys);
     }
     sortGroups();
+}
+
+// Until a detection has answered there is no card to show (2: none).
+int ZoProfileModel::detectedCard()
+{
+    return ZoPref::value(QStringLiteral("useGpuAcceleratorType"), 2).toInt();
+}
+
+void ZoProfileModel::setCardRoles(QStandardItem *item, int cardType) const
+{
+    if (m_manager->profileInfo(item->data(KeyRole).toString(), QStringLiteral("h264")).toInt() == 0)
+        return;
+    item->setData(cardType == 0, CudaRole);
+    item->setData(cardType == 1, AtiRole);
+}
+
+void ZoProfileModel::refreshCardRoles()
+{
+    if (!m_manager)
+        return;
+    const int cardType = detectedCard();
+    for (int row = 0; row < rowCount(); ++row) {
+        QStandardItem *group = item(row);
+        for (int child = 0; child < group->rowCount(); ++child) {
+            QStandardItem *profile = group->child(child);
+            // Only the rows that were given badges; a profile added later has none.
+            if (profile->data(CudaRole).isValid())
+                setCardRoles(profile, cardType);
+        }
+    }
 }
 
 void ZoProfileModel::updateProfile(const QString &url, bool add)

@@ -30,6 +30,8 @@ public:
     void setLanguage(const QString &code);
     void refresh();
     void updateProfile(const QString &url, bool add);
+    // The badge roles again, after a detection of the graphics card answered.
+    void refreshCardRoles();
     QStandardItem *catalogItem(const QString &name);
 
 private:
@@ -40,6 +42,8 @@ private:
     void addToCatalogs(QStandardItem *item, const QStringList &keys);
     void removeProfileRows(const QString &url);
     void sortGroups();
+    void setCardRoles(QStandardItem *item, int cardType) const;
+    static int detectedCard();
     QString iconFile(const QString &name) const;
 
     ZoProfileManager *m_manager = nullptr;

@@ -203,7 +203,27 @@ bool ZoApplication::isRunning(const QString &id)
     // Only a dead owner makes a lock stale, never its age; a lock file
     // without an owner (a power loss) is taken over after a grace time.
     QString takenOver;
-    if (ZoLockFile::tryLock(m_lock.get(), lockPath, 0, &takenOver)) {
+    bool locked = ZoLockFile::tryLock(m_lock.get(), lockPath, 0, &takenOver);
+    // A lock file without an owner yet is a start making it right now or
+    // one that stopped there; neither listens, so only the grace time tells
+    // them apart: a living holder writes its owner meanwhile.
+    QElapsedTimer waited;
+    waited.start();
+    qint64 left = 0;
+    bool told = false;
+    while (!locked && m_lock->error() == QLockFile::LockFailedError && waited.elapsed() < 2 * ZoLockFile::GraceMs
+           // A little past the grace time, so that the last try finds it over.
+           && (left = ZoLockFile::graceLeftMs(lockPath, ZoLockFile::GraceMs + kRetryDelayMs)) > 0) {
+        if (!told) {
+            told = true;
+            ZO_LOG_POS("ZoApplication::isRunning");
+            writeLog("single instance: the lock file %s has no owner yet; waiting %lld ms for one",
+                     qPrintable(lockPath), left);
+        }
+        QThread::msleep(ulong(qMin<qint64>(left, kRetryDelayMs)));
+        locked = ZoLockFile::tryLock(m_lock.get(), lockPath, 0, &takenOver);
+    }
+    if (locked) {
         if (!takenOver.isEmpty()) {
             ZO_LOG_POS("ZoApplication::isRunning");
             writeLog("single instance: %s", qPrintable(takenOver));

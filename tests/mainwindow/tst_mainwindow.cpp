@@ -13,7 +13,12 @@
 #include "zopptcombobox.h"
 #include "zopref.h"
 #include "zoproductinfo.h"
+#include "zogpuacceleratormgr.h"
+#include "zogroupitemview.h"
 #include "zoguichecks.h"
+#include "zoitemlistbox.h"
+#include "zoprofilecombobox.h"
+#include "zoprofilemodel.h"
 #include "zoscriptedanswers.h"
 #include "zotestenv.h"
 
@@ -61,6 +66,8 @@ private slots:
     void gpuPanel();
     void gpuPanelOffWhenNotOffered();
     void gpuIndicator();
+    void profileBadgesFollowDetection_data();
+    void profileBadgesFollowDetection();
     void onlyMarkedTaskFoldersAreRemoved();
     void openOutputFolder_data();
     void openOutputFolder();
@@ -668,6 +675,88 @@ void TestMainWindow::gpuIndicator()
     QVERIFY(!cuda->isHidden());
     QVERIFY(animation->isHidden());
     converter->setProperty("item_gpu", false);
+}
+
+void TestMainWindow::profileBadgesFollowDetection_data()
+{
+    QTest::addColumn<QByteArray>("probeAnswer");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("badge");         // the picture beside the H.264 profiles; empty: none
+    QTest::newRow("no card") << QByteArray("0") << 2 << QString();
+    QTest::newRow("CUDA card") << QByteArray("1") << 0 << QStringLiteral("cuba.png");
+    QTest::newRow("ATI card") << QByteArray("2") << 1 << QStringLiteral("ati.png");
+}
+
+void TestMainWindow::profileBadgesFollowDetection()
+{
+    QFETCH(QByteArray, probeAnswer);
+    QFETCH(int, state);
+    QFETCH(QString, badge);
+    // No detection has answered yet on this computer; not the first run, so no notice.
+    resetPrefs(true);
+    ZoPref::setValue(QStringLiteral("encode_gpuaccelector_first"), false);
+    QVERIFY(!ZoPref::hasKey(QStringLiteral("useGpuAcceleratorType")));
+    qputenv("VORPANE_CARDPROBE_ANSWER", probeAnswer);
+    QSignalSpy detected(ZoGPuAcceleratorMgr::instance(), &ZoGPuAcceleratorMgr::detectGPUACceleratorFinished);
+    auto w = makeWindow();
+    w->show(false);
+    QVERIFY(detected.wait(kZoWaitMs));
+    qunsetenv("VORPANE_CARDPROBE_ANSWER");
+    if (state == 2 && detected.first().first().toInt() != 2)
+        QSKIP("this computer has a graphics card the tables know");
+    QCOMPARE(detected.first().first().toInt(), state);
+
+    // The roles the badges are drawn from, on every row of the Profile box.
+    const QStringList h264{QStringLiteral("mpeg4h264.format.xml"), QStringLiteral("iphone_h264.format.xml"),
+                           QStringLiteral("ipod_h264.format.xml")};
+    auto *model = w->findChild<ZoProfileModel *>();
+    QVERIFY(model);
+    int h264Rows = 0;
+    for (int g = 0; g < model->rowCount(); ++g) {
+        const QStandardItem *group = model->item(g);
+        for (int row = 0; row < group->rowCount(); ++row) {
+            const QStandardItem *profile = group->child(row);
+            const QString url = profile->data(ZoProfileModel::KeyRole).toString();
+            const QVariantList roles{profile->data(ZoProfileModel::CudaRole), profile->data(ZoProfileModel::AtiRole)};
+            if (h264.contains(QFileInfo(url).fileName())) {
+                ++h264Rows;
+                QCOMPARE(roles, (QVariantList{state == 0, state == 1}));
+            } else {
+                QCOMPARE(roles, (QVariantList{QVariant(), QVariant()}));
+            }
+        }
+    }
+    QVERIFY(h264Rows >= h264.size());
+
+    // As drawn in the open popup: the group of the current profile.
+    auto *combo = w->findChild<ZoProfileComboBox *>(QStringLiteral("profileComboBox"));
+    QVERIFY(combo);
+    combo->showPopup();
+    auto *view = qobject_cast<ZoGroupItemView *>(combo->view());
+    QVERIFY(view);
+    QTRY_VERIFY(view->isVisible());
+    ZoItemListBox *pane = view->profilePane();
+    QTRY_VERIFY(pane->count() > 0);
+    QTest::qWait(50);
+    const QImage shot = pane->viewport()->grab().toImage();
+    saveShot(pane, QStringLiteral("profile-badges-") + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-'));
+    const QString badges = ZoPref::skinDir() + QStringLiteral("/app_vorpane/profile/");
+    int h264Shown = 0;
+    for (int row = 0; row < pane->count(); ++row) {
+        const QRect rect = pane->visualItemRect(pane->item(row));
+        if (!pane->viewport()->rect().contains(rect))
+            continue;
+        const auto *profile = static_cast<const QStandardItem *>(
+            pane->item(row)->data(ZoGroupItemView::ItemRole).value<void *>());
+        const bool isH264 = h264.contains(QFileInfo(profile->data(ZoProfileModel::KeyRole).toString()).fileName());
+        h264Shown += isH264;
+        const QPoint corner(rect.right() - 25, rect.top());
+        for (const QString &picture : {QStringLiteral("cuba.png"), QStringLiteral("ati.png")})
+            QVERIFY2(ZoGuiChecks::showsPicture(shot, corner, badges + picture) == (isH264 && picture == badge),
+                     qPrintable(QStringLiteral("%1 beside %2").arg(picture, profile->text())));
+    }
+    QVERIFY(h264Shown > 0);
+    combo->hidePopup();
 }
 
 void TestMainWindow::onlyMarkedTaskFoldersAreRemoved()

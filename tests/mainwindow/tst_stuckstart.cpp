@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
@@ -27,6 +28,7 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void emptyInstanceLockIsTakenOver_data();
     void emptyInstanceLockIsTakenOver();
     void emptyRenderLockIsTakenOver_data();
     void emptyRenderLockIsTakenOver();
@@ -55,14 +57,16 @@ QString instanceLock()
 }
 const QString kFrozen = QStringLiteral("vorpane is already running but does not answer");
 
-// What a power loss leaves: the file made, its owner never written; an hour ago.
-bool leaveEmptyLock(const QString &path)
+// What a power loss leaves: the file made, its owner never written; an hour
+// ago unless told otherwise.
+bool leaveEmptyLock(const QString &path, qint64 ageSecs = 3600)
 {
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    return file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+    return ageSecs == 0
+        || file.setFileTime(QDateTime::currentDateTime().addSecs(-ageSecs), QFileDevice::FileModificationTime);
 }
 
 // The folders of the tasks whose slides the import has drawn, in the
@@ -235,22 +239,38 @@ void TestStuckStart::cleanup()
     QFile::remove(instanceLock());
 }
 
+void TestStuckStart::emptyInstanceLockIsTakenOver_data()
+{
+    QTest::addColumn<qint64>("ageSecs");
+    QTest::addColumn<QString>("age");     // as the log says it
+    QTest::newRow("an hour old") << qint64(3600) << QStringLiteral("1 h");
+    // Within the time a starting holder has to write its owner: the start
+    // waits that out rather than calling the lock a running window's.
+    QTest::newRow("just made") << qint64(0) << QStringLiteral("\\d+ s");
+}
+
 void TestStuckStart::emptyInstanceLockIsTakenOver()
 {
+    QFETCH(qint64, ageSecs);
+    QFETCH(QString, age);
     const QString lock = instanceLock();
-    QVERIFY(leaveEmptyLock(lock));
+    QVERIFY(leaveEmptyLock(lock, ageSecs));
     m_first.start(program(), QStringList());
     QVERIFY(m_first.waitForStarted());
     // Not "already running": the window comes up.
     const bool up = ZoTestEnv::waitForProgramWindow(m_first);
-    QVERIFY2(up, qPrintable(QStringLiteral("no window within a minute; %1; the log: %2")
+    QVERIFY2(up, qPrintable(QStringLiteral("no window within a minute; %1; it said: %2; the log: %3")
                                 .arg(m_first.state() == QProcess::Running ? QStringLiteral("still running")
                                                                           : QStringLiteral("ended"),
+                                     QString::fromLocal8Bit(m_first.readAllStandardError()).right(1000),
                                      logText().right(2000))));
-    QVERIFY2(logText().contains(QStringLiteral("single instance: took over the lock file %1: its owner cannot be "
-                                               "read (0 bytes), nobody holds it and it is 1 h old")
-                                    .arg(lock)),
-             qPrintable(logText()));
+    const QRegularExpression takenOver(
+        QRegularExpression::escape(
+            QStringLiteral("single instance: took over the lock file %1: its owner cannot be read (0 bytes), "
+                           "nobody holds it and it is ")
+                .arg(lock))
+        + age + QStringLiteral(" old"));
+    QVERIFY2(logText().contains(takenOver), qPrintable(logText()));
     // The lock is the window's now: a later start hands over to it.
     QProcess second;
     second.start(program(), QStringList());

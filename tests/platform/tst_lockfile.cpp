@@ -33,6 +33,8 @@ private slots:
     void ownerOfAnEarlierBootIsTakenOver();
     void ownLockIsNotTakenFromItself();
     void unreadableFileIsKept();
+    void graceLeft_data();
+    void graceLeft();
 
 private:
     QString m_path;
@@ -227,6 +229,36 @@ void TestLockFile::unreadableFileIsKept()
     QLockFile lock(m_path);
     QVERIFY(!ZoLockFile::tryLock(&lock, m_path, 0));
     QVERIFY(QFile::exists(m_path));
+}
+
+void TestLockFile::graceLeft_data()
+{
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<qint64>("ageSeconds");
+    QTest::addColumn<bool>("inGrace");
+    QTest::newRow("empty, just made") << true << QByteArray() << qint64(1) << true;
+    QTest::newRow("owner cut off, just made") << true << QByteArray("12") << qint64(1) << true;
+    QTest::newRow("empty, an hour old") << true << QByteArray() << qint64(3600) << false;
+    QTest::newRow("empty, an hour ahead") << true << QByteArray() << qint64(-3600) << false;
+    QTest::newRow("owner written, just made")
+        << true << thisComputer(QCoreApplication::applicationPid(), "tst_lockfile") << qint64(1) << false;
+    QTest::newRow("missing") << false << QByteArray() << qint64(0) << false;
+}
+
+void TestLockFile::graceLeft()
+{
+    QFETCH(bool, exists);
+    QFETCH(QByteArray, content);
+    QFETCH(qint64, ageSeconds);
+    QFETCH(bool, inGrace);
+    if (exists)
+        QVERIFY(writeFile(m_path, content, ageSeconds));
+    const qint64 left = ZoLockFile::graceLeftMs(m_path);
+    if (inGrace)
+        QVERIFY2(left > 0 && left <= ZoLockFile::GraceMs - 1000 + 1, qPrintable(QString::number(left)));
+    else
+        QCOMPARE(left, qint64(0));
 }
 
 ZO_TEST_MAIN_CORE(TestLockFile)

@@ -149,7 +149,8 @@ void TestProfileModel::graphicsCardRoles_data()
 {
     QTest::addColumn<QVariant>("cardType");
     QTest::addColumn<QVariantList>("betaRoles");     // h264 1: roles 36 and 38
-    QTest::newRow("no preference") << QVariant() << QVariantList{true, false};
+    // No detection has answered: no card to show.
+    QTest::newRow("no preference") << QVariant() << QVariantList{false, false};
     QTest::newRow("CUDA") << QVariant(0) << QVariantList{true, false};
     QTest::newRow("ATI") << QVariant(1) << QVariantList{false, true};
     QTest::newRow("other card") << QVariant(2) << QVariantList{false, false};
@@ -160,18 +161,33 @@ void TestProfileModel::graphicsCardRoles()
     QFETCH(QVariant, cardType);
     QFETCH(QVariantList, betaRoles);
     writeSet();
-    ZoPref::setValue("useGpuAcceleratorType", cardType);
     m_manager->load(programDir());
+    const auto check = [&](ZoProfileModel &model) {
+        const QStandardItem *video = model.catalogItem("video");
+        const QStandardItem *alpha = video->child(0);
+        const QStandardItem *beta = video->child(1);
+        QCOMPARE((QVariantList{beta->data(ZoProfileModel::CudaRole), beta->data(ZoProfileModel::AtiRole)}), betaRoles);
+        QVERIFY(!alpha->data(ZoProfileModel::CudaRole).isValid() && !alpha->data(ZoProfileModel::AtiRole).isValid());
+        const QStandardItem *odd = model.catalogItem("unamed")->child(3);
+        QCOMPARE(odd->text(), QString("Odd - Unknown"));
+        QVERIFY(!odd->data(ZoProfileModel::CudaRole).isValid());
+    };
+
+    // Built once the detection has answered.
+    ZoPref::setValue("useGpuAcceleratorType", cardType);
     ZoProfileModel model;
     model.setManager(m_manager);
-    const QStandardItem *video = model.catalogItem("video");
-    const QStandardItem *alpha = video->child(0);
-    const QStandardItem *beta = video->child(1);
-    QCOMPARE((QVariantList{beta->data(ZoProfileModel::CudaRole), beta->data(ZoProfileModel::AtiRole)}), betaRoles);
-    QVERIFY(!alpha->data(ZoProfileModel::CudaRole).isValid() && !alpha->data(ZoProfileModel::AtiRole).isValid());
-    const QStandardItem *odd = model.catalogItem("unamed")->child(3);
-    QCOMPARE(odd->text(), QString("Odd - Unknown"));
-    QVERIFY(!odd->data(ZoProfileModel::CudaRole).isValid());
+    check(model);
+    if (QTest::currentTestFailed())
+        return;
+
+    // Built before it answered, told afterwards.
+    ZoPref::setValue("useGpuAcceleratorType", QVariant());
+    ZoProfileModel early;
+    early.setManager(m_manager);
+    ZoPref::setValue("useGpuAcceleratorType", cardType);
+    early.refreshCardRoles();
+    check(early);
 }
 
 void TestProfileModel::languageAndUserProfileUpdates()

@@ -3,6 +3,7 @@
 
 #include "profiletestfiles.h"
 #include "zogroupitemview.h"
+#include "zoguichecks.h"
 #include "zoitemlistbox.h"
 #include "zoproductinfo.h"
 #include "zoprofilecombobox.h"
@@ -608,20 +609,10 @@ void TestProfileSelector::settleDelayAndLeave()
     combo->hidePopup();
 }
 
-// Every opaque pixel of the badge is on the shot at that place.
+// The skin's badge is on the shot at that place.
 static bool showsBadge(const QImage &shot, const QPoint &at, const QString &name)
 {
-    const QImage badge = QImage(ZoPref::skinDir() + "/app_vorpane/profile/" + name).convertToFormat(QImage::Format_ARGB32);
-    if (badge.isNull())
-        return false;
-    for (int y = 0; y < badge.height(); ++y) {
-        for (int x = 0; x < badge.width(); ++x) {
-            const QRgb pixel = badge.pixel(x, y);
-            if (qAlpha(pixel) == 255 && shot.pixel(at + QPoint(x, y)) != pixel)
-                return false;
-        }
-    }
-    return true;
+    return ZoGuiChecks::showsPicture(shot, at, ZoPref::skinDir() + "/app_vorpane/profile/" + name);
 }
 
 void TestProfileSelector::badgesInBothPopups()
@@ -649,6 +640,15 @@ void TestProfileSelector::badgesInBothPopups()
     QVERIFY(showsBadge(paneShot, corner(pane->visualItemRect(pane->item(1)), 25), "cuba.png"));
     // The pane entries carry no "disable" mark: the group popup never greys.
     QVERIFY(showsBadge(paneShot, corner(pane->visualItemRect(pane->item(2)), 25), "ati.png"));
+    // A detection that answers while the pane is open: another card.
+    group->child(1)->setData(false, ZoProfileModel::CudaRole);
+    group->child(1)->setData(true, ZoProfileModel::AtiRole);
+    const QImage answered = pane->viewport()->grab().toImage();
+    row = pane->visualItemRect(pane->item(1));
+    QVERIFY(!showsBadge(answered, corner(row, 25), "cuba.png"));
+    QVERIFY(showsBadge(answered, corner(row, 25), "ati.png"));
+    group->child(1)->setData(true, ZoProfileModel::CudaRole);
+    group->child(1)->setData(false, ZoProfileModel::AtiRole);
 
     ZoProfileListView list;
     list.setModel(model);

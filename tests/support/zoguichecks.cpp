@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
@@ -36,6 +37,22 @@ QList<QWidget *> shownWidgets(QWidget *root)
 }
 
 } // namespace
+
+bool showsPicture(const QImage &shot, const QPoint &at, const QString &file)
+{
+    const QImage picture = QImage(file).convertToFormat(QImage::Format_ARGB32);
+    if (picture.isNull())
+        return false;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb pixel = picture.pixel(x, y);
+            const QPoint there = at + QPoint(x, y);
+            if (qAlpha(pixel) == 255 && (!shot.valid(there) || shot.pixel(there) != pixel))
+                return false;
+        }
+    }
+    return true;
+}
 
 QStringList visibleTexts(QWidget *root)
 {

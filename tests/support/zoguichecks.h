@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <QTimer>
 
+class QImage;
+class QPoint;
 class QWidget;
 
 // Checks on a shown screen as a user (or a screen reader) meets it.
@@ -16,6 +18,10 @@ QStringList visibleTexts(QWidget *root);
 // Object names (or class names) of the visible controls whose accessible
 // name is empty.
 QStringList controlsWithoutAccessibleName(QWidget *root);
+
+// Every opaque pixel of the picture file is on the shot with its top-left
+// corner at that place; false for a file that cannot be read.
+bool showsPicture(const QImage &shot, const QPoint &at, const QString &file);
 
 // Watches for the next real file dialog, notes the folder it opens in and
 // the text of its name box, saves its picture when a name is given

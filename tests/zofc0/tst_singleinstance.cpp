@@ -13,6 +13,9 @@
 
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 // Runs under a real X display. The program starts copies of itself as the
 // other instances: "--second <id> ..." ends with 0 when an instance already
@@ -28,6 +31,8 @@ private slots:
     void secondStartHandsOver();
     void messageReachesMainWindow();
     void staleLockOfKilledProcess();
+    void emptyLockFile_data();
+    void emptyLockFile();
     void withoutRuntimeFolderInPrivateFolder();
     void silentInstanceIsNamed_data();
     void silentInstanceIsNamed();
@@ -180,6 +185,41 @@ void TestSingleInstance::staleLockOfKilledProcess()
     QVERIFY(waitForLine(next, "msg\t34002\t12345\t54321"));
     next.kill();
     next.waitForFinished();
+}
+
+void TestSingleInstance::emptyLockFile_data()
+{
+    QTest::addColumn<bool>("held");
+    QTest::addColumn<int>("code");
+    // Just made and its owner not yet written: a start that is making it
+    // right now, or one that a crash or power loss stopped there.
+    QTest::newRow("nobody holds it") << false << 3;
+    // A living holder keeps a lock on the file from the moment it made it.
+    QTest::newRow("a live process holds it") << true << 5;
+}
+
+void TestSingleInstance::emptyLockFile()
+{
+    QFETCH(bool, held);
+    QFETCH(int, code);
+    const QString id = QStringLiteral("-zo-test-empty");
+    const QString path = ZoApplication::runtimeDir() + QLatin1Char('/') + id + QStringLiteral(".lock");
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    QVERIFY(fd >= 0);
+    if (held)
+        QCOMPARE(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    QByteArray output;
+    QElapsedTimer timer;
+    timer.start();
+    const int got = startSecond(id, {}, QString(), &output);
+    const qint64 elapsed = timer.elapsed();
+    ::close(fd);
+    QFile::remove(path);
+    QVERIFY2(output.contains("does not answer") == held, output.constData());
+    QCOMPARE(got, code);
+    // Taken only once the holder had its time to write its owner.
+    if (!held)
+        QVERIFY2(elapsed >= 4000, QByteArray::number(elapsed).constData());
 }
 
 void TestSingleInstance::withoutRuntimeFolderInPrivateFolder()
