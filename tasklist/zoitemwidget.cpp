@@ -194,8 +194,8 @@ void ZoItemWidget::retranslate()
     m_previous->setAccessibleName(tr("Previous Slide"));
     m_next->setToolTip(tr("Next Slide"));
     m_next->setAccessibleName(tr("Next Slide"));
-    m_check->setAccessibleName(tr("Convert this presentation"));
-    m_name->setAccessibleName(tr("Name:"));
+    m_name->setAccessibleName(tr("Name"));
+    m_progress->setAccessibleName(tr("Progress"));
     updateStatus();
 }
 
@@ -213,7 +213,7 @@ void ZoItemWidget::refreshInfo()
 {
     if (!m_task)
         return;
-    m_name->setText(textOrDashes(m_task->data(QStringLiteral("name"))));
+    showName(textOrDashes(m_task->data(QStringLiteral("name"))));
     m_name->setCursorPosition(0);
     const QString keys[4] = {QStringLiteral("target"), QStringLiteral("slider_count"), QStringLiteral("duration"),
                              QStringLiteral("outsize")};
@@ -346,7 +346,16 @@ void ZoItemWidget::on_ConvertingProgress(double fraction)
 void ZoItemWidget::updateName(const QString &key, const QVariant &value)
 {
     if (key == QLatin1String("name"))
-        m_name->setText(value.toString());
+        showName(value.toString());
+}
+
+// A screen reader names the card and its check box by the task, as the list
+// names a task's row and check box.
+void ZoItemWidget::showName(const QString &name)
+{
+    m_name->setText(name);
+    setAccessibleName(name);
+    m_check->setAccessibleName(name);
 }
 
 QLineEdit *ZoItemWidget::nameField() const

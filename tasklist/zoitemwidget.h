@@ -42,6 +42,7 @@ public:
     QLabel *statusLabel() const { return m_statusLabel; }
     QLabel *percentLabel() const { return m_percentLabel; }
     QLineEdit *nameField() const;
+    ZomTaskItem *task() const { return m_task; }
 
 public slots:
     void infoChaned();
@@ -74,6 +75,7 @@ private:
     void connectControls();
     void showDefaultPicture();
     void showProgress(double fraction);
+    void showName(const QString &name);
     int slideCount() const;
 
     QPointer<ZomTaskItem> m_task;

@@ -297,7 +297,8 @@ Qt::ItemFlags ZomTaskItemModel::flags(const QModelIndex &index) const
         if (!busy)
             f |= Qt::ItemIsEditable;
     } else if (key == QLatin1String("_checkbox")) {
-        f |= Qt::ItemIsUserTristate;
+        // A click or Space checks or unchecks the task; partly checked is a
+        // state only the program sets, never a step the user clicks through.
         if (!busy)
             f |= Qt::ItemIsUserCheckable;
     } else if (key == QLatin1String("Summary")) {

@@ -4,6 +4,7 @@
 #include "vorpaneflags.h"
 #include "vorpaneunits.h"
 #include "zoapplication.h"
+#include "zocardaccessible.h"
 #include "zoforeignnamenotice.h"
 #include "zoforeignnames.h"
 #include "zomainwindow.h"
@@ -79,6 +80,7 @@ ZomTaskItemView::ZomTaskItemView(QWidget *parent, bool thumbnailMode)
     , thumbnailMode(thumbnailMode)
     , gettingStartedImage(new QImage)
 {
+    ZoCardAccessible::install();
     setObjectName(thumbnailMode ? QStringLiteral("iconItemView") : QStringLiteral("listItemView"));
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
@@ -576,6 +578,13 @@ void ZomTaskItemView::showNameRefusal(ZomTaskItem *task, const QString &reason)
     if (auto *proxy = qobject_cast<QAbstractProxyModel *>(model()))
         cell = proxy->mapFromSource(cell);
     nameReason->showUnder(visualRect(cell), reason);
+}
+
+QWidget *ZomTaskItemView::cardOfRow(int row) const
+{
+    if (!thumbnailMode || !model() || row < 0 || row >= model()->rowCount())
+        return nullptr;
+    return indexWidget(model()->index(row, summaryColumn));
 }
 
 void ZomTaskItemView::showNameRefusal(QWidget *field, const QString &reason)

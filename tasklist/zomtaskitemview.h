@@ -36,6 +36,9 @@ public:
 
     ZomTaskItemModel *itemModel() const;
     bool isThumbnailMode() const { return thumbnailMode; }
+    // The card of a row of the view's model in the thumbnail view; null
+    // before the card is made and in the list view.
+    QWidget *cardOfRow(int row) const;
     void setProfileManager(ZoProfileManager *manager) { profileManager = manager; }
     ZoProfileManager *profileManagerPtr() const { return profileManager; }
 

@@ -9,11 +9,18 @@
 #include "zomtaskitemmodel.h"
 #include "zomtaskitemview.h"
 #include "zopref.h"
+#include "zoenginefakes.h"
 #include "zoprofilecombobox.h"
+#include "zoprogressstatusbar.h"
 #include "zotestenv.h"
 
+#include <QAccessible>
+#include <QCheckBox>
+#include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QMenu>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QtTest>
 
@@ -39,6 +46,22 @@ const char *const kActions[] = {"Properties", "Remove", "RemoveInvalidItems", "C
                                 "Pause_Selected_Tasks", "Stop_Selected_Tasks", "Rehearse", "Add_watermark",
                                 "DelRehearsal", "Playoutputvideo", "Check", "UnCheck"};
 
+// Where a cell's check box is, laid out by the style as the cell's delegate
+// lays it out to take the click.
+QRect checkBoxRect(QAbstractItemView *view, const QModelIndex &index)
+{
+    struct Layout : QStyledItemDelegate
+    {
+        using QStyledItemDelegate::initStyleOption;
+    };
+    QStyleOptionViewItem option;
+    option.initFrom(view->viewport());
+    option.widget = view;
+    option.rect = view->visualRect(index);
+    Layout().initStyleOption(&option, index);
+    return view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(QList<Task>)
@@ -56,6 +79,7 @@ private slots:
     void resumeRewiring();
     void slideExportProgress_data();
     void slideExportProgress();
+    void oneClickTogglesATaskCheck();
 
 private:
     static ZomTaskItem *addTask(MainWindow *w, const Task &task);
@@ -308,6 +332,79 @@ void TestMainWindowState::slideExportProgress()
     // Without a view nothing is touched, and nothing breaks.
     SlideMsgReceiver lonely;
     QCOMPARE(lonely.message(1825, 50, bytes), qintptr(0));
+}
+
+// In the list a click on a task's check box, or Space on the cell, checks
+// an unchecked task and unchecks a checked one; Convert, the status bar, the
+// check-all box and a screen reader follow that one click.
+void TestMainWindowState::oneClickTogglesATaskCheck()
+{
+    QTemporaryDir dir;
+    ZoFakeEngine engine;
+    auto w = makeWindow();
+    w->show(false);
+    ZomTaskItemModel *model = taskModel(w.get());
+    QStringList decks;
+    for (const char *name : {"first.pptx", "second.pptx"}) {
+        QFile deck(dir.filePath(QLatin1String(name)));
+        QVERIFY(deck.open(QIODevice::WriteOnly));
+        deck.write("deck");
+        decks << deck.fileName();
+    }
+    model->addFileItems(decks, QModelIndex(), QStringLiteral("transcode"), QVariant(), QString(), false);
+    QTRY_COMPARE(model->rowCount(), 2);
+    QTRY_COMPARE(taskState(w.get(), 0), int(Zom::TaskIdle));
+    QTRY_COMPARE(taskState(w.get(), 1), int(Zom::TaskIdle));
+    const int checkColumn = model->columnOfKey(QStringLiteral("_checkbox"));
+    for (int row = 0; row < 2; ++row)
+        model->setData(model->index(row, checkColumn), Qt::Unchecked, Qt::CheckStateRole);
+    clickButton(w.get(), "listButton");
+    ZomTaskItemView *list = listView(w.get());
+    QTRY_COMPARE(currentView(w.get()), list);
+    QVERIFY(QTest::qWaitForWindowExposed(list->window()));
+
+    auto *start = w->findChild<QToolButton *>(QStringLiteral("startBtn"));
+    auto *statusLine = w->findChild<ZoProgressStatusBar *>(QStringLiteral("statusBar"))->findChild<QLabel *>();
+    auto *checkAll = list->header()->findChild<QCheckBox *>(QStringLiteral("headerCheck"));
+    const auto statusText = [statusLine] { return statusLine->text() + QLatin1Char(' ') + statusLine->toolTip(); };
+    QTRY_VERIFY2(statusText().contains(QLatin1String("Checked: 0")), qPrintable(statusText()));
+    QVERIFY(!start->isEnabled());
+
+    struct Step
+    {
+        int row;
+        bool space;         // Space on the cell, or else a click on the box
+        bool checked[2];    // the two tasks afterwards
+    };
+    const Step steps[] = {{0, false, {true, false}}, {1, false, {true, true}}, {1, true, {true, false}},
+                          {0, false, {false, false}}, {1, true, {false, true}}, {1, false, {false, false}}};
+    for (const Step &step : steps) {
+        const QModelIndex box = model->index(step.row, checkColumn);
+        if (step.space) {
+            list->setCurrentIndex(box);
+            QTest::keyClick(list, Qt::Key_Space);
+        } else {
+            const QRect place = checkBoxRect(list, box);
+            QVERIFY(list->viewport()->rect().contains(place));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, place.center());
+        }
+        const QString what = QStringLiteral("%1 on task %2").arg(step.space ? "Space" : "click").arg(step.row);
+        const int count = int(step.checked[0]) + int(step.checked[1]);
+        for (int row = 0; row < 2; ++row) {
+            const QModelIndex cell = model->index(row, checkColumn);
+            QCOMPARE(model->data(cell, Qt::CheckStateRole).toInt(),
+                     step.checked[row] ? int(Qt::Checked) : int(Qt::Unchecked));
+            QAccessibleInterface *heard =
+                QAccessible::queryAccessibleInterface(list)->tableInterface()->cellAt(row, checkColumn);
+            QVERIFY2(heard && heard->state().checked == step.checked[row], qPrintable(what));
+        }
+        QTRY_VERIFY2(start->isEnabled() == (count > 0), qPrintable(what));
+        QTRY_VERIFY2(statusText().contains(QStringLiteral("Checked: %1").arg(count)),
+                     qPrintable(what + QLatin1String(": ") + statusText()));
+        QTRY_COMPARE(checkAll->checkState(), count == 2 ? Qt::Checked : Qt::Unchecked);
+        QCOMPARE(model->headerCheckState(), count == 2 ? int(Qt::Checked) : int(Qt::Unchecked));
+    }
+    closeWindow(w);
 }
 
 ZO_TEST_MAIN_BIN(TestMainWindowState)
