@@ -5,11 +5,47 @@
 #include "zolog.h"
 #include "zoplatform.h"
 #include "zosounddevices.h"
+#include "zotexts.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMutexLocker>
 #include <QThread>
+#include <QtEndian>
+
+#include <cstring>
+
+namespace {
+
+constexpr int kWaveHeaderBytes = 44;
+
+// zomrecord died without finishing its WAV: the provisional header still
+// says it holds nothing. It gets the sizes of the whole frames written.
+void finishAbandonedWave(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
+        return;
+    const QByteArray head = file.read(kWaveHeaderBytes);
+    if (head.size() < kWaveHeaderBytes || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE"
+        || head.mid(36, 4) != "data")
+        return;
+    const int frameBytes = qMax(1, int(qFromLittleEndian<quint16>(head.constData() + 32)));
+    const qint64 data = (file.size() - kWaveHeaderBytes) / frameBytes * frameBytes;
+    if (qFromLittleEndian<quint32>(head.constData() + 40) == quint32(data) && file.size() == kWaveHeaderBytes + data)
+        return;
+    char riffSize[4];
+    char dataSize[4];
+    qToLittleEndian<quint32>(quint32(data + kWaveHeaderBytes - 8), riffSize);
+    qToLittleEndian<quint32>(quint32(data), dataSize);
+    const bool sized = file.resize(kWaveHeaderBytes + data) && file.seek(4) && file.write(riffSize, 4) == 4
+        && file.seek(40) && file.write(dataSize, 4) == 4;
+    ZO_LOG_POS("ZoRecordControl::finishAbandonedWave");
+    writeLog("%lld bytes of narration in %s: %s", data, path.toUtf8().constData(), sized ? "sized" : "not sized");
+}
+
+} // namespace
 
 void ZoRecordTimeline::noteShowPlaying(quint32 now)
 {
@@ -52,9 +88,16 @@ double ZoRecordTimeline::recordedSeconds() const
         writeLog("no capture start from zomrecord, the Record time is used");
         narrationStart = m_recordStartTime;
     }
-    // Unsigned differences survive the clock's wrap; a start before the
-    // show's gives a negative span.
-    const qint64 span = qint32(narrationStart - m_showStartTime);
+    return showSecondsAt(narrationStart);
+}
+
+double ZoRecordTimeline::showSecondsAt(quint32 at) const
+{
+    if (!m_showStarted)
+        return 0;
+    // Unsigned differences survive the clock's wrap; a moment before the
+    // show's start gives a negative span.
+    const qint64 span = qint32(at - m_showStartTime);
     if (span <= 0)
         return 0;
     qint64 paused = 0;
@@ -127,6 +170,10 @@ void ZoRecordControl::startRecorder(const RecordAudioFormat &format)
             ZO_LOG_POS("ZoSampleThread::startRecorderProcess");
             writeLog("%s", m_process->program().toUtf8().constData());
         });
+        connect(m_process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
+                [this](int exitCode, QProcess::ExitStatus status) {
+                    noteRecorderEnd(exitCode, status == QProcess::CrashExit);
+                });
     }
     startRecorderProcess();
 }
@@ -138,6 +185,12 @@ void ZoRecordControl::startRecorderProcess()
     m_process->killTree();
     Vorpaneunits::KillProcessByName(QStringLiteral("zomrecord"));
     m_suspendCount = 0;
+    m_recorderGone = false;
+    m_stopWritten = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        m_recorderEnd.clear();
+    }
     m_process->start(ZoPlatform::programPath(QStringLiteral("zomrecord")), recorderArguments(),
                      QIODevice::ReadWrite);
 }
@@ -174,6 +227,7 @@ RecorderCommand ZoRecordControl::readAnswer()
             m_timeline.noteCaptureStart(ZoClock::msAt(contents.captureStart));
         m_failure = contents.failure;
         m_failureDetail = contents.failureDetail;
+        m_endSignal = contents.endSignal;
     }
     return contents.command;
 }
@@ -249,6 +303,15 @@ int ZoRecordControl::stopRecord()
     const qint64 stopAt = m_suspendCount > 0 && pausedAt >= 0 ? pausedAt : now;
     ZO_LOG_POS("ZoRecordControl::stopRecord");
     writeLog("recording stops at %lld, asked at %lld", stopAt, now);
+    // A recorder that has ended (its answer may be its last word) can answer
+    // no Stop.
+    if (m_recorderGone || readAnswer() == RecorderCommand::Stopped) {
+        const int answer = lastAnswer() == RecorderCommand::Stopped ? int(RecorderCommand::Stopped) : 0;
+        ZO_LOG_POS("ZoRecordControl::stopRecord");
+        writeLog("zomrecord has ended, no Stop written");
+        emit recordStopped(answer);
+        return answer;
+    }
     if (!m_process) {
         ZO_LOG_POS("ZoSampleThread::stopRecord");
         writeLog("%s", "");
@@ -263,6 +326,7 @@ int ZoRecordControl::stopRecord()
         RecordControlBlock contents;
         contents.command = RecorderCommand::Stop;
         contents.stopAt = stopAt;
+        m_stopWritten = true;
         QMutexLocker lock(&m_mutex);
         contents.writeTo(m_block);
     }
@@ -273,6 +337,11 @@ int ZoRecordControl::stopRecord()
     for (;;) {
         if (readAnswer() == RecorderCommand::Stopped) {
             answer = int(RecorderCommand::Stopped);
+            break;
+        }
+        if (m_recorderGone) {
+            ZO_LOG_POS("ZoRecordControl::stopRecord");
+            writeLog("zomrecord ended without an answer to Stop");
             break;
         }
         if (waited.elapsed() >= stopAnswerTimeoutMs) {
@@ -314,8 +383,12 @@ QString ZoRecordControl::narrationFailure() const
 {
     const int detail = failureDetail();
     switch (failure()) {
-    case RecorderFailure::None:
-        return QString();
+    case RecorderFailure::None: {
+        const QString end = recorderEnd();
+        if (end.isEmpty() || !timeline().hasRecordStart())
+            return end;
+        return end + QLatin1Char(' ') + tr("The video has the narration recorded up to then.");
+    }
     case RecorderFailure::FileNotWritable:
         return tr("No narration was recorded: the sound file %1 could not be written (%2).")
             .arg(QDir::toNativeSeparators(m_audioFile), qt_error_string(detail));
@@ -329,6 +402,44 @@ QString ZoRecordControl::narrationFailure() const
         return tr("No narration was recorded: the microphone delivered no sound.");
     }
     return tr("No narration was recorded.");
+}
+
+QString ZoRecordControl::recorderEnd() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_recorderEnd;
+}
+
+// zomrecord's process has ended. Before Stop that ends the narration: the
+// presenter is told at once, in words, when and why.
+void ZoRecordControl::noteRecorderEnd(int exitCode, bool crashed)
+{
+    m_recorderGone = true;
+    if (m_stopWritten)
+        return;
+    const quint32 now = ZoClock::ms();
+    // Ended by a signal it caught, it finished the WAV and answered as on Stop.
+    const bool answered = readAnswer() == RecorderCommand::Stopped;
+    QString reason;
+    {
+        QMutexLocker lock(&m_mutex);
+        const int signal = answered && m_endSignal > 0 ? m_endSignal : (crashed ? exitCode : 0);
+        const QString why = signal > 0
+            ? tr("the recorder zomrecord was ended by signal %1 (%2)")
+                  .arg(signal)
+                  .arg(QString::fromLocal8Bit(::strsignal(signal)))
+            : tr("the recorder zomrecord ended with exit code %1").arg(exitCode);
+        reason = m_timeline.hasRecordStart()
+            ? tr("Narration stopped at %1 of the recording: %2.")
+                  .arg(formatTimeText(qint64(m_timeline.showSecondsAt(now) * 100), true), why)
+            : tr("No narration was recorded: %1 before the recording started.").arg(why);
+        m_recorderEnd = reason;
+    }
+    if (!answered)
+        finishAbandonedWave(m_audioFile);
+    ZO_LOG_POS("ZoRecordControl::noteRecorderEnd");
+    writeLog("%s", reason.toUtf8().constData());
+    emit recorderEnded(reason);
 }
 
 bool ZoRecordControl::recorderStarted() const

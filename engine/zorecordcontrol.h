@@ -38,6 +38,9 @@ public:
     // reported none, logged), less the time the show was paused in between.
     // 0 when the show never played; never negative.
     double recordedSeconds() const;
+    // The show's recorded time at that clock reading: from the show's start,
+    // less the time it was paused; 0 when the show never played.
+    double showSecondsAt(quint32 at) const;
 
 private:
     struct Pause
@@ -109,6 +112,9 @@ public:
     int failureDetail() const;
     // The same as the presenter reads it; empty when nothing failed.
     QString narrationFailure() const;
+    // When and why zomrecord ended before it was told to stop, as the
+    // presenter reads it; empty while it runs or when it ended on Stop.
+    QString recorderEnd() const;
 
     bool recorderStarted() const;
     void noteShowPlaying();
@@ -127,9 +133,12 @@ signals:
     void recordStarted();
     // The recording ended; answer is stopRecord()'s result.
     void recordStopped(int answer);
+    // zomrecord ended before it was told to stop: the narration stops here.
+    void recorderEnded(const QString &reason);
 
 private:
     bool sendRecordCommand();
+    void noteRecorderEnd(int exitCode, bool crashed);
 
     mutable QMutex m_mutex;  // the block object and the timeline
     ZoNamedBlock m_block;
@@ -142,6 +151,10 @@ private:
     std::atomic<qint32> m_holdNumber {0};  // the holds begun
     RecorderFailure m_failure = RecorderFailure::None;
     int m_failureDetail = 0;
+    int m_endSignal = 0;                        // told with Stopped
+    QString m_recorderEnd;
+    std::atomic<bool> m_stopWritten {false};
+    std::atomic<bool> m_recorderGone {false};   // its process has ended
     std::atomic<bool> m_recorderStarted {false};
     ZoRecordTimeline m_timeline;
 };

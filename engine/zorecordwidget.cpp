@@ -242,7 +242,7 @@ void ZoRecordWidget::stopButtonClick()
 
 void ZoRecordWidget::updateWaveControl()
 {
-    if (g_panelState == Recording) {
+    if (g_panelState == Recording && !m_waveControl->narrationStopped()) {
         RecordDataBlock block;
         if (RecordDataBlock::readShared(&block))
             m_waveControl->FFT_Process(&block);
@@ -282,6 +282,11 @@ void ZoRecordWidget::on_SlideEnd()
 {
     m_slideEnded = true;
     hide();
+}
+
+void ZoRecordWidget::on_RecorderEnded(const QString &reason)
+{
+    m_waveControl->showNarrationStopped(reason);
 }
 
 void ZoRecordWidget::on_ActivePPT()

@@ -60,6 +60,8 @@ public slots:
     void on_StopTimer();
     void on_SlideEnd();
     void on_ActivePPT();
+    // The recorder ended: the presenter sees at once that narration stopped.
+    void on_RecorderEnded(const QString &reason);
 
 private slots:
     void playButtonClick();

@@ -44,8 +44,10 @@ ZoSampleThread::ZoSampleThread(bool record)
     , m_showBlock(QLatin1String(ZoSlideBlocks::ShowBlockKey))
 {
     g_current = this;
-    if (m_recordMode)
+    if (m_recordMode) {
         m_recordControl = new ZoRecordControl(this);
+        connect(m_recordControl, &ZoRecordControl::recorderEnded, this, &ZoSampleThread::RecorderEnded);
+    }
 }
 
 ZoSampleThread::~ZoSampleThread()

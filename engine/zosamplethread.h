@@ -81,6 +81,8 @@ signals:
     void StopTimer();
     void SlideEnd();
     void GetPPTInfoFinished(int, bool);
+    // zomrecord ended during the recording: when and why, in words.
+    void RecorderEnded(const QString &reason);
 
 protected:
     void run() override;

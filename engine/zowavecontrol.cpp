@@ -115,11 +115,35 @@ ZoWaveControl::ZoWaveControl(QWidget *parent)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addLayout(top);
     outer->addLayout(row);
+
+    // Over the bar area, where the presenter watches the narration.
+    m_stoppedLabel = new QLabel(tr("Narration stopped"), this);
+    m_stoppedLabel->setObjectName(QStringLiteral("narrationStopped"));
+    QFont bold = small;
+    bold.setBold(true);
+    m_stoppedLabel->setFont(bold);
+    m_stoppedLabel->setStyleSheet(QStringLiteral("color: #ff4040;"));
+    m_stoppedLabel->setAlignment(Qt::AlignCenter);
+    m_stoppedLabel->setWordWrap(true);
+    m_stoppedLabel->setGeometry(0, 0, width(), m_barArea.height());
+    m_stoppedLabel->hide();
+}
+
+void ZoWaveControl::showNarrationStopped(const QString &reason)
+{
+    m_recordHint->hide();
+    m_bins[0].clear();
+    m_bins[1].clear();
+    setToolTip(reason);
+    m_stoppedLabel->setToolTip(reason);
+    m_stoppedLabel->setAccessibleDescription(reason);
+    m_stoppedLabel->show();
+    update();
 }
 
 void ZoWaveControl::WavePlay()
 {
-    m_recordHint->show();
+    m_recordHint->setVisible(!narrationStopped());
     m_state = Recording;
 }
 
@@ -210,7 +234,7 @@ int ZoWaveControl::barHeight(int bar, const QVector<double> &bins, int areaHeigh
 void ZoWaveControl::paintEvent(QPaintEvent *event)
 {
     QLabel::paintEvent(event);
-    if (m_state != Recording)
+    if (m_state != Recording || narrationStopped())
         return;
     QPainter painter(this);
     const int areaHeight = m_barArea.height();

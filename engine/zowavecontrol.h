@@ -33,6 +33,11 @@ public:
     double elapsedMs() const { return m_elapsedMs; }
     ZoRecordHint *recordHint() const { return m_recordHint; }
     QLabel *timeLabel() const { return m_timeLabel; }
+    // The narration has stopped for good (the recorder ended): said in
+    // place of the spectrum, the reason in the tool tip.
+    void showNarrationStopped(const QString &reason);
+    bool narrationStopped() const { return !m_stoppedLabel->isHidden(); }
+    QLabel *stoppedLabel() const { return m_stoppedLabel; }
 
     // The bar's height in pixels (0 ... barArea height - 3) for the bins of
     // one channel; bar 1 ... barCount - 1.
@@ -55,6 +60,7 @@ private:
     double m_elapsedMs = 0.0;
     ZoRecordHint *m_recordHint;
     QLabel *m_timeLabel;
+    QLabel *m_stoppedLabel;
     int m_state = Stopped;
     QVector<double> m_bins[2];
 };

@@ -44,7 +44,7 @@ QByteArray RecordControlBlock::serialize() const
         else if (command == RecorderCommand::Stop)
             stream << stopAt;
         else if (command == RecorderCommand::Stopped)
-            stream << captureStart << qint32(failure) << failureDetail;
+            stream << captureStart << qint32(failure) << failureDetail << endSignal;
     });
 }
 
@@ -67,11 +67,12 @@ RecordControlBlock RecordControlBlock::parse(const void *data, int length)
             result.stopAt = -1;
     } else if (result.command == RecorderCommand::Stopped) {
         qint32 failure = 0;
-        stream >> result.captureStart >> failure >> result.failureDetail;
+        stream >> result.captureStart >> failure >> result.failureDetail >> result.endSignal;
         if (stream.status() != QDataStream::Ok) {
             result.captureStart = -1;
             failure = 0;
             result.failureDetail = 0;
+            result.endSignal = 0;
         }
         result.failure = RecorderFailure(failure);
     }

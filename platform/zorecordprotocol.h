@@ -40,17 +40,18 @@ struct RecordControlBlock
     // After Stop: the qint64 stop moment.
     static constexpr int stopAtOffset = commandOffset + 4;
     static constexpr int stopBytes = stopAtOffset + 8;
-    // After Stopped: the qint64 capture start, then the qint32 failure and
-    // the qint32 failure detail.
+    // After Stopped: the qint64 capture start, then the qint32 failure, the
+    // qint32 failure detail and the qint32 signal that ended the recorder.
     static constexpr int captureStartOffset = commandOffset + 4;
     static constexpr int failureOffset = captureStartOffset + 8;
     static constexpr int failureDetailOffset = failureOffset + 4;
-    static constexpr int stoppedBytes = failureDetailOffset + 4;
+    static constexpr int endSignalOffset = failureDetailOffset + 4;
+    static constexpr int stoppedBytes = endSignalOffset + 4;
     static constexpr int maxPathChars = (size - pathTextOffset) / 2;
     static_assert(pathTextOffset == 8, "a Record command takes 8 + 2c bytes");
     static_assert(maxPathChars == 130, "the block holds a path of at most 130 characters");
     static_assert(stopBytes == 12, "the Stop command takes 12 bytes");
-    static_assert(stoppedBytes == 20, "the Stopped answer takes 20 bytes");
+    static_assert(stoppedBytes == 24, "the Stopped answer takes 24 bytes");
     // Past the commands' room vorpane keeps the recorder's recent holds: the
     // qint32 number of holds begun, then a ring of holdSlots holds, hold n
     // (from 1) in slot (n - 1) % holdSlots, each the qint64 moments it paused
@@ -80,6 +81,8 @@ struct RecordControlBlock
     qint64 captureStart = -1;  // with Stopped: monotonic ms of the WAV's first sample, -1 for none
     RecorderFailure failure = RecorderFailure::None;   // with Stopped
     qint32 failureDetail = 0;                          // with Stopped: errno or PortAudio error
+    // With Stopped: the signal that ended the recorder instead of Stop, 0 for none.
+    qint32 endSignal = 0;
     // The holds in the ring, oldest first; read with every command, from a
     // block that has room for them.
     QVector<Hold> holds;

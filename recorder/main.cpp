@@ -97,6 +97,8 @@ void writeStopped(ZoNamedBlock &control, const ZomRecordCore &core)
     answer.captureStart = core.captureStart();
     answer.failure = core.failure();
     answer.failureDetail = core.failureDetail();
+    // vorpane learns why it ended without Stop.
+    answer.endSignal = qint32(g_endSignal);
     answer.writeTo(control);
     control.detach();
 }

@@ -507,6 +507,7 @@ bool ZomTaskItem::startRecord()
     connect(recordPanel, SIGNAL(HideMainWindow()), model, SLOT(on_HideMainWindow()));
     connect(sampleThread, &ZoSampleThread::StopTimer, recordPanel, &ZoRecordWidget::on_StopTimer);
     connect(sampleThread, &ZoSampleThread::SlideEnd, recordPanel, &ZoRecordWidget::on_SlideEnd);
+    connect(sampleThread, &ZoSampleThread::RecorderEnded, recordPanel, &ZoRecordWidget::on_RecorderEnded);
     connect(this, &ZomTaskItem::RehearseResultError, sampleThread, &ZoSampleThread::on_RehearseResultError);
     connectRecordPanel();
 
@@ -610,8 +611,7 @@ QString ZomTaskItem::narrationFailure() const
 {
     if (!sampleThread)
         return QString();
-    const RecorderFailure failure = sampleThread->recorderFailure();
-    if (failure == RecorderFailure::None || (narrationWaived && failure == RecorderFailure::NoInputDevice))
+    if (narrationWaived && sampleThread->recorderFailure() == RecorderFailure::NoInputDevice)
         return QString();
     return sampleThread->narrationFailure();
 }

@@ -12,6 +12,8 @@
 #include "zopref.h"
 #include "zopresentationfixtures.h"
 #include "zorecordwidget.h"
+#include "zomediafixtures.h"
+#include "zorecordcontrol.h"
 #include "zoscriptedanswers.h"
 
 #include <QApplication>
@@ -26,14 +28,20 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <csignal>
+#include <cstring>
+#include <unistd.h>
+
 using namespace MainWindowTestKit;
 namespace Fx = ZoPresentationFixtures;
+namespace Mx = ZoMediaFixtures;
 
 // A presentation recorded from the main window under a real window manager
 // (openbox), driven through the X server as a presenter drives it: the
 // record panel and its shortcut balloon stay above the full-screen show for
 // the whole recording while the show keeps the keyboard, and the window
-// comes back where it stood, with that place kept in the settings.
+// comes back where it stood, with that place kept in the settings. A
+// recorder that ends during the recording is noticed at once.
 class TestRecordWindowManager : public QObject
 {
     Q_OBJECT
@@ -44,11 +52,14 @@ private slots:
     void cleanupTestCase();
     void panelStaysOverTheShow();
     void windowComesBackWhereItStood();
+    void recorderThatEndsIsTold_data();
+    void recorderThatEndsIsTold();
 
 private:
     void showWindow();
     ZomTaskItem *importDeck();
     bool startRecording();
+    bool recordByKey();
     QWidget *frame() const { return m_window->widgetFrame(); }
 
     QProcess m_windowManager;
@@ -211,6 +222,39 @@ double shownOverShow(QWidget *window, QWidget *show, const QString &name)
     return share;
 }
 
+// The program's own child of that name (zomrecord), 0 when there is none.
+pid_t childProcess(const QByteArray &name)
+{
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        bool number = false;
+        const pid_t pid = pid_t(entry.toInt(&number));
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!number || !stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ..."
+        const QByteArray line = stat.readAll();
+        const int open = line.indexOf('(');
+        const int close = line.lastIndexOf(')');
+        if (open < 0 || close < open || line.mid(open + 1, close - open - 1) != name)
+            continue;
+        const QList<QByteArray> rest = line.mid(close + 2).split(' ');
+        if (rest.size() > 1 && rest.at(1).toInt() == int(::getpid()))
+            return pid;
+    }
+    return 0;
+}
+
+// Where the tone of the narration ends in the video, in steps of 50 ms
+// from its start: the first window that is silent.
+double toneEnd(const QString &video, double from, double seconds)
+{
+    double at = from;
+    while (at + 0.05 <= seconds && Mx::meanVolume(video, at, 0.05) > -30)
+        at += 0.05;
+    return at;
+}
+
 } // namespace
 
 void TestRecordWindowManager::initTestCase()
@@ -300,6 +344,15 @@ bool TestRecordWindowManager::startRecording()
                                 .arg(focusedWindow(), 0, 16)),
                  __FILE__, __LINE__);
     return false;
+}
+
+// Presentation Record started, and recording by the presenter's key.
+bool TestRecordWindowManager::recordByKey()
+{
+    if (!startRecording() || !pressKeys(QStringLiteral("ctrl+shift+r")))
+        return false;
+    [] { QTRY_COMPARE_WITH_TIMEOUT(ZoRecordWidget::panelState(), int(ZoRecordWidget::Recording), kZoWaitMs); }();
+    return ZoRecordWidget::panelState() == ZoRecordWidget::Recording;
 }
 
 void TestRecordWindowManager::panelStaysOverTheShow()
@@ -395,9 +448,7 @@ void TestRecordWindowManager::windowComesBackWhereItStood()
     ZomTaskItem *task = importDeck();
     QVERIFY(task);
     ZoScriptedAnswers answers;
-    QVERIFY(startRecording());
-    QVERIFY(pressKeys(QStringLiteral("ctrl+shift+r")));
-    QTRY_COMPARE_WITH_TIMEOUT(ZoRecordWidget::panelState(), int(ZoRecordWidget::Recording), kZoWaitMs);
+    QVERIFY(recordByKey());
     QTest::qWait(1200);
     QVERIFY(pressKeys(QStringLiteral("Right")));
     QTest::qWait(1200);
@@ -436,6 +487,128 @@ void TestRecordWindowManager::windowComesBackWhereItStood()
     QTRY_COMPARE_WITH_TIMEOUT(clientRect(frame()->winId()), placed, kZoWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(frame()->frameGeometry(), placedFrame, kZoWaitMs);
     QVERIFY2(answers.failures().isEmpty(), qPrintable(answers.failures().join('\n')));
+}
+
+void TestRecordWindowManager::recorderThatEndsIsTold_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("terminated, as the system ends a program") << int(SIGTERM);
+    QTest::newRow("killed, as a crash or the out-of-memory killer") << int(SIGKILL);
+}
+
+// zomrecord ends while the presenter records: the panel says at once that
+// the narration stopped, the show goes on, Stop answers at once, and the
+// video has the narration up to the recorder's end and the slides as shown.
+void TestRecordWindowManager::recorderThatEndsIsTold()
+{
+    QFETCH(int, signal);
+    const QString why = QStringLiteral("signal %1 (%2)").arg(signal).arg(QString::fromLocal8Bit(::strsignal(signal)));
+    showWindow();
+    ZomTaskItem *task = importDeck();
+    QVERIFY(task);
+    ZoScriptedAnswers answers;
+    QVERIFY(recordByKey());
+    QElapsedTimer recorded;
+    recorded.start();
+    QTest::qWait(1200);
+    QVERIFY(pressKeys(QStringLiteral("Right")));
+    const double secondSlideAt = recorded.elapsed() / 1000.0;
+    QTest::qWait(1000);
+
+    const pid_t recorder = childProcess("zomrecord");
+    QVERIFY(recorder > 0);
+    QCOMPARE(::kill(recorder, signal), 0);
+    const double endedAt = recorded.elapsed() / 1000.0;
+    QElapsedTimer sinceEnd;
+    sinceEnd.start();
+
+    // Told during the show, where the panel shows the narration.
+    auto *stopped = m_panel->findChild<QLabel *>(QStringLiteral("narrationStopped"));
+    QVERIFY2(stopped, "the panel has no place to say that the narration stopped");
+    QTRY_VERIFY_WITH_TIMEOUT(stopped->isVisible(), kZoWaitMs);
+    const qint64 toldAfter = sinceEnd.elapsed();
+    QVERIFY2(toldAfter < 2000, qPrintable(QStringLiteral("told %1 ms after the recorder ended").arg(toldAfter)));
+    QCOMPARE(stopped->text(), QStringLiteral("Narration stopped"));
+    QVERIFY2(stopped->toolTip().startsWith(QStringLiteral("Narration stopped at ")) && stopped->toolTip().contains(why),
+             qPrintable(stopped->toolTip()));
+    QVERIFY(m_show->isVisible());
+    QCOMPARE(ZoRecordWidget::panelState(), int(ZoRecordWidget::Recording));
+    QTest::qWait(300);
+    const QImage screen = screenPicture();
+    QVERIFY(saveScreen(screen, QStringLiteral("record-narration-stopped")));
+    QVERIFY(m_panel->grab().save(ZoTestEnv::artifactPath(QStringLiteral("gui/record-panel-narration-stopped.png"))));
+
+    // The show goes on and is recorded; Stop answers at once.
+    QTest::qWait(700);
+    QVERIFY(pressKeys(QStringLiteral("Right")));
+    const double thirdSlideAt = recorded.elapsed() / 1000.0;
+    QTest::qWait(1000);
+    answers.expectButton(QStringLiteral("ZomDialogMsg"), QMessageBox::Save);
+    answers.expectButton(QStringLiteral("alert"), QMessageBox::Ok, QString(), ZoPref::product_name());
+    // The question opens with the window; the recording is over when the
+    // task has its result. Both are timed as they happen: the question and
+    // the alert hold the test's own waits.
+    QElapsedTimer stopping;
+    qint64 askedAfter = -1;
+    qint64 convertAt = -1;
+    qint64 overAt = -1;
+    QObject timing;
+    connect(m_panel, &ZoRecordWidget::ShowMainWindow, &timing, [&] { askedAfter = stopping.elapsed(); });
+    connect(m_panel, &ZoRecordWidget::RehearseResult, &timing, [&] { convertAt = stopping.elapsed(); });
+    connect(task, &ZomTaskItem::Rehearsefinished, &timing, [&] { overAt = stopping.elapsed(); });
+    stopping.start();
+    QVERIFY(pressKeys(QStringLiteral("ctrl+shift+s")));
+    const double showSeconds = recorded.elapsed() / 1000.0;
+    QTRY_COMPARE_WITH_TIMEOUT(answers.pending(), 0, kZoWaitMs);
+    QVERIFY2(answers.failures().isEmpty(), qPrintable(answers.failures().join('\n')));
+    qInfo("recorder ended at %.2f s, told after %lld ms; Stop asked after %lld ms, converted at %lld ms, the recording "
+          "over at %lld ms",
+          endedAt, toldAfter, askedAfter, convertAt, overAt);
+    QVERIFY2(askedAfter >= 0 && askedAfter < 2000, qPrintable(QString::number(askedAfter)));
+    QVERIFY2(convertAt >= 0 && overAt - convertAt < ZoRecordControl::stopAnswerTimeoutMs / 2,
+             qPrintable(QStringLiteral("Convert at %1 ms, over at %2 ms").arg(convertAt).arg(overAt)));
+
+    // The alert and the task's log say when and why the narration stopped.
+    const QString told = answers.asked().last().text;
+    qInfo("told: %s", qPrintable(told));
+    const QRegularExpressionMatch at = QRegularExpression(QStringLiteral("^Narration stopped at (\\d\\d):(\\d\\d):(\\d\\d) "))
+                                           .match(told);
+    QVERIFY2(at.hasMatch() && told.contains(why), qPrintable(told));
+    const int toldSeconds = at.captured(1).toInt() * 3600 + at.captured(2).toInt() * 60 + at.captured(3).toInt();
+    QVERIFY2(qAbs(toldSeconds - endedAt) <= 1.0, qPrintable(QStringLiteral("%1, ended at %2 s").arg(told).arg(endedAt)));
+    QVERIFY2(task->itemData()->logLines.join(QString()).contains(told.toHtmlEscaped()),
+             qPrintable(task->itemData()->logLines.join(QString())));
+
+    // The video: the slides as shown, the narration up to the recorder's end.
+    QTRY_VERIFY_WITH_TIMEOUT(task->statusData(ZomTaskItem::StateRole).toInt() == Zom::TaskDone, kZoRenderWaitMs);
+    const QString video = task->outputFilePath();
+    const QJsonObject info = Mx::probe(video);
+    const QJsonObject picture = Mx::stream(info, QStringLiteral("video"));
+    const double seconds = Mx::streamSeconds(picture);
+    const QStringList rate = picture.value(QStringLiteral("r_frame_rate")).toString().split(QLatin1Char('/'));
+    const double fps = rate.size() == 2 && rate.at(1).toDouble() > 0 ? rate.at(0).toDouble() / rate.at(1).toDouble() : 0;
+    QVector<double> changes;
+    QStringList changeTimes;
+    for (int frame : Mx::pictureChanges(video)) {
+        changes << frame / fps;
+        changeTimes << QString::number(changes.last(), 'f', 2);
+    }
+    double onset = -1;
+    for (double t = 0; t < 1.0 && onset < 0; t += 0.02) {
+        if (Mx::meanVolume(video, t, 0.02) > -30)
+            onset = t;
+    }
+    const double end = onset < 0 ? -1 : toneEnd(video, onset, seconds);
+    qInfo("video %.2f s of %.2f s shown, slides change at %s s (shown at %.2f, %.2f s); tone %.2f to %.2f s, the "
+          "recorder ended at %.2f s",
+          seconds, showSeconds, qPrintable(changeTimes.join(QLatin1Char(','))), secondSlideAt, thirdSlideAt, onset,
+          end, endedAt);
+    QVERIFY2(qAbs(seconds - showSeconds) < 0.6, qPrintable(QStringLiteral("video %1 s, shown %2 s").arg(seconds).arg(showSeconds)));
+    QCOMPARE(changes.size(), 2);
+    QVERIFY(qAbs(changes.at(0) - secondSlideAt) < 0.5 && qAbs(changes.at(1) - thirdSlideAt) < 0.5);
+    QVERIFY2(onset >= 0 && onset < 0.5, qPrintable(QString::number(onset)));
+    QVERIFY2(qAbs(end - endedAt) < 0.4, qPrintable(QStringLiteral("tone to %1 s, the recorder ended at %2 s").arg(end).arg(endedAt)));
+    QVERIFY(Mx::meanVolume(video, end + 0.1, seconds - end - 0.2) < -60);
 }
 
 int main(int argc, char *argv[])

@@ -58,21 +58,24 @@ void TestRecordControl::controlBlockBytes_data()
     QTest::addColumn<qint64>("moment");    // stopAt with Stop, captureStart with Stopped
     QTest::addColumn<int>("failure");
     QTest::addColumn<int>("detail");
+    QTest::addColumn<int>("signal");       // with Stopped: the signal that ended the recorder
     QTest::addColumn<QByteArray>("hex");
-    QTest::newRow("Idle") << -1 << QString() << qint64(-1) << 0 << 0 << QByteArray("ffffffff");
-    QTest::newRow("Record") << 0 << QStringLiteral("ab") << qint64(-1) << 0 << 0
+    QTest::newRow("Idle") << -1 << QString() << qint64(-1) << 0 << 0 << 0 << QByteArray("ffffffff");
+    QTest::newRow("Record") << 0 << QStringLiteral("ab") << qint64(-1) << 0 << 0 << 0
                             << QByteArray("00000000" "00000004" "00610062");
-    QTest::newRow("Record, non-Latin-1") << 0 << QStringLiteral("é録") << qint64(-1) << 0 << 0
+    QTest::newRow("Record, non-Latin-1") << 0 << QStringLiteral("é録") << qint64(-1) << 0 << 0 << 0
                                          << QByteArray("00000000" "00000004" "00e99332");
-    QTest::newRow("Stop") << 2 << QString() << qint64(-1) << 0 << 0 << QByteArray("00000002" "ffffffffffffffff");
-    QTest::newRow("Stop at a moment") << 2 << QString() << qint64(5000) << 0 << 0
+    QTest::newRow("Stop") << 2 << QString() << qint64(-1) << 0 << 0 << 0 << QByteArray("00000002" "ffffffffffffffff");
+    QTest::newRow("Stop at a moment") << 2 << QString() << qint64(5000) << 0 << 0 << 0
                                       << QByteArray("00000002" "0000000000001388");
-    QTest::newRow("Stopped") << 3 << QString() << qint64(1234) << 0 << 0
-                             << QByteArray("00000003" "00000000000004d2" "00000000" "00000000");
-    QTest::newRow("Stopped, nothing captured") << 3 << QString() << qint64(-1) << 4 << 0
-                                               << QByteArray("00000003" "ffffffffffffffff" "00000004" "00000000");
-    QTest::newRow("Stopped, WAV not writable") << 3 << QString() << qint64(-1) << 1 << 2
-                                               << QByteArray("00000003" "ffffffffffffffff" "00000001" "00000002");
+    QTest::newRow("Stopped") << 3 << QString() << qint64(1234) << 0 << 0 << 0
+                             << QByteArray("00000003" "00000000000004d2" "00000000" "00000000" "00000000");
+    QTest::newRow("Stopped, nothing captured") << 3 << QString() << qint64(-1) << 4 << 0 << 0
+                                               << QByteArray("00000003" "ffffffffffffffff" "00000004" "00000000" "00000000");
+    QTest::newRow("Stopped, WAV not writable") << 3 << QString() << qint64(-1) << 1 << 2 << 0
+                                               << QByteArray("00000003" "ffffffffffffffff" "00000001" "00000002" "00000000");
+    QTest::newRow("Stopped, ended by SIGTERM") << 3 << QString() << qint64(1234) << 0 << 0 << 15
+                                               << QByteArray("00000003" "00000000000004d2" "00000000" "00000000" "0000000f");
 }
 
 void TestRecordControl::controlBlockBytes()
@@ -82,6 +85,7 @@ void TestRecordControl::controlBlockBytes()
     QFETCH(qint64, moment);
     QFETCH(int, failure);
     QFETCH(int, detail);
+    QFETCH(int, signal);
     QFETCH(QByteArray, hex);
     RecordControlBlock contents;
     contents.command = RecorderCommand(command);
@@ -92,6 +96,7 @@ void TestRecordControl::controlBlockBytes()
         contents.captureStart = moment;
     contents.failure = RecorderFailure(failure);
     contents.failureDetail = detail;
+    contents.endSignal = signal;
     const QByteArray bytes = contents.serialize();
     QCOMPARE(bytes.toHex(), hex);
 
@@ -103,6 +108,7 @@ void TestRecordControl::controlBlockBytes()
     QCOMPARE(contents.command == RecorderCommand::Stop ? parsed.stopAt : parsed.captureStart, moment);
     QCOMPARE(int(parsed.failure), command == 3 ? failure : 0);
     QCOMPARE(parsed.failureDetail, command == 3 ? detail : 0);
+    QCOMPARE(parsed.endSignal, command == 3 ? signal : 0);
 }
 
 void TestRecordControl::dataBlockBytes()

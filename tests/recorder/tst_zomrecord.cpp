@@ -404,15 +404,20 @@ void TestZomRecord::recorderThatDoesNotExit()
 void TestZomRecord::endedBySignal_data()
 {
     QTest::addColumn<int>("signal");
-    QTest::newRow("SIGINT") << int(SIGINT);
-    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::addColumn<bool>("caught");   // zomrecord ends as on Stop
+    QTest::newRow("SIGINT") << int(SIGINT) << true;
+    QTest::newRow("SIGTERM") << int(SIGTERM) << true;
+    QTest::newRow("SIGKILL") << int(SIGKILL) << false;
 }
 
 void TestZomRecord::endedBySignal()
 {
     // Ended from outside while recording, the recorder finishes its WAV as
-    // Stop does: what was recorded stays readable.
+    // Stop does, or vorpane does for it when it could not: what was
+    // recorded stays readable. vorpane learns at once when and why, and
+    // waits for no answer to Stop.
     QFETCH(int, signal);
+    QFETCH(bool, caught);
     const QString wav = folder(QStringLiteral("signalled")) + QLatin1Char('/') + QTest::currentDataTag() + ".wav";
     QFile::remove(wav);
     ZoRecordControl control;
@@ -420,6 +425,7 @@ void TestZomRecord::endedBySignal()
     control.startRecorder(RecordAudioFormat());
     ZoConsoleProcess *recorder = control.recorderProcess();
     QVERIFY(recorder->waitForStarted(kZoWaitMs));
+    QSignalSpy ended(&control, &ZoRecordControl::recorderEnded);
     control.slotRecordStart();
     QVERIFY(waitForFile(wav));
     QTest::qWait(700);
@@ -434,9 +440,24 @@ void TestZomRecord::endedBySignal()
     QCOMPARE(info.sampleRate, quint32(kRate));
     QCOMPARE(int(info.channels), 2);
     QVERIFY2(info.dataSize >= quint32(kRate * kFrameBytes / 2), qPrintable(QString::number(info.dataSize)));
-    // It ended as after Stop, by itself.
-    QCOMPARE(recorder->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(recorder->exitCode(), 0);
+    if (caught) {
+        // It ended as after Stop, by itself.
+        QCOMPARE(recorder->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(recorder->exitCode(), 0);
+    } else {
+        QCOMPARE(recorder->exitStatus(), QProcess::CrashExit);
+    }
+
+    QCOMPARE(ended.count(), 1);
+    const QString why = QStringLiteral("signal %1 (%2)").arg(signal).arg(QString::fromLocal8Bit(::strsignal(signal)));
+    QVERIFY2(control.recorderEnd().startsWith(QStringLiteral("Narration stopped at ")) && control.recorderEnd().contains(why),
+             qPrintable(control.recorderEnd()));
+    QCOMPARE(ended.first().at(0).toString(), control.recorderEnd());
+    QVERIFY2(control.narrationFailure().startsWith(control.recorderEnd()), qPrintable(control.narrationFailure()));
+    QElapsedTimer stopping;
+    stopping.start();
+    QCOMPARE(control.stopRecord(), caught ? int(RecorderCommand::Stopped) : 0);
+    QVERIFY2(stopping.elapsed() < ZoRecordControl::stopAnswerPollMs, qPrintable(QString::number(stopping.elapsed())));
 }
 
 void TestZomRecord::narrationThatCannotBeWritten()

@@ -296,6 +296,20 @@ void TestWaveControl::barsOnlyWhileRecording()
     QVERIFY(control.channelData(0).isEmpty());
     control.WavePlay();
     QCOMPARE(greenPixels(), 0);
+
+    // The narration stopped for good: said where the bars were, with the
+    // reason; no bars and no recording light while the show goes on.
+    control.setChannelData(32, loud.constData(), 0);
+    QVERIFY(greenPixels() > 0);
+    const QString reason = QStringLiteral("Narration stopped at 00:00:02 of the recording: the recorder ended.");
+    control.showNarrationStopped(reason);
+    control.WavePlay();
+    QCOMPARE(greenPixels(), 0);
+    QVERIFY(control.recordHint()->isHidden());
+    QVERIFY(control.narrationStopped());
+    QCOMPARE(control.stoppedLabel()->text(), QStringLiteral("Narration stopped"));
+    QCOMPARE(control.stoppedLabel()->toolTip(), reason);
+    QCOMPARE(control.stoppedLabel()->accessibleDescription(), reason);
 }
 
 ZO_TEST_MAIN_BIN(TestWaveControl)
