@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QWindow>
 #include <QtTest>
 
 #include <functional>
@@ -186,13 +187,16 @@ void TestMessageFit::wholeTextShown()
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
     const bool framed = m_windowManager.state() == QProcess::Running;
+    // The window's own idea of its frame: the widget's may lag behind the
+    // window manager's.
+    const auto outer = [&dialog] { return dialog->windowHandle()->frameGeometry(); };
     if (framed)
-        QTRY_VERIFY_WITH_TIMEOUT(dialog->frameGeometry() != dialog->geometry(), kZoWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(outer() != dialog->geometry(), kZoWaitMs);
 
     const QRect area = dialog->screen()->availableGeometry();
-    QTRY_VERIFY2_WITH_TIMEOUT(area.contains(dialog->frameGeometry()),
+    QTRY_VERIFY2_WITH_TIMEOUT(area.contains(outer()),
                               qPrintable(QStringLiteral("the box %1 lies within the free area %2")
-                                             .arg(describe(dialog->frameGeometry()), describe(area))),
+                                             .arg(describe(outer()), describe(area))),
                               kZoWaitMs);
     QStringList cuts;
     int texts = 0;
