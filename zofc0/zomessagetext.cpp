@@ -10,9 +10,9 @@ ZoMessageText::ZoMessageText(QLabel *label)
     setObjectName(label->objectName() + QStringLiteral("Area"));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     setWidgetResizable(true);
-    // A stop in the tab order only while there is something to scroll.
     setFocusPolicy(Qt::NoFocus);
     if (QWidget *owner = label->parentWidget(); owner && owner->layout())
         delete owner->layout()->replaceWidget(label, this);
@@ -44,13 +44,24 @@ int ZoMessageText::naturalWidth() const
 void ZoMessageText::setTextWidth(int width)
 {
     m_textWidth = width;
-    updateGeometry();
+    updateScrolling();
 }
 
 void ZoMessageText::setMaximumTextHeight(int height)
 {
     m_maximumTextHeight = height;
-    setFocusPolicy(height < neededHeight() ? Qt::StrongFocus : Qt::NoFocus);
+    updateScrolling();
+}
+
+// Decided here, not left to the scroll area: a scroll bar it once showed
+// at a smaller size narrows the text, which then needs more lines and
+// keeps the bar.
+void ZoMessageText::updateScrolling()
+{
+    const bool scrolls = m_maximumTextHeight < neededHeight();
+    setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    // A stop in the tab order only while there is something to scroll.
+    setFocusPolicy(scrolls ? Qt::StrongFocus : Qt::NoFocus);
     updateGeometry();
 }
 

@@ -32,6 +32,8 @@ public:
     QSize minimumSizeHint() const override;
 
 private:
+    void updateScrolling();
+
     int m_textWidth;
     int m_maximumTextHeight;
 };

@@ -70,8 +70,10 @@ QString describe(const QRect &r)
 
 // Where the label's text is cut, or empty: a wrapped text is as tall as its
 // width needs, a single line as wide as it is long, and what the label needs
-// lies in the dialog, or in the view of a scroll area that scrolls.
-QString cutOf(const QLabel *label, const QDialog *dialog)
+// lies in the dialog, or in the view of a scroll area that scrolls because
+// the box cannot grow by the hidden part (it has `spare` pixels left below
+// the screen's free area).
+QString cutOf(const QLabel *label, const QDialog *dialog, int spare)
 {
     const QString name = label->objectName().isEmpty() ? label->text().left(30) : label->objectName();
     const QSize needed(label->wordWrap() ? 0 : label->sizeHint().width(),
@@ -88,8 +90,12 @@ QString cutOf(const QLabel *label, const QDialog *dialog)
                 .arg(name, describe(view), describe(dialog->rect()));
         if (label->width() > area->viewport()->width())
             return QStringLiteral("%1 is wider than its view").arg(name);
-        if (needed.height() > area->viewport()->height() && !area->verticalScrollBar()->isVisible())
+        const int hidden = needed.height() - area->viewport()->height();
+        if (hidden > 0 && !area->verticalScrollBar()->isVisible())
             return QStringLiteral("%1 is taller than its view, which does not scroll").arg(name);
+        if (hidden > 0 && hidden <= spare)
+            return QStringLiteral("%1 scrolls %2 pixels though the box could grow by %3")
+                .arg(name).arg(hidden).arg(spare);
         return QString();
     }
     if (!dialog->rect().contains(inDialog))
@@ -185,6 +191,7 @@ void TestMessageFit::wholeTextShown()
     QFETCH(BoxMaker, make);
     std::unique_ptr<QDialog> dialog(make());
     dialog->show();
+
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
     const bool framed = m_windowManager.state() == QProcess::Running;
     // The window's own idea of its frame: the widget's may lag behind the
@@ -204,7 +211,7 @@ void TestMessageFit::wholeTextShown()
         if (!label->isVisible() || label->text().isEmpty())
             continue;
         ++texts;
-        const QString cut = cutOf(label, dialog.get());
+        const QString cut = cutOf(label, dialog.get(), area.height() - outer().height());
         if (!cut.isEmpty())
             cuts << cut;
     }
@@ -214,6 +221,7 @@ void TestMessageFit::wholeTextShown()
             cuts << QStringLiteral("the button %1 at %2").arg(button->text(), describe(shown));
     }
     QVERIFY(texts > 0);
+
     const QString shot = ZoTestEnv::artifactPath(
         QStringLiteral("gui/messagefit-%1-%2.png").arg(QString::fromLatin1(QTest::currentDataTag()), screenName()));
     QVERIFY((framed ? dialog->screen()->grabWindow(0) : dialog->grab()).save(shot));
