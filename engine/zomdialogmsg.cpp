@@ -1,4 +1,5 @@
 #include "zomdialogmsg.h"
+#include "zomessagetext.h"
 #include "zopref.h"
 
 #include <QHBoxLayout>
@@ -17,22 +18,21 @@ ZomDialogMsg::ZomDialogMsg(QWidget *parent, const QString &text, int buttons)
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
 
     auto *textLabel = new QLabel(text, this);
+    textLabel->setObjectName(QStringLiteral("textLabel"));
     textLabel->setMargin(1);
-    textLabel->adjustSize();
-    const QSize textSize = textLabel->size();
+    auto *textView = new ZoMessageText(textLabel);
     auto *iconLabel = new QLabel(this);
     iconLabel->setPixmap(QPixmap(ZoPref::skinDir() + QStringLiteral("/msg_alert.png")));
-    iconLabel->adjustSize();
-    const QSize iconSize = iconLabel->size();
 
     auto *topRow = new QHBoxLayout;
     topRow->addWidget(iconLabel);
-    topRow->addWidget(textLabel);
+    topRow->addWidget(textView);
     topRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
 
+    // The buttons sit below the end of the text.
     auto *buttonRow = new QHBoxLayout;
     buttonRow->setSpacing(5);
-    buttonRow->addItem(new QSpacerItem(textSize.width(), 0, QSizePolicy::Preferred, QSizePolicy::Minimum));
+    buttonRow->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
     struct Choice
     {
         int code;
@@ -59,8 +59,8 @@ ZomDialogMsg::ZomDialogMsg(QWidget *parent, const QString &text, int buttons)
     main->addLayout(topRow);
     main->addLayout(buttonRow);
 
-    setFixedSize(iconSize.width() + textSize.width() + 35, qMax(textSize.height(), iconSize.height()) + 60);
-    adjustSize();
+    // Fixed at the size that shows the whole text, when shown.
+    setSizingEnabled(false);
 }
 
 void ZomDialogMsg::answer(int button)

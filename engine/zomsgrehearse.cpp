@@ -1,5 +1,6 @@
 #include "zomsgrehearse.h"
 #include "ui_dialogrehearse.h"
+#include "zomessagetext.h"
 #include "zopref.h"
 
 #include <QMessageBox>
@@ -18,10 +19,10 @@ ZoMsgRehearse::ZoMsgRehearse(const QString &title, bool aborted, QWidget *parent
     connect(m_ui->btnConvert, &QPushButton::clicked, this, &ZoMsgRehearse::slotConvert);
     connect(m_ui->btnNotConvert, &QPushButton::clicked, this, &ZoMsgRehearse::slotNotConvert);
     m_ui->labelContent->setText(messageText());
+    new ZoMessageText(m_ui->labelContent);
     adjustSizeV2();
     if (m_aborted)
         m_ui->btnCancel->hide();
-    m_ui->labelContent->setWordWrap(true);
 }
 
 ZoMsgRehearse::~ZoMsgRehearse()

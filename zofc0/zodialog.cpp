@@ -1,9 +1,20 @@
 #include "zodialog.h"
+#include "zomessagetext.h"
+#include "zoscreenfit.h"
 
 #include <QEvent>
+#include <QLabel>
 #include <QLayout>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace {
+
+constexpr int kNarrowestText = 160;
+// Before any window is framed: a usual title bar and border, as Qt's own
+// dialog placement assumes.
+constexpr QMargins kGuessedDecoration(10, 40, 10, 10);
 
 ZoAnswerer &answerer()
 {
@@ -37,6 +48,7 @@ int ZoDialog::exec()
 void ZoDialog::setVisible(bool visible)
 {
     if (visible && !isVisible()) {
+        fitMessageTexts();
         fixSize();
         restoreFrameGeometryOnce();
     }
@@ -74,6 +86,66 @@ void ZoDialog::fixSize()
     if (layout())
         layout()->activate();
     setFixedSize(sizeHint());
+}
+
+QSize ZoDialog::roomOnScreen() const
+{
+    const QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
+    QScreen *screen = owner ? owner->screen() : this->screen();
+    QMargins decoration = ZoScreenFit::decorationOf(this);
+    if (decoration.isNull() && owner)
+        decoration = ZoScreenFit::decorationOf(owner);
+    if (decoration.isNull())
+        decoration = kGuessedDecoration;
+    return screen->availableGeometry().size().shrunkBy(decoration);
+}
+
+// Long lines wrap at a readable width, a wider screen giving more of it.
+// A dialog still too wide narrows its texts; one too tall lets its tallest
+// text scroll.
+void ZoDialog::fitMessageTexts()
+{
+    const QList<ZoMessageText *> texts = findChildren<ZoMessageText *>();
+    if (texts.isEmpty() || !layout())
+        return;
+    ensurePolished();
+    const QSize room = roomOnScreen();
+    const auto wanted = [this] {
+        layout()->invalidate();
+        layout()->activate();
+        return sizeHint().expandedTo(layout()->totalMinimumSize());
+    };
+    const int readable = qMax(ZoMessageText::kReadableWidth, room.width() * 2 / 3);
+    // Never narrower than the longest word, which cannot wrap.
+    const auto narrowest = [](ZoMessageText *text) {
+        return qMax(qMin(kNarrowestText, text->naturalWidth()), text->label()->minimumSizeHint().width());
+    };
+    for (ZoMessageText *text : texts) {
+        text->setMaximumTextHeight(QWIDGETSIZE_MAX);
+        text->setTextWidth(qMax(narrowest(text), qMin(text->naturalWidth(), readable)));
+    }
+    QSize size = wanted();
+    if (const int tooWide = size.width() - room.width(); tooWide > 0) {
+        for (ZoMessageText *text : texts)
+            text->setTextWidth(qMax(narrowest(text), text->textWidth() - tooWide));
+        size = wanted();
+    }
+    if (const int tooTall = size.height() - room.height(); tooTall > 0) {
+        ZoMessageText *tallest = *std::max_element(texts.begin(), texts.end(), [](auto *a, auto *b) {
+            return a->neededHeight() < b->neededHeight();
+        });
+        const int lines = 3 * tallest->label()->fontMetrics().lineSpacing();
+        tallest->setMaximumTextHeight(qMax(lines, tallest->neededHeight() - tooTall));
+        size = wanted();
+    }
+    // A size a caller fixed keeps the room it added.
+    const bool fixed = minimumSize() == maximumSize();
+    if (fixed)
+        size = size.expandedTo(minimumSize().boundedTo(room));
+    if (fixed || !m_sizingEnabled)
+        setFixedSize(size);
+    else
+        resize(size);
 }
 
 void ZoDialog::adjustSizeV2()

@@ -60,6 +60,9 @@ protected:
 
 private:
     void fixSize();
+    // Every message text of the dialog shown whole within the screen's free area.
+    void fitMessageTexts();
+    QSize roomOnScreen() const;
 
     bool m_sizingEnabled;
 };

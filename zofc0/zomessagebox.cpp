@@ -1,21 +1,17 @@
 #include "zomessagebox.h"
+#include "zomessagetext.h"
 #include "zopref.h"
 
 #include <QDialogButtonBox>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int kIconSize = 32;
-constexpr int kMaxTextWidth = 420;
 
 QPixmap boxIcon(int type, QMessageBox::StandardButtons buttons, const QStyle *style)
 {
@@ -52,18 +48,15 @@ ZoMessageBox::ZoMessageBox(int type, const QString &text, const QString &title,
     textLabel->setObjectName(QStringLiteral("textLabel"));
     textLabel->setTextFormat(Qt::AutoText);
     textLabel->setText(text);
-    // Long texts wrap at a readable width; short ones keep their own.
-    textLabel->setMinimumWidth(qMin(textLabel->sizeHint().width(), kMaxTextWidth));
-    textLabel->setWordWrap(true);
 
     auto *row = new QHBoxLayout;
     row->setSpacing(12);
     row->addWidget(iconLabel, 0, Qt::AlignTop);
+    row->addWidget(new ZoMessageText(textLabel), 1);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(row);
     layout->addWidget(m_buttonBox);
-    row->addWidget(textView(textLabel, layout, (parent ? parent : this)->screen()), 1);
 
     if (QPushButton *button = m_buttonBox->button(QDialogButtonBox::StandardButton(defaultButton))) {
         button->setDefault(true);
@@ -72,29 +65,6 @@ ZoMessageBox::ZoMessageBox(int type, const QString &text, const QString &title,
     connect(m_buttonBox, &QDialogButtonBox::clicked, this,
             [this](QAbstractButton *button) { done(m_buttonBox->standardButton(button)); });
     adjustSize();
-}
-
-QWidget *ZoMessageBox::textView(QLabel *textLabel, QLayout *layout, const QScreen *screen)
-{
-    // A window is sized to at most two thirds of the screen: a taller text
-    // scrolls, so no line is cut off and the buttons stay in view.
-    int left, top, right, bottom;
-    layout->getContentsMargins(&left, &top, &right, &bottom);
-    const int room = screen->availableGeometry().height() * 2 / 3 - top - bottom - layout->spacing()
-                     - m_buttonBox->sizeHint().height();
-    const int width = textLabel->minimumWidth();
-    if (textLabel->heightForWidth(width) <= room)
-        return textLabel;
-    auto *area = new QScrollArea(this);
-    area->setObjectName(QStringLiteral("textArea"));
-    area->setFrameShape(QFrame::NoFrame);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setWidgetResizable(true);
-    area->setWidget(textLabel);
-    area->viewport()->setAutoFillBackground(false);
-    area->setMinimumWidth(width + area->verticalScrollBar()->sizeHint().width());
-    area->setFixedHeight(room);
-    return area;
 }
 
 int ZoMessageBox::run(const char *kind, int type, const QString &text, const QString &title,

@@ -5,9 +5,6 @@
 #include <QMessageBox>
 
 class QDialogButtonBox;
-class QLabel;
-class QLayout;
-class QScreen;
 
 class ZoMessageBox : public ZoDialog
 {
@@ -53,8 +50,6 @@ private:
     static int run(const char *kind, int type, const QString &text, const QString &title,
                    QMessageBox::StandardButtons buttons, QWidget *parent,
                    QMessageBox::StandardButton defaultButton);
-    // The label, or a scroll area holding it when its text is taller than the screen allows.
-    QWidget *textView(QLabel *textLabel, QLayout *layout, const QScreen *screen);
 
     QString m_kind;
     QString m_text;

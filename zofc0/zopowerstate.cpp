@@ -1,6 +1,7 @@
 #include "zopowerstate.h"
 #include "zolog.h"
 #include "zomessagebox.h"
+#include "zomessagetext.h"
 #include "zopower.h"
 #include "zopref.h"
 
@@ -28,7 +29,7 @@ ZoPowerState::ZoPowerState(int code, QWidget *parent)
     buttons->addWidget(m_nowButton);
     buttons->addWidget(m_cancelButton);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_label);
+    layout->addWidget(new ZoMessageText(m_label));
     layout->addLayout(buttons);
     updateText();
 

@@ -1,5 +1,6 @@
 #include "zommessagebox.h"
 
+#include "zomessagetext.h"
 #include "zopref.h"
 
 #include <QCloseEvent>
@@ -10,6 +11,7 @@ ZomMessageBox::ZomMessageBox(const QString &title, const QString &text, const QS
 {
     setObjectName(QStringLiteral("ZomMessageBox"));
     setupUi(this);
+    new ZoMessageText(labelDetial);
     setAllWindowTitle(title);
     setMessage(text, checkText);
     btnYes->setFocus(Qt::OtherFocusReason);

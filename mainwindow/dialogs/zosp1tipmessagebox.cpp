@@ -3,6 +3,7 @@
 
 #include "zohelptopic.h"
 #include "zolog.h"
+#include "zomessagetext.h"
 #include "zopref.h"
 
 #include <QCloseEvent>
@@ -22,6 +23,7 @@ ZoSP1TipMessageBox::ZoSP1TipMessageBox(QWidget *parent, Qt::WindowFlags flags)
     if (m_ui->knowmore_label)
         m_ui->knowmore_label->setText(ZoHelpTopic::knowMoreLinkText());
     if (m_ui->messageLable) {
+        new ZoMessageText(m_ui->messageLable);
         m_ui->messageLable->setText(
             kIndent
             + tr("If the PowerPoint version installed on your computer is Microsoft Office 2007 SP1, then exception "
@@ -31,6 +33,7 @@ ZoSP1TipMessageBox::ZoSP1TipMessageBox(QWidget *parent, Qt::WindowFlags flags)
         writeLog("%s", "");
     }
     if (m_ui->advise_label) {
+        new ZoMessageText(m_ui->advise_label);
         m_ui->advise_label->setText(kIndent + tr("We strongly recommend you upgrade to SP2 or above."));
     } else {
         ZO_LOG_POS("ZoSP1TipMessageBox::ZoSP1TipMessageBox");

@@ -3,6 +3,7 @@
 
 #include "zohelptopic.h"
 #include "zolog.h"
+#include "zomessagetext.h"
 #include "zopref.h"
 
 #include <QCloseEvent>
@@ -13,6 +14,7 @@ ZoUninstallPPTMsg::ZoUninstallPPTMsg(QWidget *parent, Qt::WindowFlags flags)
     m_ui->setupUi(this);
     adjustSizeV2();
     if (m_ui->content) {
+        new ZoMessageText(m_ui->content);
         m_ui->content->setText(QStringLiteral("    ")
                                + tr("Veraz Avorava and  Presentation Recording are not supported as Microsoft "
                                     "PowerPoint is not installed, but it is still available to convert PPT file to "

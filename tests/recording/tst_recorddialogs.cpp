@@ -102,18 +102,21 @@ void TestRecordDialogs::questionButtons()
         QVERIFY(cancel->isDefault());
     QCOMPARE(dialog.clickedButton(), Save);
 
-    // Fixed width: the icon, the text and 35 pixels; the buttons sit right of a
-    // spacer as wide as the text, so with one button it still spans the text.
+    // Fixed at the size its content asks for; the buttons sit at the right,
+    // below the end of the text, with one button too.
     QLabel *text = nullptr;
     QLabel *icon = nullptr;
     for (QLabel *label : dialog.findChildren<QLabel *>())
         (label->text() == kIncomplete ? text : icon) = label;
     QVERIFY(text && icon);
     QVERIFY(!icon->pixmap(Qt::ReturnByValue).isNull());
-    QCOMPARE(dialog.minimumWidth(), dialog.maximumWidth());
-    QCOMPARE(dialog.width(), icon->sizeHint().width() + text->sizeHint().width() + 35);
+    QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+    QCOMPARE(dialog.size(), dialog.sizeHint());
+    const auto left = [&dialog](const QWidget *w) { return w->mapTo(&dialog, QPoint(0, 0)).x(); };
     const QPushButton *first = dialog.findChild<QPushButton *>(shown.first());
-    QVERIFY2(first->geometry().left() >= text->geometry().left(), "buttons sit below the end of the text");
+    const QPushButton *last = dialog.findChild<QPushButton *>(shown.last());
+    QVERIFY2(left(first) >= left(text), "buttons sit below the text");
+    QVERIFY2(left(last) + last->width() >= left(text) + text->width(), "buttons reach the end of the text");
 }
 
 void TestRecordDialogs::questionClicks_data()

@@ -196,12 +196,12 @@ void TestMessageBox::longTextStaysOnScreen_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("scrolls");
     QStringList paths, lines;
-    for (int i = 1; i <= 10; ++i)
+    for (int i = 1; i <= 20; ++i)
         paths << QStringLiteral("/home/ann/talks/2026/quarterly review of the northern region, final %1.pptx").arg(i);
     for (int i = 1; i <= 60; ++i)
         lines << QStringLiteral("line %1").arg(i);
     QTest::newRow("one line") << QStringLiteral("Broken.") << false;
-    QTest::newRow("ten long paths that wrap")
+    QTest::newRow("twenty long paths that wrap")
         << paths.join(QLatin1Char('\n')) + QStringLiteral("\nand 190 more\nFile not found.") << true;
     QTest::newRow("sixty lines") << lines.join(QLatin1Char('\n')) << true;
 }
@@ -224,12 +224,13 @@ void TestMessageBox::longTextStaysOnScreen()
     // No line is cut off: the label is as tall as its text at its width.
     QVERIFY2(label->height() >= label->heightForWidth(label->width()),
              qPrintable(QStringLiteral("%1 < %2").arg(label->height()).arg(label->heightForWidth(label->width()))));
+    // The text's view scrolls only when the text is taller than it.
     auto *area = box.findChild<QScrollArea *>();
-    QCOMPARE(area != nullptr, scrolls);
-    if (area) {
-        QCOMPARE(area->widget(), label);
-        QVERIFY(area->verticalScrollBar()->isVisible());
-        QVERIFY(!area->horizontalScrollBar()->isVisible());
+    QVERIFY(area);
+    QCOMPARE(area->widget(), label);
+    QCOMPARE(area->verticalScrollBar()->isVisible(), scrolls);
+    QVERIFY(!area->horizontalScrollBar()->isVisible());
+    if (scrolls) {
         // Scrolled to the end, the last line is in view.
         area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
         QCOMPARE(label->mapTo(area->viewport(), QPoint(0, label->height())).y(), area->viewport()->height());
