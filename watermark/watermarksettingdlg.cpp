@@ -187,8 +187,7 @@ bool WatermarkSettingDlg::eventFilter(QObject *watched, QEvent *event)
     // made smaller stays so while the settings need what they needed.
     if (watched == m_panel && event->type() == QEvent::LayoutRequest && isVisible()
         && m_panel->minimumSizeHint().height() != m_panelHeight) {
-        m_panelHeight = m_panel->minimumSizeHint().height();
-        QMetaObject::invokeMethod(this, &WatermarkSettingDlg::fitToScreen, Qt::QueuedConnection);
+        fitToScreen(true);
     }
     // Later: a new width now would lay out the scroll area inside its own change.
     QScrollBar *scrollBar = m_panelScroll->verticalScrollBar();
@@ -201,7 +200,7 @@ bool WatermarkSettingDlg::eventFilter(QObject *watched, QEvent *event)
     return ZoDialog::eventFilter(watched, event);
 }
 
-void WatermarkSettingDlg::fitToScreen()
+void WatermarkSettingDlg::fitToScreen(bool onlyToGrow)
 {
     QScreen *screen = this->screen();
     if (!screen || !isVisible())
@@ -213,8 +212,12 @@ void WatermarkSettingDlg::fitToScreen()
     if (decoration.isNull() && parentWidget())
         decoration = ZoScreenFit::decorationOf(parentWidget()->window());
     m_panelHeight = m_panel->minimumSizeHint().height();
+    const int missing = m_panelHeight - m_panelScroll->viewport()->height();
+    // A size the settings fit in is the user's to keep.
+    if (onlyToGrow && missing <= 0)
+        return;
     QSize inner = size();
-    inner.rheight() += qMax(0, m_panelHeight - m_panelScroll->viewport()->height());
+    inner.rheight() += qMax(0, missing);
     inner = inner.boundedTo(area.size().shrunkBy(decoration)).expandedTo(minimumSize());
     if (inner != size())
         resize(inner);

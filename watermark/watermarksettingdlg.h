@@ -54,8 +54,8 @@ private:
     QString title() const;
     void showModel(const QStringList &slideImages, ZoEffectModel *model);
     // Taller for settings that need more room, as far as the free area of
-    // the screen goes, and within it.
-    void fitToScreen();
+    // the screen goes, and within it; onlyToGrow: nothing when they fit.
+    void fitToScreen(bool onlyToGrow = false);
 
     // Owned; a QPointer in case the model's QObject parent goes first.
     QPointer<ZoEffectModel> m_model;
