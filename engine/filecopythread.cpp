@@ -2,6 +2,24 @@
 
 #include <QFile>
 
+namespace {
+
+// A write cut short by a disk that filled up leaves Qt without an error; the
+// rest, written again, meets the system's refusal and its reason.
+bool writeAll(QFile &target, const char *data, qint64 size)
+{
+    while (size > 0) {
+        const qint64 written = target.write(data, size);
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+} // namespace
+
 FileCopyThread::FileCopyThread(const QString &from, const QString &to)
     : m_from(from)
     , m_to(to)
@@ -37,7 +55,7 @@ void FileCopyThread::run()
         }
         if (read == 0)
             break;
-        if (target.write(chunk.constData(), read) != read) {
+        if (!writeAll(target, chunk.constData(), read)) {
             m_error = target.errorString();
             return;
         }

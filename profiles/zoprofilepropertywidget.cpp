@@ -25,11 +25,16 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 
 const QString kMultiText = QStringLiteral("[Multi-values]");
+// On the reason label while the refusal is fresh: the reason, and the name
+// the refused edit's task kept.
+const char kFreshReason[] = "freshReason";
+const char kKeptName[] = "keptName";
 
 QLabel *offsetLabel(QWidget *parent)
 {
@@ -225,9 +230,18 @@ void ZoProfilePropertyWidget::connectControls()
     // A refused name says why beside the field until the next edit or task.
     // Bound to the label alone: a refusal while this widget goes must not reach it.
     QLabel *reasonLabel = m_fileNameReason;
-    connect(m_editFileName, &ZoProfileLineEdit::nameRefused, reasonLabel, [reasonLabel](const QString &reason) {
+    ZoProfileLineEdit *field = m_editFileName;
+    connect(field, &ZoProfileLineEdit::nameRefused, reasonLabel, [reasonLabel, field](const QString &reason) {
         reasonLabel->setText(reason);
         reasonLabel->show();
+        // Refused as the field is left by a click on another task, the
+        // reason must outlive the change of task that the same click brings.
+        reasonLabel->setProperty(kFreshReason, reason);
+        reasonLabel->setProperty(kKeptName, field->text());
+        QTimer::singleShot(0, reasonLabel, [reasonLabel] {
+            reasonLabel->setProperty(kFreshReason, QVariant());
+            reasonLabel->setProperty(kKeptName, QVariant());
+        });
     });
     connect(m_editFileName, &QLineEdit::textEdited, m_fileNameReason, &QWidget::hide);
     connect(m_musicFileBrowseBtn, &QPushButton::clicked, this, &ZoProfilePropertyWidget::setMusicFile);
@@ -297,7 +311,14 @@ void ZoProfilePropertyWidget::putProfileData(QList<ZomTaskItemData *> tasks, boo
     else
         m_multiTask = false;
     resetComparison();
-    m_fileNameReason->hide();
+    const QString freshReason = m_fileNameReason->property(kFreshReason).toString();
+    if (freshReason.isEmpty()) {
+        m_fileNameReason->hide();
+    } else {
+        // Beside the name of another task: whose name stayed.
+        m_fileNameReason->setText(freshReason + QLatin1Char('\n')
+                                  + tr("\"%1\" keeps its name.").arg(m_fileNameReason->property(kKeptName).toString()));
+    }
     // The name becomes the file name of the task's video.
     const QString extension = tasks.size() == 1 && tasks.first() ? tasks.first()->extName() : QString();
     m_editFileName->setNameCheck(

@@ -3,12 +3,16 @@
 #include "imageplayer.h"
 #include "ui_wmsettingdialog.h"
 #include "zoeffectmodel.h"
+#include "zoscreenfit.h"
 #include "zolistitemwidget.h"
 #include "zowatermarksettingwidget.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace {
 
@@ -32,11 +36,24 @@ WatermarkSettingDlg::WatermarkSettingDlg(QWidget *parent, const QString &taskNam
 
     m_panel = new ZoWatermarkSettingWidget("Watermark", m_form->effectControlPanel, nullptr);
     connect(m_panel, &ZoWatermarkSettingWidget::applyAll, this, &WatermarkSettingDlg::slotApply);
+    // On a short screen the settings scroll rather than push the dialog's
+    // bottom off it.
+    m_panelScroll = new QScrollArea(m_form->effectControlPanel);
+    m_panelScroll->setObjectName(QStringLiteral("effectControlScroll"));
+    m_panelScroll->setFrameShape(QFrame::NoFrame);
+    m_panelScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_panelScroll->setWidgetResizable(true);
+    m_panelScroll->setWidget(m_panel);
+    m_panel->installEventFilter(this);
     auto *panelLayout = new QHBoxLayout(m_form->effectControlPanel);
     panelLayout->setContentsMargins(0, 0, 0, 0);
-    panelLayout->addWidget(m_panel);
-    // 220 wide, unless the fonts in use need more for the labels.
-    m_form->effectControlPanel->setFixedWidth(qMax(220, m_panel->minimumSizeHint().width()));
+    panelLayout->addWidget(m_panelScroll);
+    // 220 wide, unless the fonts in use need more for the labels; wider by
+    // the scroll bar while one shows.
+    m_panelWidth = qMax(220, m_panel->minimumSizeHint().width());
+    m_form->effectControlPanel->setFixedWidth(m_panelWidth);
+    // The scroll area shows and hides the bar's container, not the bar.
+    m_panelScroll->verticalScrollBar()->parentWidget()->installEventFilter(this);
 
     m_player = new ImagePlayer(m_form->preViewFrame);
     m_player->setMinimumWidth(300);
@@ -156,6 +173,57 @@ void WatermarkSettingDlg::closeEvent(QCloseEvent *event)
 {
     emit waterDlgClose();
     event->accept();
+}
+
+void WatermarkSettingDlg::showEvent(QShowEvent *event)
+{
+    ZoDialog::showEvent(event);
+    fitToScreen();
+}
+
+bool WatermarkSettingDlg::eventFilter(QObject *watched, QEvent *event)
+{
+    // The settings of the other kind of watermark came in. A dialog the user
+    // made smaller stays so while the settings need what they needed.
+    if (watched == m_panel && event->type() == QEvent::LayoutRequest && isVisible()
+        && m_panel->minimumSizeHint().height() != m_panelHeight) {
+        fitToScreen(true);
+    }
+    // Later: a new width now would lay out the scroll area inside its own change.
+    QScrollBar *scrollBar = m_panelScroll->verticalScrollBar();
+    if (watched == scrollBar->parentWidget() && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+        QMetaObject::invokeMethod(this, [this, scrollBar] {
+            const int bar = scrollBar->isVisibleTo(m_panelScroll) ? scrollBar->sizeHint().width() : 0;
+            m_form->effectControlPanel->setFixedWidth(m_panelWidth + bar);
+        }, Qt::QueuedConnection);
+    }
+    return ZoDialog::eventFilter(watched, event);
+}
+
+void WatermarkSettingDlg::fitToScreen(bool onlyToGrow)
+{
+    QScreen *screen = this->screen();
+    if (!screen || !isVisible())
+        return;
+    layout()->activate();
+    const QRect area = screen->availableGeometry();
+    // Before the window manager has framed it, the owner's frame is the best guess.
+    QMargins decoration = ZoScreenFit::decorationOf(this);
+    if (decoration.isNull() && parentWidget())
+        decoration = ZoScreenFit::decorationOf(parentWidget()->window());
+    m_panelHeight = m_panel->minimumSizeHint().height();
+    const int missing = m_panelHeight - m_panelScroll->viewport()->height();
+    // A size the settings fit in is the user's to keep.
+    if (onlyToGrow && missing <= 0)
+        return;
+    QSize inner = size();
+    inner.rheight() += qMax(0, missing);
+    inner = inner.boundedTo(area.size().shrunkBy(decoration)).expandedTo(minimumSize());
+    if (inner != size())
+        resize(inner);
+    const QRect outer(frameGeometry().topLeft(), inner.grownBy(decoration));
+    if (!area.contains(outer))
+        move(ZoScreenFit::keptInside(outer, area));
 }
 
 void WatermarkSettingDlg::on_datadirty()

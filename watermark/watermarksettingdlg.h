@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class ImagePlayer;
+class QScrollArea;
 class ZoEffectModel;
 class ZoWatermarkSettingWidget;
 
@@ -46,15 +47,23 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QString title() const;
     void showModel(const QStringList &slideImages, ZoEffectModel *model);
+    // Taller for settings that need more room, as far as the free area of
+    // the screen goes, and within it; onlyToGrow: nothing when they fit.
+    void fitToScreen(bool onlyToGrow = false);
 
     // Owned; a QPointer in case the model's QObject parent goes first.
     QPointer<ZoEffectModel> m_model;
     Ui::wmSettingDialog *m_form;
     ImagePlayer *m_player = nullptr;
     ZoWatermarkSettingWidget *m_panel = nullptr;
+    QScrollArea *m_panelScroll = nullptr;
+    int m_panelWidth = 0;
+    int m_panelHeight = 0;   // the settings' smallest height at the last fit
     QString m_taskName;
 };

@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMetaObject>
 #include <QPixmap>
@@ -133,6 +134,18 @@ QString saveShot(QWidget *widget, const QString &name)
     if (picture.isNull() || picture.size() != target->size() || !picture.save(path))
         QTest::qFail(qPrintable(QStringLiteral("no picture of %1").arg(name)), __FILE__, __LINE__);
     return path;
+}
+
+QStringList writeDeckFiles(const QString &folder, const QStringList &names)
+{
+    QStringList paths;
+    for (const QString &name : names) {
+        QFile deck(folder + QLatin1Char('/') + name + QStringLiteral(".pptx"));
+        if (!deck.open(QIODevice::WriteOnly) || deck.write("deck") != 4)
+            return QStringList();
+        paths << deck.fileName();
+    }
+    return paths;
 }
 
 } // namespace MainWindowTestKit

@@ -46,6 +46,9 @@ void clickButton(MainWindow *w, const char *name);
 void addThroughChooser(MainWindow *w, const QStringList &paths);
 // Waits for the list to hold that many tasks, each with its slides exported.
 void waitImported(MainWindow *w, int count);
+// Small files named <name>.pptx in folder, for a window whose engine is a
+// fake: the tasks take their names. Their paths; empty if one cannot be made.
+QStringList writeDeckFiles(const QString &folder, const QStringList &names);
 
 // Saves a picture of the widget (a top-level window: its frame) for people
 // to look at, under the build's test-artifacts/gui folder.

@@ -33,8 +33,8 @@ private slots:
     void preferences();
     void refusedNames_data();
     void refusedNames();
-
-private:
+    void fileNameLeftForAnotherTask_data();
+    void fileNameLeftForAnotherTask();
 };
 
 void TestMainWindowShots::init()
@@ -150,10 +150,9 @@ void TestMainWindowShots::refusedNames()
     QVERIFY(QTest::qWaitForWindowActive(w->widgetFrame()));
     w->widgetFrame()->resize(size);
     QTemporaryDir dir;
-    QFile deck(dir.filePath(QStringLiteral("with_japanese.pptx")));
-    QVERIFY(deck.open(QIODevice::WriteOnly) && deck.write("deck") == 4);
-    deck.close();
-    w->addPresentations({deck.fileName()});
+    const QStringList decks = writeDeckFiles(dir.path(), {QStringLiteral("with_japanese")});
+    QVERIFY(!decks.isEmpty());
+    w->addPresentations(decks);
     QTRY_COMPARE(taskState(w.get(), 0), int(Zom::TaskIdle));
     ZomTaskItemView *view = currentView(w.get());
     view->setCurrentIndex(view->model()->index(0, 0));
@@ -189,6 +188,87 @@ void TestMainWindowShots::refusedNames()
                           .arg(QString(place).replace(QLatin1Char(' '), QLatin1Char('-')))
                           .arg(size.width())
                           .arg(size.height()));
+    closeWindow(w);
+}
+
+void TestMainWindowShots::fileNameLeftForAnotherTask_data()
+{
+    QTest::addColumn<bool>("listMode");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("taken");
+    for (const bool list : {true, false}) {
+        const char *view = list ? "list" : "thumbnails";
+        QTest::addRow("%s, refused name", view) << list << QStringLiteral("q?r") << false;
+        QTest::addRow("%s, valid name", view) << list << QStringLiteral("final cut") << true;
+    }
+}
+
+// A name typed into File Name and left by a click on another task: a valid
+// one is the first task's, a refused one leaves that task as it was and the
+// reason stays on the screen, as when Tab or Return ends the edit.
+void TestMainWindowShots::fileNameLeftForAnotherTask()
+{
+    QFETCH(bool, listMode);
+    QFETCH(QString, typed);
+    QFETCH(bool, taken);
+    ZoPref::setValue(QStringLiteral("taskviewlisttype"), listMode);
+    ZoFakeEngine engine;
+    auto w = makeWindow();
+    w->show(false);
+    QVERIFY(QTest::qWaitForWindowActive(w->widgetFrame()));
+    QTemporaryDir dir;
+    const QStringList decks = writeDeckFiles(dir.path(), {QStringLiteral("talk"), QStringLiteral("other")});
+    QCOMPARE(decks.size(), 2);
+    w->addPresentations(decks);
+    QTRY_VERIFY(taskModel(w.get())->rowCount() == 2 && taskState(w.get(), 0) == Zom::TaskIdle
+                && taskState(w.get(), 1) == Zom::TaskIdle);
+    ZomTaskItemView *view = currentView(w.get());
+    view->setCurrentIndex(view->model()->index(0, 0));
+    auto *field = w->findChild<QLineEdit *>(QStringLiteral("editFileName"));
+    QTRY_COMPARE(field->text(), QStringLiteral("talk"));
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTRY_VERIFY(field->hasFocus());
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, typed);
+
+    // The other task: its name in the list, or the slide picture on its card.
+    if (listMode) {
+        const QModelIndex other = view->model()->index(1, taskModel(w.get())->columnOfKey(QStringLiteral("name")));
+        view->scrollTo(other);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(other).center());
+    } else {
+        QWidget *picture = nullptr;
+        for (int column = 0; column < view->model()->columnCount() && !picture; ++column) {
+            if (QWidget *card = view->indexWidget(view->model()->index(1, column))) {
+                for (QLabel *label : card->findChildren<QLabel *>())
+                    if (label->size() == QSize(200, 150))
+                        picture = label;
+            }
+        }
+        QVERIFY(picture);
+        QTest::mouseClick(picture, Qt::LeftButton);
+    }
+    QTRY_COMPARE(field->text(), QStringLiteral("other"));
+    QVERIFY(!field->hasFocus());
+
+    auto *why = w->findChild<QLabel *>(QStringLiteral("fileNameReason"));
+    QCOMPARE(taskAt(w.get(), 0)->data(QStringLiteral("name")).toString(), taken ? typed : QStringLiteral("talk"));
+    QCOMPARE(taskAt(w.get(), 1)->data(QStringLiteral("name")).toString(), QStringLiteral("other"));
+    if (taken) {
+        QVERIFY2(!why->isVisible(), qPrintable(why->text()));
+    } else {
+        QVERIFY2(why->isVisible() && why->text().startsWith(QLatin1String("A file name cannot contain")),
+                 qPrintable(QStringLiteral("shown: %1, \"%2\"").arg(why->isVisible()).arg(why->text())));
+        // Beside another task's name, the reason says whose name it kept.
+        QVERIFY2(why->text().contains(QLatin1String("\"talk\"")), qPrintable(why->text()));
+        // Room for every line of it.
+        QTRY_VERIFY(why->height() >= why->heightForWidth(why->width()));
+        saveShot(w.get(), QStringLiteral("21-file-name-refused-on-leaving-%1").arg(listMode ? "list" : "thumbnails"));
+        // The next edit takes it away.
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::keyClicks(field, QStringLiteral("2"));
+        QVERIFY(!why->isVisible());
+    }
     closeWindow(w);
 }
 

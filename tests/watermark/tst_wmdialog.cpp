@@ -15,6 +15,9 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
@@ -47,6 +50,7 @@ private slots:
     void modelWithAnOwnerGoingFirst();
     void bothWatermarksOnScreen();
     void inPlaceEditWhileListChanges();
+    void textAfterPictureStaysOnScreen();
 
 private:
     QPushButton *button(WatermarkSettingDlg &dlg, const char *name) const
@@ -95,7 +99,8 @@ void TestWmDialog::construction()
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     // 220, or what the labels need in the fonts of this machine.
     const int panelWidth = qMax(220, dlg.panel()->minimumSizeHint().width());
-    QCOMPARE(dlg.findChild<QFrame *>("effectControlPanel")->width(), panelWidth);
+    // Laid out once the scroll bar the first layout needed has gone.
+    QTRY_COMPARE(dlg.findChild<QFrame *>("effectControlPanel")->width(), panelWidth);
     dlg.resize(520, 480);
     QTest::qWait(1);
     QCOMPARE(dlg.findChild<QFrame *>("effectControlPanel")->width(), panelWidth);
@@ -346,6 +351,70 @@ void TestWmDialog::inPlaceEditWhileListChanges()
     QCOMPARE(model->value("wm_textcontent", WM, 0).toString(), QStringLiteral("New"));
     QVERIFY(!model->value("wm_ingnore", WM, 0).toBool());
     QCOMPARE(assistant->currentItem(), dlg.panel()->listWidget()->currentRow());
+}
+
+
+namespace {
+
+QString describe(const QRect &r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+} // namespace
+
+// Opened on a task with a picture watermark, the dialog is as tall as the
+// picture's settings need; a text watermark then, whose settings need more,
+// leaves the dialog within the free area of the screen (800 x 600 headless),
+// and each of its settings can be brought into view.
+void TestWmDialog::textAfterPictureStaysOnScreen()
+{
+    const QString logo = WmTest::writePicture(m_dir.path(), "logo.png", QSize(160, 100), QColor(230, 40, 40));
+    WatermarkSettingDlg dlg(nullptr, "quarterly review");
+    auto *model = new ZoEffectModel;
+    model->addItem(WM, dlg.panel()->pictureWatermarkParams(logo, 160, 100), 0);
+    dlg.setData(m_slides, model);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    const QRect area = dlg.screen()->availableGeometry();
+    QVERIFY2(area.contains(dlg.frameGeometry()),
+             qPrintable(describe(dlg.frameGeometry()) + QStringLiteral(" within ") + describe(area)));
+    const int pictureHeight = dlg.height();
+    WmTest::saveScreenshot(&dlg, "watermark-dialog-picture-then-text-1");
+
+    WmTest::addTextWatermark(&dlg, "Draft");
+    QWidget *settings = dlg.panel();
+    QVERIFY(settings->findChild<QWidget *>("textWatermarkSettingPanel")->isVisible());
+    auto *scroll = dlg.findChild<QScrollArea *>();
+    if (scroll) {
+        // Where the screen has room, the dialog grows to show them whole.
+        const int decoration = dlg.frameGeometry().height() - dlg.height();
+        const int missing = settings->minimumSizeHint().height() - scroll->viewport()->height();
+        if (missing > 0 && dlg.height() + missing + decoration <= area.height())
+            QTRY_VERIFY(scroll->viewport()->height() >= settings->minimumSizeHint().height());
+    }
+    QTest::qWait(1);   // nothing moves it later
+    qInfo("height with the picture's settings %d, with the text's %d", pictureHeight, dlg.height());
+    QVERIFY2(area.contains(dlg.frameGeometry()),
+             qPrintable(describe(dlg.frameGeometry()) + QStringLiteral(" within ") + describe(area)));
+    WmTest::saveScreenshot(&dlg, "watermark-dialog-picture-then-text-2");
+    QVERIFY(scroll);
+
+    // Made shorter than they need, the settings scroll, each whole when in view.
+    dlg.resize(dlg.width(), dlg.minimumHeight());
+    QTRY_VERIFY(scroll->verticalScrollBar()->isVisible());
+    for (const char *name : {"addTextWmBtn", "transSpinBox", "hPosSpinBox", "fontComboBox", "colorComboBox",
+                             "sizeSpinBox", "styleComboBox", "restoreBtn"}) {
+        QWidget *control = settings->findChild<QWidget *>(name);
+        QVERIFY2(control && control->isVisible(), name);
+        scroll->ensureWidgetVisible(control);
+        QApplication::processEvents();
+        const QRect shown(control->mapTo(scroll->viewport(), QPoint()), control->size());
+        QVERIFY2(scroll->viewport()->rect().contains(shown),
+                 qPrintable(QStringLiteral("%1 at %2 in %3").arg(name, describe(shown),
+                                                                 describe(scroll->viewport()->rect()))));
+    }
+    WmTest::saveScreenshot(&dlg, "watermark-dialog-picture-then-text-3");
 }
 
 ZO_TEST_MAIN_BIN(TestWmDialog)
