@@ -237,8 +237,8 @@ void TestMainWindowRoad::pauseResumeStop()
     // Every process of the running job comes to a stand: a stop signal
     // takes effect when the process next runs, later on a busy machine. A
     // program that was ending may stand under a tracer ('t'): the sanitizer
-    // build's leak check stops a process that way at its exit.
-    QVERIFY(!descendants().isEmpty());
+    // build's leak check stops a process that way at its exit. A step that
+    // ended as Pause came leaves none until Resume starts the next.
     const auto moving = [] {
         QStringList seen;
         for (pid_t pid : descendants()) {
