@@ -83,6 +83,9 @@ MainWindow::MainWindow(QWidget *parent)
     setTaskViewMode(g_pptUsable ? ZoPref::value(QStringLiteral("taskviewlisttype"), false).toBool() : true);
     m_listView->loadGettingStartedImage();
     m_iconView->loadGettingStartedImage();
+    // The form's least width for the panel's frame may be less than the
+    // panel needs with a large font; the splitter would then cut the panel.
+    m_rightFrame->setMinimumWidth(qMax(m_rightFrame->minimumWidth(), m_propFrame->minimumSizeHint().width()));
     setMinimumSizeOnScreen(QSize(kMinimumWidth, kMinimumHeight));
     resizeForFirstStart();
     ui->actionRun_Background->setVisible(false);

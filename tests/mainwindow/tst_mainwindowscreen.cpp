@@ -7,8 +7,10 @@
 #include "zomtaskitemmodel.h"
 #include "zomtaskitemview.h"
 
+#include <QAbstractScrollArea>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QProcess>
 #include <QScreen>
 #include <QTextEdit>
@@ -64,6 +66,38 @@ void saveScreen(QWidget *window, const QString &name)
         window->grab().save(path);
 }
 
+// Every shown widget under the window that sticks out of its parent, so
+// that the window cuts it: only the content of a scroll area's viewport may
+// run past its foot, where the area scrolls to it. A word-wrapped label
+// lower than its text needs at its width is cut too.
+QStringList cutWidgets(QWidget *window)
+{
+    QStringList cut;
+    const QList<QWidget *> all = window->findChildren<QWidget *>();
+    for (QWidget *widget : all) {
+        if (!widget->isVisible() || widget->window() != window->window())
+            continue;
+        QWidget *parent = widget->parentWidget();
+        const QRect inParent = widget->geometry();
+        const QRect room = parent->rect();
+        auto *area = qobject_cast<QAbstractScrollArea *>(parent->parentWidget());
+        const bool scrolled = area && area->viewport() == parent
+                              && area->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+        const bool fits = scrolled ? inParent.left() >= room.left() && inParent.right() <= room.right()
+                                   : room.contains(inParent);
+        auto *label = qobject_cast<QLabel *>(widget);
+        const bool tall = !label || !label->wordWrap() || label->height() >= label->heightForWidth(label->width());
+        if (!fits || !tall) {
+            const QString text = label ? label->text() : QString();
+            cut << QStringLiteral("%1 \"%2\"%3 at %4 in %5 %6")
+                       .arg(QLatin1String(widget->metaObject()->className()), widget->objectName(),
+                            text.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(text.left(30)),
+                            describe(inParent), parent->objectName(), describe(room));
+        }
+    }
+    return cut;
+}
+
 bool decorated(QWidget *window)
 {
     return window->frameGeometry() != window->geometry();
@@ -113,6 +147,10 @@ void TestMainWindowScreen::mainWindowFitsTheScreen()
         QCOMPARE(frame->frameGeometry().size(), first);
     w->updateUiNow();
     saveScreen(frame, QStringLiteral("main-window-first"));
+    QTRY_VERIFY2_WITH_TIMEOUT(cutWidgets(w.get()).isEmpty(),
+                              qPrintable(QStringLiteral("in the first window nothing is cut: ")
+                                         + cutWidgets(w.get()).join(QStringLiteral("; "))),
+                              kZoWaitMs);
 
     // Made as small as it goes, it still fits, and nothing inside is cut
     // off: the window's content is no bigger than the frame.
@@ -133,6 +171,10 @@ void TestMainWindowScreen::mainWindowFitsTheScreen()
                                 .arg(w->width()).arg(w->height())));
     }
     saveScreen(frame, QStringLiteral("main-window-smallest"));
+    QTRY_VERIFY2_WITH_TIMEOUT(cutWidgets(w.get()).isEmpty(),
+                              qPrintable(QStringLiteral("in the smallest window nothing is cut: ")
+                                         + cutWidgets(w.get()).join(QStringLiteral("; "))),
+                              kZoWaitMs);
     closeWindow(w);
 }
 
