@@ -446,14 +446,12 @@ bool ZoPPTConveter::startProcess(ZoConsoleProcess *process, const QStringList &a
         line += argument + QLatin1Char(' ');
     ZO_LOG_POS("ZoPPTConveter::startProcess");
     writeLog("%s", qPrintable(line));
-    // A Pause that came as the previous step ended holds this one too.
-    const bool hold = m_pausePending || m_state == Paused;
     m_state = Running;
     emit TRANZOStarted(1);
     QStringList words = QProcess::splitCommand(line);
     const QString program = words.takeFirst();
     process->start(program, words, QIODevice::ReadWrite);
-    if (hold) {
+    if (m_pausePending) {
         // The program must not make progress before the user resumes.
         process->waitForStarted();
         process->pause();

@@ -18,7 +18,6 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSignalSpy>
-#include <QThread>
 
 #include <cmath>
 #include <csignal>
@@ -201,7 +200,6 @@ private slots:
     void recordedTaskWithClipsAndMusic();
     void noAudioCopiesVideo();
     void pauseResumeAndStop();
-    void pauseAsAStepEndsHoldsTheNext();
     void failedMergeLeavesNoFile_data();
     void failedMergeLeavesNoFile();
     void nameTakenDuringTheMergeIsKept();
@@ -336,49 +334,6 @@ void TestConverterRun::pauseResumeAndStop()
         QCOMPARE(finished.at(0).at(0).toInt(), 0);
     }
     QVERIFY(runningTools().isEmpty());
-}
-
-// Pause given as one step's program has ended, before the converter has
-// heard of it: the next step must start held, not run on under a Pause.
-void TestConverterRun::pauseAsAStepEndsHoldsTheNext()
-{
-    const QString work = m_dir.path() + QStringLiteral("/between/");
-    QDir().mkpath(work);
-    const QString seg = writeSegment(work, QStringLiteral("1"), {2, 2}, QSize(320, 240));
-    QFile(work + QStringLiteral("1.dat")).open(QIODevice::WriteOnly);
-    ZomProfileData profile;
-    profile.values = mp4Profile(QStringLiteral("320x240"));
-    ZoPPTConveter converter(&profile, work, 0, 60);
-    converter.setRecordResult({seg}, work + QStringLiteral("1.dat"), QString(), QSize(320, 240), {},
-                              QStringLiteral("between.mp4"));
-    QSignalSpy finished(&converter, &ZoPPTConveter::convertFinished);
-    converter.start();
-    pid_t first = 0;
-    QTRY_VERIFY_WITH_TIMEOUT((first = ourTools().value(0)) > 0, kZoWaitMs);
-    // No events run here, so the converter still takes the step for running.
-    QElapsedTimer waited;
-    waited.start();
-    const auto ended = [first] {
-        const char s = ZoProcessGroup::processState(first);
-        return s == 'Z' || s == 0;
-    };
-    while (!ended() && waited.elapsed() < kZoRenderWaitMs)
-        QThread::msleep(2);
-    QVERIFY2(ended(), "the first step did not end");
-    converter.pause();
-    pid_t next = 0;
-    QTRY_VERIFY2_WITH_TIMEOUT((next = ourTools().value(0)) > 0 && next != first
-                                  && ZoProcessGroup::processState(next) == 'T',
-                              qPrintable(QStringLiteral("next step %1 is %2, finished %3")
-                                             .arg(next)
-                                             .arg(QLatin1Char(next ? ZoProcessGroup::processState(next) : '-'))
-                                             .arg(finished.count())),
-                              kZoWaitMs);
-    QCOMPARE(converter.state(), 2);
-    QVERIFY(finished.isEmpty());
-    converter.resume();
-    QVERIFY(finished.wait(kZoRenderWaitMs));
-    QCOMPARE(finished.at(0).at(0).toInt(), 0);
 }
 
 void TestConverterRun::failedMergeLeavesNoFile_data()

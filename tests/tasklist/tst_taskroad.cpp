@@ -489,15 +489,16 @@ void TestTaskRoad::pauseResumeAndStop()
     ZomTaskItem *second = task(1);
     second->setStatusData(Zom::TaskWaiting, ZomTaskItem::StateRole);
     m_model->start(false);
-    // A task that fails before its first program would leave nothing to wait for.
-    QTRY_VERIFY_WITH_TIMEOUT(!childGroups().isEmpty()
+    // A task that fails before its first program would leave nothing to wait
+    // for. The groups are kept as seen: a short step may end before Stop.
+    QList<int> running;
+    QTRY_VERIFY_WITH_TIMEOUT(!(running = childGroups()).isEmpty()
                                  || second->statusData(ZomTaskItem::StateRole).toInt() != int(Zom::TaskWorking),
                              kZoRenderWaitMs);
-    QVERIFY2(!childGroups().isEmpty(),
+    QVERIFY2(!running.isEmpty(),
              qPrintable(QStringLiteral("state %1, its log: %2\nthe log ends:\n%3")
                             .arg(second->statusData(ZomTaskItem::StateRole).toInt())
                             .arg(second->itemData()->logLines.join(QString()), ZoTestEnv::logTail())));
-    const QList<int> running = childGroups();
     const QString work = second->workFolder();
     second->stop();
     QCOMPARE(second->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskAbort));
