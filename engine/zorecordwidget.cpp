@@ -242,7 +242,7 @@ void ZoRecordWidget::stopButtonClick()
 
 void ZoRecordWidget::updateWaveControl()
 {
-    if (g_panelState == Recording && !m_waveControl->narrationStopped()) {
+    if (g_panelState == Recording && !m_waveControl->noticeShown()) {
         RecordDataBlock block;
         if (RecordDataBlock::readShared(&block))
             m_waveControl->FFT_Process(&block);
@@ -287,6 +287,11 @@ void ZoRecordWidget::on_SlideEnd()
 void ZoRecordWidget::on_RecorderEnded(const QString &reason)
 {
     m_waveControl->showNarrationStopped(reason);
+}
+
+void ZoRecordWidget::on_RecordFilesFailed(const QString &reason)
+{
+    m_waveControl->showFilesFailed(reason);
 }
 
 void ZoRecordWidget::on_ActivePPT()

@@ -62,6 +62,8 @@ public slots:
     void on_ActivePPT();
     // The recorder ended: the presenter sees at once that narration stopped.
     void on_RecorderEnded(const QString &reason);
+    // The recording's files cannot be written: the presenter sees it at once.
+    void on_RecordFilesFailed(const QString &reason);
 
 private slots:
     void playButtonClick();

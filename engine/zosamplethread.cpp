@@ -145,8 +145,12 @@ QString ZoSampleThread::startFailure(const QString &presentationPath, const QStr
     return text.arg(presentationPath);
 }
 
-QString ZoSampleThread::endFailure(const QString &presentationPath, const QString &recordFolder, int code)
+QString ZoSampleThread::endFailure(const QString &presentationPath, const QString &recordFolder, int code,
+                                  const QString &filesCause)
 {
+    if (code == ZoSlideBlocks::ErrorFiles && !filesCause.isEmpty())
+        return tr("The recording of %1 ended with an error: its files could not be written to %2: %3.")
+            .arg(presentationPath, QDir::toNativeSeparators(recordFolder), filesCause);
     if (code == ZoSlideBlocks::ErrorFiles)
         return tr("The recording of %1 ended with an error: its files could not be written to %2.")
             .arg(presentationPath, QDir::toNativeSeparators(recordFolder));
@@ -486,7 +490,15 @@ void ZoSampleThread::run()
         return;
     }
     emit SampleStarted();
+    if (m_recordMode)
+        m_folderWatch = ZoRecordFolderWatch(m_recordFolder);
     for (;;) {
+        // The presenter learns it while still presenting, not after the show.
+        if (m_recordMode && m_folderWatch.check()) {
+            ZO_LOG_POS("ZoSampleThread::run");
+            writeLog("%s", m_folderWatch.reason().toUtf8().constData());
+            emit RecordFilesFailed(m_folderWatch.reason());
+        }
         if (m_stopRequested) {
             if (m_recordMode) {
                 // The show's timeline ends where the narration ends, not after
@@ -580,7 +592,12 @@ void ZoSampleThread::run()
     // A recording stopped by its owner is ended, and its files written, only
     // as the player goes: that end can fail too.
     if (m_recordMode && !m_notStarted && m_resultCode == 0 && m_hasBlock) {
-        const int code = m_showBlock.field<qint32>(offsetof(SlideShowBlock, error));
+        int code = m_showBlock.field<qint32>(offsetof(SlideShowBlock, error));
+        // Files written once the disk had room again still lack what could not
+        // be written meanwhile (the narration's): the presenter was told it
+        // could not be saved, and it is not converted.
+        if (code == 0 && !m_folderWatch.cause().isEmpty())
+            code = ZoSlideBlocks::ErrorFiles;
         if (code != 0) {
             m_resultCode = code;
             emit SampleError(code);

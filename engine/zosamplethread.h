@@ -2,6 +2,7 @@
 
 #include "zomtaskstatus.h"
 #include "zonamedblock.h"
+#include "zorecordfolderwatch.h"
 #include "zorecordprotocol.h"
 
 #include <QSize>
@@ -58,8 +59,13 @@ public:
     // After SampleError(101): the shared block that kept the show from
     // starting, as the user reads it; empty when something else did.
     QString blockFailure() const { return m_blockFailure; }
-    // Why a recording's show ended with the player's error code, as the user reads it.
-    static QString endFailure(const QString &presentationPath, const QString &recordFolder, int code);
+    // Why a recording's show ended with the player's error code, as the user
+    // reads it; filesCause, when known, is why its files could not be written.
+    static QString endFailure(const QString &presentationPath, const QString &recordFolder, int code,
+                              const QString &filesCause = QString());
+    // After the show: why the recording's files could not be written, as seen
+    // while it ran ("the folder is gone"); empty when nothing was seen.
+    QString recordFilesCause() const { return m_folderWatch.cause(); }
 
 public slots:
     void slotPPTPlay();
@@ -83,6 +89,8 @@ signals:
     void GetPPTInfoFinished(int, bool);
     // zomrecord ended during the recording: when and why, in words.
     void RecorderEnded(const QString &reason);
+    // The recording's files cannot be written any more: why, in words.
+    void RecordFilesFailed(const QString &reason);
 
 protected:
     void run() override;
@@ -131,4 +139,5 @@ private:
     ZoNamedBlock m_showBlock;
     bool m_hasBlock = false;
     QString m_blockFailure;
+    ZoRecordFolderWatch m_folderWatch;  // record mode; written by run only
 };

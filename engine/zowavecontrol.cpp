@@ -117,33 +117,58 @@ ZoWaveControl::ZoWaveControl(QWidget *parent)
     outer->addLayout(row);
 
     // Over the bar area, where the presenter watches the narration.
-    m_stoppedLabel = new QLabel(tr("Narration stopped"), this);
-    m_stoppedLabel->setObjectName(QStringLiteral("narrationStopped"));
     QFont bold = small;
     bold.setBold(true);
-    m_stoppedLabel->setFont(bold);
-    m_stoppedLabel->setStyleSheet(QStringLiteral("color: #ff4040;"));
-    m_stoppedLabel->setAlignment(Qt::AlignCenter);
-    m_stoppedLabel->setWordWrap(true);
-    m_stoppedLabel->setGeometry(0, 0, width(), m_barArea.height());
-    m_stoppedLabel->hide();
+    m_stoppedLabel = makeNotice(tr("Narration stopped"), "narrationStopped", bold);
+    m_filesLabel = makeNotice(tr("Cannot save recording"), "recordFilesFailed", bold);
 }
 
-void ZoWaveControl::showNarrationStopped(const QString &reason)
+QLabel *ZoWaveControl::makeNotice(const QString &text, const char *objectName, const QFont &font)
+{
+    auto *notice = new QLabel(text, this);
+    notice->setObjectName(QLatin1String(objectName));
+    notice->setFont(font);
+    notice->setStyleSheet(QStringLiteral("color: #ff4040;"));
+    notice->setAlignment(Qt::AlignCenter);
+    notice->setWordWrap(true);
+    notice->setGeometry(0, 0, width(), m_barArea.height());
+    notice->hide();
+    return notice;
+}
+
+void ZoWaveControl::showNotice(QLabel *notice, const QString &reason)
 {
     m_recordHint->hide();
     m_bins[0].clear();
     m_bins[1].clear();
     setToolTip(reason);
-    m_stoppedLabel->setToolTip(reason);
-    m_stoppedLabel->setAccessibleDescription(reason);
-    m_stoppedLabel->show();
+    notice->setToolTip(reason);
+    notice->setAccessibleDescription(reason);
+    notice->show();
     update();
+}
+
+void ZoWaveControl::showNarrationStopped(const QString &reason)
+{
+    m_narrationStopped = true;
+    if (filesFailed())
+        showNotice(m_filesLabel, m_filesLabel->toolTip() + QLatin1Char('\n') + reason);
+    else
+        showNotice(m_stoppedLabel, reason);
+}
+
+void ZoWaveControl::showFilesFailed(const QString &reason)
+{
+    if (filesFailed())
+        return;
+    const QString stopped = m_narrationStopped ? m_stoppedLabel->toolTip() : QString();
+    m_stoppedLabel->hide();
+    showNotice(m_filesLabel, stopped.isEmpty() ? reason : reason + QLatin1Char('\n') + stopped);
 }
 
 void ZoWaveControl::WavePlay()
 {
-    m_recordHint->setVisible(!narrationStopped());
+    m_recordHint->setVisible(!noticeShown());
     m_state = Recording;
 }
 
@@ -234,7 +259,7 @@ int ZoWaveControl::barHeight(int bar, const QVector<double> &bins, int areaHeigh
 void ZoWaveControl::paintEvent(QPaintEvent *event)
 {
     QLabel::paintEvent(event);
-    if (m_state != Recording || narrationStopped())
+    if (m_state != Recording || noticeShown())
         return;
     QPainter painter(this);
     const int areaHeight = m_barArea.height();

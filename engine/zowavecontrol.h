@@ -36,8 +36,16 @@ public:
     // The narration has stopped for good (the recorder ended): said in
     // place of the spectrum, the reason in the tool tip.
     void showNarrationStopped(const QString &reason);
-    bool narrationStopped() const { return !m_stoppedLabel->isHidden(); }
+    bool narrationStopped() const { return m_narrationStopped; }
     QLabel *stoppedLabel() const { return m_stoppedLabel; }
+    // The recording's files cannot be written: said in place of the
+    // spectrum, over a stopped narration too, whose reason then follows
+    // this one in the tool tip.
+    void showFilesFailed(const QString &reason);
+    bool filesFailed() const { return !m_filesLabel->isHidden(); }
+    QLabel *filesLabel() const { return m_filesLabel; }
+    // Either is said: the spectrum and the recording light are gone.
+    bool noticeShown() const { return m_narrationStopped || filesFailed(); }
 
     // The bar's height in pixels (0 ... barArea height - 3) for the bins of
     // one channel; bar 1 ... barCount - 1.
@@ -56,11 +64,17 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    QLabel *makeNotice(const QString &text, const char *objectName, const QFont &font);
+    void showNotice(QLabel *notice, const QString &reason);
+
+private:
     QSize m_barArea;
     double m_elapsedMs = 0.0;
     ZoRecordHint *m_recordHint;
     QLabel *m_timeLabel;
     QLabel *m_stoppedLabel;
+    QLabel *m_filesLabel;
+    bool m_narrationStopped = false;
     int m_state = Stopped;
     QVector<double> m_bins[2];
 };

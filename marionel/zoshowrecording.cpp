@@ -1,14 +1,25 @@
 #include "zoshowrecording.h"
 
-#include <QFileInfo>
+#include <QFile>
 #include <QMutexLocker>
 
 namespace {
 constexpr double ShortestEntry = 0.001;   // seconds
+
+QVector<QByteArray> readFrames(const ZoShowRecording::Setup &setup)
+{
+    QVector<QByteArray> frames;
+    const int count = setup.entry.package.shownSlides().size();
+    for (int slide = 1; slide <= count; ++slide) {
+        QFile file(setup.recordFolder + QStringLiteral("frames/%1.png").arg(slide));
+        frames << (file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+    }
+    return frames;
 }
+} // namespace
 
 ZoShowRecording::ZoShowRecording(const Setup &setup, std::atomic<bool> *busyFlag)
-    : m_setup(setup), m_busy(busyFlag)
+    : m_setup(setup), m_frames(readFrames(setup)), m_busy(busyFlag)
 {
     m_clock.start();
 }
@@ -24,9 +35,9 @@ int ZoShowRecording::currentSlide() const
     return m_current;
 }
 
-QString ZoShowRecording::framePath(int slide) const
+QImage ZoShowRecording::frame(int slide) const
 {
-    return m_setup.recordFolder + QStringLiteral("frames/%1.png").arg(slide);
+    return QImage::fromData(m_frames.value(slide - 1), "PNG");
 }
 
 void ZoShowRecording::setChangeListener(std::function<void()> listener)

@@ -4,7 +4,9 @@
 #include "zorendercache.h"
 #include "zoshowfiles.h"
 
+#include <QByteArray>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QMutex>
 #include <QSize>
 #include <QString>
@@ -27,7 +29,9 @@ public:
     int slideCount() const;
     int currentSlide() const;
     int state() const { return m_state.load(); }
-    QString framePath(int slide) const;
+    // The slide's picture as drawn when the show began: the show goes on
+    // showing its slides when the record folder goes during the show.
+    QImage frame(int slide) const;
 
     // Tells the program which slide is shown (the callback).
     void announce();
@@ -47,6 +51,7 @@ private:
     void goTo(int slide);
 
     const Setup m_setup;
+    const QVector<QByteArray> m_frames;  // the encoded pictures, slide 1 first
     std::atomic<bool> *m_busy;
     std::atomic<int> m_state{Paused};
     mutable QMutex m_mutex;

@@ -36,7 +36,7 @@ void ZoShowWindow::refresh()
     }
     const int slide = m_show->currentSlide();
     if (slide != m_shown) {
-        m_picture.load(m_show->framePath(slide));
+        m_picture = m_show->frame(slide);
         m_shown = slide;
         update();
     }

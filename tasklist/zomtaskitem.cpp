@@ -508,6 +508,7 @@ bool ZomTaskItem::startRecord()
     connect(sampleThread, &ZoSampleThread::StopTimer, recordPanel, &ZoRecordWidget::on_StopTimer);
     connect(sampleThread, &ZoSampleThread::SlideEnd, recordPanel, &ZoRecordWidget::on_SlideEnd);
     connect(sampleThread, &ZoSampleThread::RecorderEnded, recordPanel, &ZoRecordWidget::on_RecorderEnded);
+    connect(sampleThread, &ZoSampleThread::RecordFilesFailed, recordPanel, &ZoRecordWidget::on_RecordFilesFailed);
     connect(this, &ZomTaskItem::RehearseResultError, sampleThread, &ZoSampleThread::on_RehearseResultError);
     connectRecordPanel();
 
@@ -616,21 +617,24 @@ QString ZomTaskItem::narrationFailure() const
     return sampleThread->narrationFailure();
 }
 
-// The show broke off with an error: the task ends its job as a given-up one,
-// which brings the window back and ends the run, with the reason in its log
-// and no after-done action.
+// The show broke off with an error: the task fails, which brings the window
+// back and ends the run, with the reason in its log and no after-done action.
+// The recording was the task's job, though its state stayed while the show ran.
 QString ZomTaskItem::endFailedShow(int code)
 {
     // The folder the show wrote to, which may be gone by now: asking for the
     // task's folder would make a new one and name that instead.
     const QString folder = sampleThread ? sampleThread->recordFolder() : workFolderPath;
-    QString reason = ZoSampleThread::endFailure(m_url, folder, code);
+    QString reason =
+        ZoSampleThread::endFailure(m_url, folder, code, sampleThread ? sampleThread->recordFilesCause() : QString());
     const QString silence = narrationFailure();
     if (!silence.isEmpty())
         reason += QLatin1Char(' ') + silence;
     parseConvertLog(reason.toUtf8() + '\n');
     flushLog();
     ZoPref::setValue(QStringLiteral("afterdone_bool"), 0);
+    setState(Zom::TaskFailed);
+    setResult(ResultFailed);
     emit Rehearsefinished(code);
     return reason;
 }

@@ -14,8 +14,13 @@
 #include "zorecordwidget.h"
 #include "zomediafixtures.h"
 #include "zorecordcontrol.h"
+#include "zorecordhint.h"
+#include "zoprogressstatusbar.h"
 #include "zoscriptedanswers.h"
+#include "zotestmounts.h"
+#include "vorpaneunits.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QItemSelectionModel>
@@ -41,7 +46,10 @@ namespace Mx = ZoMediaFixtures;
 // record panel and its shortcut balloon stay above the full-screen show for
 // the whole recording while the show keeps the keyboard, and the window
 // comes back where it stood, with that place kept in the settings. A
-// recorder that ends during the recording is noticed at once.
+// recorder that ends during the recording is noticed at once, and so is a
+// recording whose files cannot be written (a small tmpfs in the test's own
+// mount namespace stands for a full disk: root is needed, else that case
+// skips, saying so), which then fails its task.
 class TestRecordWindowManager : public QObject
 {
     Q_OBJECT
@@ -54,6 +62,8 @@ private slots:
     void windowComesBackWhereItStood();
     void recorderThatEndsIsTold_data();
     void recorderThatEndsIsTold();
+    void recordingThatCannotBeWrittenFails_data();
+    void recordingThatCannotBeWrittenFails();
 
 private:
     void showWindow();
@@ -74,6 +84,29 @@ using ZoDisplayTools::outputOf;
 using ZoDisplayTools::succeeds;
 
 namespace {
+
+QString g_namespaceProblem;
+
+int logCount(const QByteArray &line)
+{
+    QFile log(ZoTestEnv::logPath());
+    return log.open(QIODevice::ReadOnly) ? log.readAll().count(line) : 0;
+}
+
+// The share of the picture's pixels that are not black.
+double litShare(const QImage &picture)
+{
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    qint64 lit = 0;
+    for (int y = 0; y < rgb.height(); y += 4) {
+        for (int x = 0; x < rgb.width(); x += 4) {
+            const QRgb p = rgb.pixel(x, y);
+            lit += qRed(p) + qGreen(p) + qBlue(p) > 60 ? 1 : 0;
+        }
+    }
+    const qint64 looked = qint64((rgb.height() + 3) / 4) * ((rgb.width() + 3) / 4);
+    return looked == 0 ? 0 : double(lit) / looked;
+}
 
 bool xdotool(const QStringList &args)
 {
@@ -611,8 +644,131 @@ void TestRecordWindowManager::recorderThatEndsIsTold()
     QVERIFY(Mx::meanVolume(video, end + 0.1, seconds - end - 0.2) < -60);
 }
 
+void TestRecordWindowManager::recordingThatCannotBeWrittenFails_data()
+{
+    QTest::addColumn<bool>("diskFull");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("work folder removed") << false << QStringLiteral("the folder is gone");
+    QTest::newRow("disk full during the show") << true << QStringLiteral("its disk is full");
+}
+
+// The recording's files cannot be written: the task's work folder is removed
+// while the show is open, before Record, or its disk fills up while the
+// presenter records. The panel says so at once and the show goes on showing
+// its slides; Stop and Convert then fail the task, with the reason in its Log
+// and the status bar counting the failure. No video, no after-done action,
+// and no folder is made in place of the one that went.
+void TestRecordWindowManager::recordingThatCannotBeWrittenFails()
+{
+    QFETCH(bool, diskFull);
+    QFETCH(QString, cause);
+    if (diskFull && !ZoTestMounts::ownNamespace())
+        QSKIP(qPrintable(QStringLiteral("no small file system can be made: %1").arg(g_namespaceProblem)));
+    showWindow();
+    action(m_window.get(), "actionShutdown_Computer")->trigger();
+    const QByteArray dryRunLine("power action: systemctl poweroff (dry run)");
+    const int dryRunsBefore = logCount(dryRunLine);
+    ZomTaskItem *task = importDeck();
+    QVERIFY(task);
+    const QString work = task->workFolder();
+    // The disk the recording's files go to: a small one of its own.
+    auto unmount = qScopeGuard([&] {
+        if (diskFull)
+            ZoTestMounts::unmount(work);
+    });
+    if (diskFull) {
+        QString why;
+        QVERIFY2(ZoTestMounts::mountTmpfs(work, 16, false, &why), qPrintable(why));
+    }
+    const auto outputs = [this] {
+        return QDir(m_out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    };
+    const QStringList outputsBefore = outputs();
+    ZoScriptedAnswers answers;
+    QVERIFY(startRecording());
+    const QString temp = Vorpaneunits::GetTempFolder();
+    const auto taskFolders = [&temp] { return QDir(temp).entryList(QDir::Dirs | QDir::NoDotAndDotDot); };
+    QElapsedTimer sinceLost;
+    sinceLost.start();
+    if (!diskFull)
+        QVERIFY(QDir(work).removeRecursively());
+    const QStringList foldersBefore = taskFolders();
+    QVERIFY(pressKeys(QStringLiteral("ctrl+shift+r")));
+    QTRY_COMPARE_WITH_TIMEOUT(ZoRecordWidget::panelState(), int(ZoRecordWidget::Recording), kZoWaitMs);
+    QTest::qWait(1000);
+    if (diskFull) {
+        QVERIFY(!ZoTestMounts::fillUp(work).isEmpty());
+        sinceLost.start();
+    }
+
+    // Told during the show, where the panel shows the narration.
+    auto *notice = m_panel->findChild<QLabel *>(QStringLiteral("recordFilesFailed"));
+    QVERIFY2(notice, "the panel has no place to say that the recording's files cannot be written");
+    QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), kZoWaitMs);
+    qInfo("told %lld ms after the files were lost", sinceLost.elapsed());
+    const QString told = QStringLiteral("The recording's files cannot be written to %1: %2.")
+                             .arg(QDir::toNativeSeparators(work), cause);
+    QCOMPARE(notice->text(), QStringLiteral("Cannot save recording"));
+    QVERIFY2(notice->toolTip().startsWith(told), qPrintable(notice->toolTip()));
+    QCOMPARE(notice->accessibleDescription(), notice->toolTip());
+    QVERIFY(m_panel->findChild<ZoRecordHint *>()->isHidden());
+
+    // The show goes on showing its slides: the next one, not a black screen.
+    QVERIFY(m_show->isVisible());
+    const QImage first = m_show->grab().toImage();
+    QVERIFY(pressKeys(QStringLiteral("Right")));
+    QTRY_VERIFY_WITH_TIMEOUT(m_show->grab().toImage() != first, kZoWaitMs);
+    const double lit = litShare(m_show->grab().toImage());
+    QVERIFY2(lit > 0.2, qPrintable(QStringLiteral("%1 of the second slide is not black").arg(lit)));
+    QTest::qWait(300);
+    QVERIFY(saveScreen(screenPicture(), QStringLiteral("record-files-failed-%1").arg(diskFull ? "disk" : "folder")));
+    QVERIFY(m_panel->grab().save(ZoTestEnv::artifactPath(QStringLiteral("gui/record-panel-files-failed.png"))));
+
+    // Stop, Convert: the task fails and says why.
+    QTest::qWait(500);
+    answers.expectButton(QStringLiteral("ZomDialogMsg"), QMessageBox::Save);
+    answers.expectButton(QStringLiteral("alert"), QMessageBox::Ok, QString(), ZoPref::product_name());
+    QVERIFY(pressKeys(QStringLiteral("ctrl+shift+s")));
+    QTRY_COMPARE_WITH_TIMEOUT(answers.pending(), 0, kZoWaitMs);
+    QVERIFY2(answers.failures().isEmpty(), qPrintable(answers.failures().join('\n')));
+    const QString reason = QStringLiteral("The recording of %1 ended with an error: its files could not be written to "
+                                          "%2: %3.")
+                               .arg(m_deck, QDir::toNativeSeparators(work), cause);
+    const QString alert = answers.asked().last().text;
+    QVERIFY2(alert.startsWith(reason), qPrintable(alert));
+    QTRY_VERIFY_WITH_TIMEOUT(!ZomTaskItem::isRecordingRunning(), kZoWaitMs);
+    ZomTaskItemModel *model = taskModel(m_window.get());
+    QTRY_COMPARE_WITH_TIMEOUT(model->runPhase(), 0, kZoWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(frame()->isVisible(), kZoWaitMs);
+    QCOMPARE(taskState(m_window.get(), 0), int(Zom::TaskFailed));
+    QVERIFY(!task->isRecordedTask());
+    const QString log = task->itemData()->logLines.join(QString());
+    QVERIFY2(log.contains(alert.toHtmlEscaped()), qPrintable(log));
+    m_window->updateUiNow();
+    auto *status = m_window->findChild<ZoProgressStatusBar *>()->findChild<QLabel *>(QStringLiteral("progressLabel"));
+    const QString statusText = status->toolTip().isEmpty() ? status->text() : status->toolTip();
+    QCOMPARE(statusText, QStringLiteral("Conversion ended. 1 task failed; its Log tells why."));
+
+    // Nothing made: no video, no folder, no shut down.
+    QCOMPARE(outputs(), outputsBefore);
+    QCOMPARE(taskFolders(), foldersBefore);
+    if (!diskFull)
+        QVERIFY(!QFileInfo::exists(work));
+    QCOMPARE(ZoPref::value(QStringLiteral("afterdone_bool")).toInt(), 0);
+    QTest::qWait(500);   // the window's answer to the run's end is queued
+    QCOMPARE(logCount(dryRunLine), dryRunsBefore);
+    // The window is ready for the next run.
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->findChild<QAbstractButton *>(QStringLiteral("startBtn"))->isEnabled()
+                                 && !m_window->findChild<QAbstractButton *>(QStringLiteral("stopBtn"))->isEnabled(),
+                             kZoWaitMs);
+    QVERIFY(saveScreen(screenPicture(), QStringLiteral("record-files-failed-window")));
+}
+
 int main(int argc, char *argv[])
 {
+    // While the process has one thread: every thread and program it starts
+    // later sees the test's mounts.
+    ZoTestMounts::enterOwnNamespace(&g_namespaceProblem);
     return MainWindowTestKit::runWindowTest<TestRecordWindowManager>(argc, argv);
 }
 

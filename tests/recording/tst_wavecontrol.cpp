@@ -26,6 +26,8 @@ private slots:
     void bars_data();
     void bars();
     void barsOnlyWhileRecording();
+    void filesFailedNotice_data();
+    void filesFailedNotice();
 };
 
 namespace {
@@ -98,6 +100,17 @@ int greenHeight(const QImage &image, int x)
             ++height;
     }
     return height;
+}
+
+// The bars' pixels the control paints.
+int greenPixels(QWidget &control)
+{
+    const QImage image = control.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += image.pixel(x, y) == qRgb(0, 255, 0);
+    return n;
 }
 
 } // namespace
@@ -277,39 +290,84 @@ void TestWaveControl::barsOnlyWhileRecording()
     ZoWaveControl control;
     const Bins loud = flat(255);
     control.setChannelData(32, loud.constData(), 0);
-    const auto greenPixels = [&control] {
-        const QImage image = control.grab().toImage().convertToFormat(QImage::Format_RGB32);
-        int n = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                n += image.pixel(x, y) == qRgb(0, 255, 0);
-        return n;
-    };
-    QCOMPARE(greenPixels(), 0);   // stopped
+    QCOMPARE(greenPixels(control), 0);   // stopped
     control.WavePlay();
-    QVERIFY(greenPixels() > 0);
+    QVERIFY(greenPixels(control) > 0);
     control.WavePause();
-    QCOMPARE(greenPixels(), 0);
+    QCOMPARE(greenPixels(control), 0);
     // Painting never changes the delivered bins; stopping drops them.
     QCOMPARE(control.channelData(0), loud);
     control.WaveStop();
     QVERIFY(control.channelData(0).isEmpty());
     control.WavePlay();
-    QCOMPARE(greenPixels(), 0);
+    QCOMPARE(greenPixels(control), 0);
 
     // The narration stopped for good: said where the bars were, with the
     // reason; no bars and no recording light while the show goes on.
     control.setChannelData(32, loud.constData(), 0);
-    QVERIFY(greenPixels() > 0);
+    QVERIFY(greenPixels(control) > 0);
     const QString reason = QStringLiteral("Narration stopped at 00:00:02 of the recording: the recorder ended.");
     control.showNarrationStopped(reason);
     control.WavePlay();
-    QCOMPARE(greenPixels(), 0);
+    QCOMPARE(greenPixels(control), 0);
     QVERIFY(control.recordHint()->isHidden());
     QVERIFY(control.narrationStopped());
     QCOMPARE(control.stoppedLabel()->text(), QStringLiteral("Narration stopped"));
     QCOMPARE(control.stoppedLabel()->toolTip(), reason);
     QCOMPARE(control.stoppedLabel()->accessibleDescription(), reason);
+}
+
+void TestWaveControl::filesFailedNotice_data()
+{
+    QTest::addColumn<QStringList>("events");   // "files" or "narration", in order
+    QTest::addColumn<QString>("told");
+    const QString files = QStringLiteral("The recording's files cannot be written to /w/: its disk is full.");
+    const QString narration = QStringLiteral("Narration stopped at 00:00:02 of the recording: the recorder ended.");
+    QTest::newRow("files") << QStringList{"files"} << files;
+    QTest::newRow("narration stopped, then the files") << QStringList{"narration", "files"}
+                                                       << files + QLatin1Char('\n') + narration;
+    QTest::newRow("the files, then narration stopped") << QStringList{"files", "narration"}
+                                                       << files + QLatin1Char('\n') + narration;
+    QTest::newRow("the files twice") << QStringList{"files", "files"} << files;
+}
+
+// The recording's files cannot be written: said where the bars were, over a
+// stopped narration too, every reason in the tool tip and the accessible
+// description; no bars and no recording light while the show goes on.
+void TestWaveControl::filesFailedNotice()
+{
+    QFETCH(QStringList, events);
+    QFETCH(QString, told);
+    ZoWaveControl control;
+    const Bins loud = flat(255);
+    control.setChannelData(32, loud.constData(), 0);
+    control.WavePlay();
+    control.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&control));
+    QVERIFY(greenPixels(control) > 0);
+    for (const QString &event : events) {
+        if (event == QLatin1String("files"))
+            control.showFilesFailed(QStringLiteral("The recording's files cannot be written to /w/: its disk is full."));
+        else
+            control.showNarrationStopped(
+                QStringLiteral("Narration stopped at 00:00:02 of the recording: the recorder ended."));
+    }
+    control.WavePlay();
+    QCOMPARE(greenPixels(control), 0);
+    QVERIFY(control.recordHint()->isHidden());
+    QLabel *notice = control.filesLabel();
+    QVERIFY(notice->isVisible());
+    QVERIFY(control.stoppedLabel()->isHidden());
+    QCOMPARE(notice->objectName(), QStringLiteral("recordFilesFailed"));
+    QCOMPARE(notice->text(), QStringLiteral("Cannot save recording"));
+    QCOMPARE(notice->toolTip(), told);
+    QCOMPARE(notice->accessibleDescription(), told);
+    QCOMPARE(control.toolTip(), told);
+    // The whole text fits in the bar area.
+    const QRect needed = notice->fontMetrics().boundingRect(notice->rect(), Qt::AlignCenter | Qt::TextWordWrap,
+                                                            notice->text());
+    QVERIFY2(notice->rect().contains(needed), qPrintable(QStringLiteral("%1x%2 needed").arg(needed.width()).arg(needed.height())));
+    QVERIFY(control.grab().save(ZoTestEnv::artifactPath(QStringLiteral("gui/wave-files-failed.png"))));
 }
 
 ZO_TEST_MAIN_BIN(TestWaveControl)

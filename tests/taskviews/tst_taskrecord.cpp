@@ -471,7 +471,7 @@ void TestTaskRecord::showThatBreaksOffEnds()
     QTRY_COMPARE_WITH_TIMEOUT(answers.pending(), 0, kZoWaitMs);
     QVERIFY2(answers.failures().isEmpty(), qPrintable(answers.failures().join('\n')));
 
-    // The window is back, the run is over and the task is as before it.
+    // The window is back, the run is over and the task has failed.
     QVERIFY(view.isVisible());
     QTRY_VERIFY(!ZomTaskItem::isRecordingRunning());
     QCOMPARE(recordPanels(), 0);
@@ -479,7 +479,7 @@ void TestTaskRecord::showThatBreaksOffEnds()
     QCOMPARE(runEnds.count(), 1);
     QCOMPARE(jobEnds.count(), 1);
     QCOMPARE(jobEnds.first().at(0).toInt(), int(ZoSlideBlocks::ErrorFiles));
-    QCOMPARE(task->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskIdle));
+    QCOMPARE(task->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskFailed));
     QVERIFY(!task->isRecordedTask());
     QVERIFY2(task->itemData()->logLines.join(QString()).contains(reason),
              qPrintable(task->itemData()->logLines.join(QString())));
@@ -636,8 +636,8 @@ void TestTaskRecord::removedWorkFolderIsNamed()
     if (QTest::currentTestFailed())
         return;
     const QString reason =
-        QStringLiteral("The recording of %1 ended with an error: its files could not be written to %2. "
-                       "No narration was recorded: the sound file %3 could not be written (%4).")
+        QStringLiteral("The recording of %1 ended with an error: its files could not be written to %2: the folder is "
+                       "gone. No narration was recorded: the sound file %3 could not be written (%4).")
             .arg(m_deck, QDir::toNativeSeparators(work), QDir::toNativeSeparators(wav),
                  QString::fromLocal8Bit(std::strerror(ENOENT)));
     answers.expectButton(QStringLiteral("ZomDialogMsg"), QMessageBox::Save, kQuestion, ZoPref::product_name());
@@ -652,7 +652,7 @@ void TestTaskRecord::removedWorkFolderIsNamed()
     QCOMPARE(taskFolders(), before);
     QVERIFY(!QFileInfo::exists(work));
     QVERIFY(!task->isRecordedTask());
-    QCOMPARE(task->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskIdle));
+    QCOMPARE(task->statusData(ZomTaskItem::StateRole).toInt(), int(Zom::TaskFailed));
     {
         // The message as the presenter meets it.
         ZoMessageBox box(ZoMessageBox::Alert, reason, ZoPref::product_name(), QMessageBox::Ok, &list.view,
