@@ -58,6 +58,9 @@ public:
     // After SampleError(101): the shared block that kept the show from
     // starting, as the user reads it; empty when something else did.
     QString blockFailure() const { return m_blockFailure; }
+    // After SampleFinished with an error: why the show's pictures could not
+    // be made, as the user reads it; empty when that is not known.
+    QString endReason() const { return m_endReason; }
     // Why a recording's show ended with the player's error code, as the user reads it.
     static QString endFailure(const QString &presentationPath, const QString &recordFolder, int code);
 
@@ -131,4 +134,5 @@ private:
     ZoNamedBlock m_showBlock;
     bool m_hasBlock = false;
     QString m_blockFailure;
+    QString m_endReason;
 };
