@@ -19,6 +19,8 @@
 #include <mutex>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr int MinSide = 16;
@@ -234,12 +236,20 @@ bool Drawing::run(QString *error, int *systemError)
     bool cancelled = false;
     while (!m_failed) {
         std::vector<pollfd> fds;
-        for (const std::unique_ptr<Share> &share : m_shares)
-            if (share->run)
+        bool running = false;
+        for (const std::unique_ptr<Share> &share : m_shares) {
+            if (share->run) {
+                running = true;
                 share->run->addPollFds(&fds);
-        if (fds.empty())
+            }
+        }
+        if (!running)
             break;
-        ::poll(fds.data(), nfds_t(fds.size()), PollMs);
+        // A process that closed its output is ending: it is reaped soon.
+        if (fds.empty())
+            ::usleep(5000);
+        else
+            ::poll(fds.data(), nfds_t(fds.size()), PollMs);
         for (const std::unique_ptr<Share> &share : m_shares) {
             if (!share->run || m_failed)
                 continue;
