@@ -1,6 +1,6 @@
 # -DVORPANE_SANITIZE=ON: every target of the tree - the program, the child
 # programs it starts (zomrecord, tranzo, sonmerge, pixweave, zominfo,
-# marionelhost, cardprobe) and the tests - is compiled and linked with
+# marionelhost, marioneldraw, cardprobe) and the tests - is compiled and linked with
 # AddressSanitizer (LeakSanitizer included) and UndefinedBehaviorSanitizer.
 # The tests run with the options below (see vorpane_test_environment). An
 # AddressSanitizer or LeakSanitizer report goes to a file of the build's

@@ -9,6 +9,7 @@
 #include "zoconsoleprocess.h"
 #include "zoeffectmodel.h"
 #include "zosamplethread.h"
+#include "zoslidepainter.h"
 #include "zogpuacceleratormgr.h"
 #include "zolog.h"
 #include "zoplatform.h"
@@ -697,7 +698,7 @@ void ZoPPTConveter::on_sampleFinished(int code)
         return;
     }
     // The player failed: the task ends here instead of waiting for ever.
-    fail(code, 2);
+    fail(code, 2, m_sampleThread ? m_sampleThread->endReason() : QString());
 }
 
 void ZoPPTConveter::on_sampleError(int code)
@@ -744,6 +745,8 @@ void ZoPPTConveter::pause()
         return;
     }
     m_pausePending = true;
+    // The show's pictures may be drawing: they stand still too.
+    ZoSlidePainter::holdDrawings(m_workFolder, true);
     emit ExportPicturePause();
     ZO_LOG_POS("ZoPPTConveter::pause");
     writeLog("pptconveter pause error");
@@ -751,6 +754,7 @@ void ZoPPTConveter::pause()
 
 void ZoPPTConveter::resume()
 {
+    ZoSlidePainter::holdDrawings(m_workFolder, false);
     if (m_state == Paused) {
         m_pausePending = false;
         m_state = Running;
@@ -777,6 +781,7 @@ void ZoPPTConveter::stop()
 
 void ZoPPTConveter::killProcesses()
 {
+    ZoSlidePainter::holdDrawings(m_workFolder, false);
     const auto running = [](const ZoConsoleProcess *p) { return p && p->state() != QProcess::NotRunning; };
     const bool mixing = running(m_audioMixProcess);
     const bool oneStep = running(m_oneStepProcess);

@@ -10,6 +10,7 @@
 #include "zorecordcontrol.h"
 #include "zorecordprotocol.h"
 #include "zoregistry.h"
+#include "zorenderfailure.h"
 #include "zoslideblocks.h"
 
 #include <QDir>
@@ -528,6 +529,13 @@ void ZoSampleThread::run()
         }
         m_resultCode = code;
         if (code != 0) {
+            if (!m_recordMode) {
+                // A sampled show that reports an error did start.
+                m_notStarted = false;
+                const ZoRenderFailure why = ZoRenderFailure::lastShow();
+                if (code == ZoSlideBlocks::ErrorPictures && why.cause == ZoRenderFailure::DrawingStopped)
+                    m_endReason = why.drawingStoppedText();
+            }
             if (m_recordMode)
                 m_recordControl->stopRecord();
             emit SampleError(code);

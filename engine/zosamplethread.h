@@ -59,6 +59,9 @@ public:
     // After SampleError(101): the shared block that kept the show from
     // starting, as the user reads it; empty when something else did.
     QString blockFailure() const { return m_blockFailure; }
+    // After SampleFinished with an error: why the show's pictures could not
+    // be made, as the user reads it; empty when that is not known.
+    QString endReason() const { return m_endReason; }
     // Why a recording's show ended with the player's error code, as the user
     // reads it; filesCause, when known, is why its files could not be written.
     static QString endFailure(const QString &presentationPath, const QString &recordFolder, int code,
@@ -140,4 +143,5 @@ private:
     bool m_hasBlock = false;
     QString m_blockFailure;
     ZoRecordFolderWatch m_folderWatch;  // record mode; written by run only
+    QString m_endReason;
 };

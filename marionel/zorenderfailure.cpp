@@ -1,12 +1,17 @@
 #include "zorenderfailure.h"
 
+#include <QCoreApplication>
 #include <QFile>
+
+#include <mutex>
 
 #include <sys/statvfs.h>
 
 namespace {
 thread_local ZoRenderFailure t_last;
-}
+std::mutex g_showMutex;
+ZoRenderFailure g_show;
+} // namespace
 
 ZoRenderFailure ZoRenderFailure::last()
 {
@@ -21,6 +26,25 @@ void ZoRenderFailure::report(const ZoRenderFailure &failure)
 void ZoRenderFailure::clear()
 {
     t_last = ZoRenderFailure();
+}
+
+ZoRenderFailure ZoRenderFailure::lastShow()
+{
+    std::lock_guard<std::mutex> lock(g_showMutex);
+    return g_show;
+}
+
+void ZoRenderFailure::reportShow(const ZoRenderFailure &failure)
+{
+    std::lock_guard<std::mutex> lock(g_showMutex);
+    g_show = failure;
+}
+
+QString ZoRenderFailure::drawingStoppedText() const
+{
+    return QCoreApplication::translate("ZoRenderFailure",
+                                       "The slide pictures could not be drawn: the drawing process ended with signal %1.")
+        .arg(signal);
 }
 
 bool ZoRenderFailure::lacksSpace(const QString &folder, qint64 needed)

@@ -1,6 +1,7 @@
 #include "zoshowsampler.h"
 
 #include "zolog.h"
+#include "zorenderfailure.h"
 #include "zoshowfiles.h"
 #include "zoslideblocks.h"
 
@@ -46,6 +47,7 @@ void ZoShowSampler::run()
     const int count = entry.package.shownSlides().size();
     const QString folder = m_setup.recordFolder;
     QString error;
+    ZoRenderFailure::reportShow(ZoRenderFailure());
     if (!QFileInfo::exists(entry.pdf()) || !QFileInfo::exists(entry.packagePath())) {
         ZO_LOG_POS("ZoShowSampler::run");
         writeLog("presentation entry gone: %s", entry.folder.toUtf8().constData());
@@ -55,6 +57,7 @@ void ZoShowSampler::run()
         if (!(m_cancel && m_cancel->load())) {
             ZO_LOG_POS("ZoShowSampler::run");
             writeLog("frames not drawn: %s", error.toUtf8().constData());
+            ZoRenderFailure::reportShow(ZoRenderFailure::last());
             ZoShowFiles::finishBlock(0, ZoSlideBlocks::ErrorPictures);
         }
     } else if (!(m_cancel && m_cancel->load())) {

@@ -1,161 +1,295 @@
 #include "zoslidepainter.h"
 
+#include "zochildrun.h"
+#include "zolog.h"
+#include "zoplatform.h"
+#include "zoprocessgroup.h"
+#include "zorenderfailure.h"
+
 #include <poppler-qt5.h>
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QImage>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QThread>
 
 #include <algorithm>
-#include <condition_variable>
-#include <cerrno>
-#include <cstdio>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr int MinSide = 16;
 constexpr int MaxSide = 8192;
-constexpr int MaxWorkers = 8;
+constexpr int MaxProcesses = 8;
+constexpr int PollMs = 100;
+const char *const DrawProgram = "marioneldraw";
 
-std::unique_ptr<Poppler::Document> loadPdf(const QString &pdf)
+// The drawing processes of this process, so that a job's Pause reaches them.
+struct Registry
 {
-    std::unique_ptr<Poppler::Document> doc(Poppler::Document::load(pdf));
-    if (!doc || doc->isLocked())
-        return nullptr;
-    doc->setRenderHint(Poppler::Document::Antialiasing, true);
-    doc->setRenderHint(Poppler::Document::TextAntialiasing, true);
-    return doc;
-}
-
-// Shared state of one drawing.
-struct Drawing
-{
-    const ZoPaintJob *job = nullptr;
-    QSize size;
     std::mutex mutex;
-    std::condition_variable changed;
-    std::vector<char> done;        // per page
-    bool failed = false;
-    QString error;
-    int systemError = 0;           // errno of the write that failed
-    int running = 0;
-    bool inlineProgress = false;   // one worker: the calling thread reports itself
+    std::vector<QString> held;
+    std::vector<std::pair<QString, pid_t>> groups;   // drawing folder, process group
 
-    bool stopping()
+    // With the mutex held.
+    void forget(pid_t pid)
     {
-        std::lock_guard<std::mutex> lock(mutex);
-        return failed || (job->cancel && job->cancel->load());
+        groups.erase(std::remove_if(groups.begin(), groups.end(),
+                                    [pid](const std::pair<QString, pid_t> &g) { return g.second == pid; }),
+                     groups.end());
     }
-    void finishPage(int index)
+    bool isHeld(const QString &folder) const
     {
-        std::lock_guard<std::mutex> lock(mutex);
-        done[size_t(index)] = 1;
-        changed.notify_all();
-    }
-    void fail(const QString &why, int errorNumber = 0)
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (!failed) {
-            error = why;
-            systemError = errorNumber;
-        }
-        failed = true;
-        changed.notify_all();
+        return std::any_of(held.begin(), held.end(), [&folder](const QString &root) {
+            return folder == root || folder.startsWith(root + QLatin1Char('/'));
+        });
     }
 };
 
-// Written through the system's calls, so a full disk is told apart by its errno.
-bool writeFile(const QString &path, const QByteArray &bytes, int *errorNumber)
+Registry &registry()
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        *errorNumber = errno;
+    static Registry r;
+    return r;
+}
+
+QString cleanFolder(const QString &folder)
+{
+    return QDir::cleanPath(QDir(folder).absolutePath());
+}
+
+// One drawing process and the pages it was given.
+struct Share
+{
+    std::vector<int> pages;          // 1-based
+    std::unique_ptr<ZoChildRun> run;
+    QByteArray errorLine;            // its "error ..." answer, without the word
+    bool retried = false;
+};
+
+class Drawing
+{
+public:
+    Drawing(const ZoPaintJob &job, const QSize &size)
+        : m_job(job), m_size(size), m_folder(cleanFolder(job.folder)), m_done(size_t(job.count), 0)
+    {
+    }
+    ~Drawing() { stopAll(); }
+
+    bool run(QString *error, int *systemError);
+
+private:
+    bool start(Share *share);
+    void onLine(Share *share, const QByteArray &line);
+    // False when the drawing failed with this end.
+    bool ended(Share *share);
+    void stopAll();
+    void removeUnfinishedParts(const Share &share);
+    std::vector<int> unfinished(const Share &share) const;
+    void fail(const QString &why, int errorNumber = 0);
+
+    const ZoPaintJob &m_job;
+    const QSize m_size;
+    const QString m_folder;
+    std::vector<char> m_done;
+    std::vector<std::unique_ptr<Share>> m_shares;
+    bool m_failed = false;
+    QString m_error;
+    int m_systemError = 0;
+};
+
+bool Drawing::start(Share *share)
+{
+    QStringList pages;
+    for (int page : share->pages)
+        pages << QString::number(page);
+    share->errorLine.clear();
+    share->run = std::make_unique<ZoChildRun>([this, share](const QByteArray &line) { onLine(share, line); });
+    if (!share->run->start({ZoPlatform::programPath(QLatin1String(DrawProgram)), m_job.pdf, m_folder, m_job.format,
+                            QString::number(m_size.width()), QString::number(m_size.height()),
+                            pages.join(QLatin1Char(','))})) {
+        share->run.reset();
+        fail(QStringLiteral("no drawing process could be started"));
         return false;
     }
-    for (qint64 done = 0; done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            *errorNumber = n < 0 ? errno : ENOSPC;
-            ::close(fd);
-            return false;
+    Registry &r = registry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.groups.emplace_back(m_folder, share->run->pid());
+    if (r.isHeld(m_folder))
+        ZoProcessGroup::suspend(share->run->pid());
+    return true;
+}
+
+void Drawing::onLine(Share *share, const QByteArray &line)
+{
+    if (line.startsWith("page ")) {
+        const int page = line.mid(5).toInt();
+        if (page >= 1 && page <= m_job.count)
+            m_done[size_t(page - 1)] = 1;
+    } else if (line.startsWith("error ")) {
+        share->errorLine = line.mid(6);
+    }
+}
+
+std::vector<int> Drawing::unfinished(const Share &share) const
+{
+    std::vector<int> left;
+    for (int page : share.pages)
+        if (!m_done[size_t(page - 1)])
+            left.push_back(page);
+    return left;
+}
+
+// A process killed or fallen while it wrote leaves its temporary file.
+void Drawing::removeUnfinishedParts(const Share &share)
+{
+    for (int page : unfinished(share))
+        QFile::remove(QStringLiteral("%1/%2.%3.part").arg(m_folder).arg(page).arg(m_job.format));
+}
+
+void Drawing::fail(const QString &why, int errorNumber)
+{
+    if (m_failed)
+        return;
+    m_failed = true;
+    m_error = why;
+    m_systemError = errorNumber;
+}
+
+bool Drawing::ended(Share *share)
+{
+    const ZoPlatform::CaptureResult result = share->run->result();
+    removeUnfinishedParts(*share);
+    const std::vector<int> left = unfinished(*share);
+    if (left.empty())
+        return true;
+    if (result.signal != 0) {
+        ZO_LOG_POS("ZoSlidePainter::paint");
+        writeLog("drawing process %d ended with signal %d: %s", int(share->run->pid()), result.signal,
+                 result.standardErrorTail.constData());
+        if (!share->retried) {
+            share->retried = true;
+            share->pages = left;
+            return start(share);
         }
-        done += n;
-    }
-    if (::close(fd) != 0) {
-        *errorNumber = errno;
+        ZoRenderFailure stopped;
+        stopped.cause = ZoRenderFailure::DrawingStopped;
+        stopped.signal = result.signal;
+        ZoRenderFailure::report(stopped);
+        fail(QStringLiteral("the drawing process ended with signal %1").arg(result.signal));
         return false;
     }
-    return true;
-}
-
-bool drawPage(Poppler::Document *doc, int index, Drawing *d)
-{
-    const ZoPaintJob &job = *d->job;
-    std::unique_ptr<Poppler::Page> page(doc->page(index));
-    if (!page) {
-        d->fail(QStringLiteral("no page %1 in %2").arg(index + 1).arg(job.pdf));
-        return false;
-    }
-    const QSizeF points = page->pageSizeF();
-    const int w = d->size.width(), h = d->size.height();
-    QImage image = page->renderToImage(72.0 * w / points.width(), 72.0 * h / points.height(), 0, 0, w, h);
-    if (image.isNull()) {
-        d->fail(QStringLiteral("page %1 of %2 could not be drawn").arg(index + 1).arg(job.pdf));
-        return false;
-    }
-    if (image.size() != d->size)
-        image = image.scaled(d->size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    image = image.convertToFormat(QImage::Format_RGB888);
-
-    const QString target = QDir(job.folder).filePath(QStringLiteral("%1.%2").arg(index + 1).arg(job.format));
-    const QString part = target + QStringLiteral(".part");
-    const bool png = job.format == QLatin1String("png");
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    int errorNumber = 0;
-    bool written = buffer.open(QIODevice::WriteOnly) && image.save(&buffer, png ? "PNG" : "BMP", png ? 80 : -1)
-        && writeFile(part, bytes, &errorNumber);
-    if (written && std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0) {
-        errorNumber = errno;
-        written = false;
-    }
-    if (!written) {
-        QFile::remove(part);
-        d->fail(QStringLiteral("picture not written: %1").arg(target), errorNumber);
-        return false;
-    }
-    d->finishPage(index);
-    if (d->inlineProgress && job.progress)
-        job.progress(index + 1);
-    return true;
-}
-
-void worker(Drawing *d, int first, int step)
-{
-    std::unique_ptr<Poppler::Document> doc = loadPdf(d->job->pdf);
-    if (!doc) {
-        d->fail(QStringLiteral("pdf not loaded: %1").arg(d->job->pdf));
+    const QByteArray word = share->errorLine.left(share->errorLine.indexOf(' '));
+    if (!result.started) {
+        fail(QStringLiteral("%1 could not be started: %2").arg(QLatin1String(DrawProgram),
+                                                               ZoPlatform::programPath(QLatin1String(DrawProgram))));
+    } else if (word == "load") {
+        fail(QStringLiteral("pdf not usable: %1").arg(m_job.pdf));
+    } else if (word == "draw") {
+        fail(QStringLiteral("page %1 of %2 could not be drawn").arg(QString::fromUtf8(share->errorLine.mid(5)), m_job.pdf));
+    } else if (word == "write") {
+        const QByteArray rest = share->errorLine.mid(6);
+        const int blank = rest.indexOf(' ');
+        fail(QStringLiteral("picture not written: %1").arg(QFile::decodeName(rest.mid(blank + 1))), rest.left(blank).toInt());
     } else {
-        for (int i = first; i < d->job->count; i += step) {
-            if (d->stopping() || !drawPage(doc.get(), i, d))
-                break;
+        fail(QStringLiteral("the drawing process ended with code %1: %2")
+                 .arg(result.exitCode)
+                 .arg(QString::fromLocal8Bit(result.standardErrorTail.right(400)).trimmed()));
+    }
+    return false;
+}
+
+void Drawing::stopAll()
+{
+    Registry &r = registry();
+    for (const std::unique_ptr<Share> &share : m_shares) {
+        if (!share->run)
+            continue;
+        {
+            std::lock_guard<std::mutex> lock(r.mutex);
+            if (!share->run->ended()) {
+                share->run->kill();
+                removeUnfinishedParts(*share);
+            }
+            r.forget(share->run->pid());
+        }
+        share->run.reset();
+    }
+}
+
+bool Drawing::run(QString *error, int *systemError)
+{
+    const int processes = std::max(1, std::min({MaxProcesses, QThread::idealThreadCount(), m_job.count}));
+    for (int p = 0; p < processes && !m_failed; ++p) {
+        m_shares.push_back(std::make_unique<Share>());
+        for (int page = p + 1; page <= m_job.count; page += processes)
+            m_shares.back()->pages.push_back(page);
+        start(m_shares.back().get());
+    }
+
+    Registry &r = registry();
+    int reported = 0;
+    bool cancelled = false;
+    while (!m_failed) {
+        std::vector<pollfd> fds;
+        bool running = false;
+        for (const std::unique_ptr<Share> &share : m_shares) {
+            if (share->run) {
+                running = true;
+                share->run->addPollFds(&fds);
+            }
+        }
+        if (!running)
+            break;
+        // A process that closed its output is ending: it is reaped soon.
+        if (fds.empty())
+            ::usleep(5000);
+        else
+            ::poll(fds.data(), nfds_t(fds.size()), PollMs);
+        for (const std::unique_ptr<Share> &share : m_shares) {
+            if (!share->run || m_failed)
+                continue;
+            {
+                // Reaped and forgotten at once: a held group is never one
+                // whose number the system gave to another process.
+                std::lock_guard<std::mutex> lock(r.mutex);
+                if (!share->run->pump())
+                    continue;
+                r.forget(share->run->pid());
+            }
+            // A share drawn once more has a new process by now.
+            if (ended(share.get()) && share->run->ended())
+                share->run.reset();
+        }
+        int ready = reported;
+        while (ready < m_job.count && m_done[size_t(ready)])
+            ++ready;
+        for (int n = reported + 1; n <= ready; ++n)
+            if (m_job.progress)
+                m_job.progress(n);
+        reported = ready;
+        if (m_job.cancel && m_job.cancel->load()) {
+            cancelled = true;
+            break;
         }
     }
-    std::lock_guard<std::mutex> lock(d->mutex);
-    --d->running;
-    d->changed.notify_all();
+    stopAll();
+
+    if (m_failed) {
+        *error = m_error;
+        if (systemError)
+            *systemError = m_systemError;
+        return false;
+    }
+    if (cancelled || reported < m_job.count) {
+        *error = QStringLiteral("drawing cancelled");
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -164,8 +298,8 @@ namespace ZoSlidePainter {
 
 int pageCount(const QString &pdf)
 {
-    std::unique_ptr<Poppler::Document> doc = loadPdf(pdf);
-    return doc ? doc->numPages() : -1;
+    std::unique_ptr<Poppler::Document> doc(Poppler::Document::load(pdf));
+    return doc && !doc->isLocked() ? doc->numPages() : -1;
 }
 
 bool paint(const ZoPaintJob &job, QString *error, int *systemError)
@@ -183,76 +317,13 @@ bool paint(const ZoPaintJob &job, QString *error, int *systemError)
         *error = QStringLiteral("cannot draw into %1").arg(job.folder);
         return false;
     }
-    {
-        // A PDF with fewer pages than shown slides is refused before drawing.
-        std::unique_ptr<Poppler::Document> doc = loadPdf(job.pdf);
-        if (!doc || doc->numPages() < job.count) {
-            *error = QStringLiteral("pdf not usable: %1").arg(job.pdf);
-            return false;
-        }
-        // Poppler sets up its shared colour profiles on the first page it draws, without a
-        // lock: workers drawing their first pages at once freed them twice. One small
-        // drawing here, before any worker starts, sets them up once.
-        static std::once_flag colourProfiles;
-        std::call_once(colourProfiles, [&doc] {
-            if (std::unique_ptr<Poppler::Page> page{doc->page(0)})
-                page->renderToImage(72.0, 72.0, 0, 0, 1, 1);
-        });
-    }
-
-    Drawing d;
-    d.job = &job;
-    d.size = size;
-    d.done.assign(size_t(job.count), 0);
-    const int workers = std::max(1, std::min({MaxWorkers, QThread::idealThreadCount(), job.count}));
-
-    std::vector<std::thread> threads;
-    int reported = 0;
-    if (workers == 1) {
-        d.running = 1;
-        d.inlineProgress = true;
-        worker(&d, 0, 1);
-        reported = int(std::count(d.done.begin(), d.done.end(), 1));
-    } else {
-        d.running = workers;
-        for (int t = 0; t < workers; ++t)
-            threads.emplace_back(worker, &d, t, workers);
-    }
-
-    // Progress on the calling thread, in order, as soon as pictures finish.
-    while (workers > 1) {
-        int ready = reported;
-        bool over = false;
-        {
-            std::unique_lock<std::mutex> lock(d.mutex);
-            d.changed.wait(lock, [&] {
-                return d.running == 0 || (reported < job.count && d.done[size_t(reported)]);
-            });
-            while (ready < job.count && d.done[size_t(ready)])
-                ++ready;
-            over = d.running == 0;
-        }
-        for (int n = reported + 1; n <= ready; ++n)
-            if (job.progress)
-                job.progress(n);
-        reported = ready;
-        if (over)
-            break;
-    }
-    for (std::thread &t : threads)
-        t.join();
-
-    if (d.failed) {
-        *error = d.error;
-        if (systemError)
-            *systemError = d.systemError;
+    const QString program = ZoPlatform::programPath(QLatin1String(DrawProgram));
+    if (!QFileInfo(program).isExecutable()) {
+        *error = QStringLiteral("%1 not found: %2").arg(QLatin1String(DrawProgram), program);
         return false;
     }
-    if (reported < job.count) {
-        *error = QStringLiteral("drawing cancelled");
-        return false;
-    }
-    return true;
+    Drawing drawing(job, size);
+    return drawing.run(error, systemError);
 }
 
 bool replacePictures(const ZoPaintJob &job, QString *error, int *systemError)
@@ -269,6 +340,30 @@ bool replacePictures(const ZoPaintJob &job, QString *error, int *systemError)
     ZoPaintJob inFolder = job;
     inFolder.folder = dir.absolutePath();
     return paint(inFolder, error, systemError);
+}
+
+void holdDrawings(const QString &folder, bool held)
+{
+    if (folder.isEmpty())
+        return;
+    const QString root = cleanFolder(folder);
+    Registry &r = registry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    const auto at = std::find(r.held.begin(), r.held.end(), root);
+    if (held == (at != r.held.end()))
+        return;
+    if (held)
+        r.held.push_back(root);
+    else
+        r.held.erase(at);
+    for (const std::pair<QString, pid_t> &group : r.groups) {
+        if (group.first != root && !group.first.startsWith(root + QLatin1Char('/')))
+            continue;
+        if (held)
+            ZoProcessGroup::suspend(group.second);
+        else if (!r.isHeld(group.first))
+            ZoProcessGroup::resume(group.second);
+    }
 }
 
 } // namespace ZoSlidePainter

@@ -1,5 +1,5 @@
 #include "zoplatform.h"
-#include "zoprocessgroup.h"
+#include "zochildrun.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -8,13 +8,9 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 
-#include <cerrno>
 #include <climits>
-#include <csignal>
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <vector>
@@ -97,187 +93,35 @@ QString fileStamp(const QString &path)
         .arg(st.st_ctim.tv_sec).arg(st.st_ctim.tv_nsec);
 }
 
-namespace {
-
-constexpr int kStderrTail = 4096;
-
-void closeFd(int &fd)
-{
-    if (fd >= 0) {
-        ::close(fd);
-        fd = -1;
-    }
-}
-
-// Reads what is there; false at end of file or on error.
-bool drain(int fd, QByteArray &into)
-{
-    char buf[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n > 0) {
-            into.append(buf, int(n));
-            continue;
-        }
-        if (n == 0)
-            return false;
-        if (errno == EINTR)
-            continue;
-        return errno == EAGAIN || errno == EWOULDBLOCK;
-    }
-}
-
-} // namespace
-
 CaptureResult runCapture(const QStringList &argv, int timeoutMs,
                          const std::function<void(const QByteArray &)> &onLine,
                          const std::atomic<bool> *cancel)
 {
-    CaptureResult result;
-    if (argv.isEmpty())
-        return result;
-
-    std::vector<QByteArray> args;
-    for (const QString &a : argv)
-        args.push_back(QFile::encodeName(a));
-    std::vector<char *> cargs;
-    for (QByteArray &a : args)
-        cargs.push_back(a.data());
-    cargs.push_back(nullptr);
-    const bool searchPath = !argv.first().contains(QLatin1Char('/'));
-
-    int outPipe[2], errPipe[2], execPipe[2];
-    if (::pipe2(outPipe, O_CLOEXEC) != 0)
-        return result;
-    if (::pipe2(errPipe, O_CLOEXEC) != 0) {
-        ::close(outPipe[0]);
-        ::close(outPipe[1]);
-        return result;
-    }
-    if (::pipe2(execPipe, O_CLOEXEC) != 0) {
-        for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]})
-            ::close(fd);
-        return result;
-    }
-
-    const pid_t parent = ::getpid();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ZoProcessGroup::setupChild(parent);
-        const int devNull = ::open("/dev/null", O_RDONLY);
-        if (devNull >= 0)
-            ::dup2(devNull, STDIN_FILENO);
-        ::dup2(outPipe[1], STDOUT_FILENO);
-        ::dup2(errPipe[1], STDERR_FILENO);
-        if (searchPath)
-            ::execvp(cargs[0], cargs.data());
-        else
-            ::execv(cargs[0], cargs.data());
-        const int err = errno;
-        (void)!::write(execPipe[1], &err, sizeof err);
-        ::_exit(127);
-    }
-    ::close(outPipe[1]);
-    ::close(errPipe[1]);
-    ::close(execPipe[1]);
-    if (pid < 0) {
-        ::close(outPipe[0]);
-        ::close(errPipe[0]);
-        ::close(execPipe[0]);
-        return result;
-    }
-    // Both ends know the group before anybody signals it.
-    ::setpgid(pid, pid);
-
-    int execErr = 0;
-    const bool execFailed = ::read(execPipe[0], &execErr, sizeof execErr) == ssize_t(sizeof execErr);
-    ::close(execPipe[0]);
-    result.started = !execFailed;
-
-    int outFd = outPipe[0], errFd = errPipe[0];
-    ::fcntl(outFd, F_SETFL, O_NONBLOCK);
-    ::fcntl(errFd, F_SETFL, O_NONBLOCK);
-
+    ZoChildRun run(onLine);
+    if (!run.start(argv))
+        return run.result();
     QElapsedTimer clock;
     clock.start();
-    QByteArray outBuffer, errBuffer;
-    int status = 0;
-    bool reaped = false;
-
-    auto deliverLines = [&](bool flushAll) {
-        if (!onLine)
-            return;
-        int start = 0;
-        for (;;) {
-            const int nl = outBuffer.indexOf('\n', start);
-            if (nl < 0)
-                break;
-            QByteArray line = outBuffer.mid(start, nl - start);
-            if (line.endsWith('\r'))
-                line.chop(1);
-            onLine(line);
-            start = nl + 1;
-        }
-        outBuffer.remove(0, start);
-        if (flushAll && !outBuffer.isEmpty()) {
-            onLine(outBuffer);
-            outBuffer.clear();
-        }
-    };
-
-    while (!reaped) {
-        pollfd fds[2];
-        int n = 0;
-        if (outFd >= 0)
-            fds[n++] = {outFd, POLLIN, 0};
-        if (errFd >= 0)
-            fds[n++] = {errFd, POLLIN, 0};
-        if (n > 0)
-            ::poll(fds, nfds_t(n), 100);
+    bool cancelled = false, expired = false;
+    for (;;) {
+        std::vector<pollfd> fds;
+        run.addPollFds(&fds);
+        if (!fds.empty())
+            ::poll(fds.data(), nfds_t(fds.size()), 100);
         else
             ::usleep(20000);
-
-        if (outFd >= 0 && !drain(outFd, outBuffer))
-            closeFd(outFd);
-        if (errFd >= 0 && !drain(errFd, errBuffer))
-            closeFd(errFd);
-        if (errBuffer.size() > kStderrTail)
-            errBuffer.remove(0, errBuffer.size() - kStderrTail);
-        deliverLines(false);
-
-        if (::waitpid(pid, &status, WNOHANG) == pid) {
-            reaped = true;
+        if (run.pump())
+            break;
+        cancelled = cancel && cancel->load();
+        expired = timeoutMs >= 0 && clock.elapsed() > timeoutMs;
+        if (cancelled || expired) {
+            run.kill();
             break;
         }
-        const bool cancelled = cancel && cancel->load();
-        const bool expired = timeoutMs >= 0 && clock.elapsed() > timeoutMs;
-        if (cancelled || expired) {
-            result.cancelled = cancelled;
-            result.timedOut = !cancelled && expired;
-            ZoProcessGroup::kill(pid);
-            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
-            reaped = true;
-        }
     }
-    // What the program wrote just before it ended.
-    if (outFd >= 0)
-        drain(outFd, outBuffer);
-    if (errFd >= 0)
-        drain(errFd, errBuffer);
-    closeFd(outFd);
-    closeFd(errFd);
-    deliverLines(true);
-    // Helpers the program left behind go with it.
-    ::kill(-pid, SIGKILL);
-
-    if (WIFEXITED(status))
-        result.exitCode = WEXITSTATUS(status);
-    else if (WIFSIGNALED(status))
-        result.signal = WTERMSIG(status);
-    if (!onLine)
-        result.standardOutput = outBuffer;
-    result.standardErrorTail = errBuffer.right(kStderrTail);
+    CaptureResult result = run.result();
+    result.cancelled = cancelled;
+    result.timedOut = !cancelled && expired;
     return result;
 }
 

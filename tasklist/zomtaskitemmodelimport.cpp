@@ -36,6 +36,10 @@ QString importFailureText(const QString &url, const ZoRenderFailure &failure)
         what = ZomTaskItemModel::tr("The slides took longer than %1 to draw.").arg(limitText(failure.limitSeconds));
         todo = ZomTaskItemModel::tr("Add the file again when the computer is less busy.");
         break;
+    case ZoRenderFailure::DrawingStopped:
+        what = failure.drawingStoppedText();
+        todo = ZomTaskItemModel::tr("Add the file again.");
+        break;
     case ZoRenderFailure::Unreadable:
     case ZoRenderFailure::Hidden:
         break;

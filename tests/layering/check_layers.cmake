@@ -8,7 +8,7 @@ set(tier01 ${tier0} zofc0 marionel)
 set(folders
     platform/gui=zoplatformgui platform=zoplatform
     core/log=zolog core/main.cpp=vorpane core=vorpanecore
-    zofc0=zofc0 marionel/host=marionelhost marionel=marionel
+    zofc0=zofc0 marionel/host=marionelhost marionel/draw=marioneldraw marionel=marionel
     propertyframework=propertyframework mainwindow/dialogs=vorpanedialogs
     engine=engine profiles=profiles watermark=watermark propertyeditors=propertyeditors
     tasklist=tasklist mainwindow=mainwindow recorder=zomrecord
@@ -20,6 +20,7 @@ set(allowed_zolog zoplatform)
 set(allowed_zofc0 ${tier0})
 set(allowed_marionel zoplatform zolog)
 set(allowed_marionelhost "")
+set(allowed_marioneldraw "")
 set(allowed_vorpanecore ${tier01})
 set(allowed_propertyframework "")
 set(allowed_vorpanedialogs vorpanecore ${tier01})

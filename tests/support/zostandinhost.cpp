@@ -1,8 +1,10 @@
 #include "zostandinhost.h"
 
 #include "zopresentationfixtures.h"
+#include "zotestenv.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -48,6 +50,10 @@ bool writePackage(const QString &path, int pages)
 bool install(const QString &appDir, const QString &prepared, int pdfPages, int packagePages, const QString &lo,
              const QByteArray &before, const QColor &mark)
 {
+    // The pictures are drawn by the real drawing program.
+    const QString draw = appDir + QStringLiteral("/marioneldraw");
+    if (!QFileInfo::exists(draw) && !QFile::link(ZoTestEnv::binDir() + QStringLiteral("/marioneldraw"), draw))
+        return false;
     return writePdf(prepared + QStringLiteral("/deck.pdf"), pdfPages, mark)
         && writePackage(prepared + QStringLiteral("/deck.odp"), packagePages)
         && writeScript(appDir + QStringLiteral("/marionelhost"),

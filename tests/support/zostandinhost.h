@@ -15,7 +15,7 @@ bool writePdf(const QString &path, int pages, const QColor &mark);
 bool writePackage(const QString &path, int pages);
 // Writes appDir/marionelhost, which runs the shell lines before, copies the
 // prepared deck.pdf and deck.odp into its entry folder and answers the pages
-// and the LibreOffice version lo.
+// and the LibreOffice version lo; the real drawing program is linked beside it.
 bool install(const QString &appDir, const QString &prepared, int pdfPages, int packagePages, const QString &lo,
              const QByteArray &before = QByteArray(), const QColor &mark = QColor(200, 30, 30));
 

@@ -23,7 +23,7 @@ namespace Fx = ZoPresentationFixtures;
 
 // An import that fails for a cause outside the presentation says that cause
 // and what to do, with the real renderer: its host killed or stopped past
-// the time limit, the work folder's or the cache's disk full (small tmpfs
+// the time limit, its drawing processes crashing, the work folder's or the cache's disk full (small tmpfs
 // mounts in the test's own mount namespace; root is needed, else those cases
 // skip). The same deck added again afterwards imports.
 class TestImportCause : public QObject
@@ -125,6 +125,10 @@ void TestImportCause::failureNamesItsCause_data()
     const QString free = QStringLiteral("Free some space there, then add the file again.");
     const QString late = QStringLiteral("The slides took longer than 1 second to draw.") + kRemoved
         + QStringLiteral("Add the file again when the computer is less busy.");
+    QTest::newRow("drawing process crashed twice")
+        << "draw"
+        << QStringLiteral("The slide pictures could not be drawn: the drawing process ended with signal 11.") + kRemoved
+            + again;
     QTest::newRow("host killed") << "kill" << QStringLiteral("The slide renderer stopped unexpectedly.") + kRemoved + again;
     QTest::newRow("work folder full") << "work" << QStringLiteral("No space left on <work>.") + kRemoved + free;
     QTest::newRow("cache full, room for the copy only")
@@ -176,7 +180,11 @@ void TestImportCause::failureNamesItsCause()
     auto restore = qScopeGuard([keptTimeout, keptCache] {
         qputenv("VORPANE_RENDER_TIMEOUT", keptTimeout);
         qputenv("VORPANE_RENDER_CACHE", keptCache);
+        qunsetenv("VORPANE_DRAW_CRASH");
     });
+    // Every drawing process ends itself with SIGSEGV.
+    if (what == QLatin1String("draw"))
+        qputenv("VORPANE_DRAW_CRASH", "11");
     if (what == QLatin1String("stop") || what == QLatin1String("slow"))
         qputenv("VORPANE_RENDER_TIMEOUT", "1");
     // A profile LibreOffice has never started takes longer than a second.
@@ -219,6 +227,7 @@ void TestImportCause::failureNamesItsCause()
         QVERIFY(QFile::remove(filler));
     filler.clear();
     qputenv("VORPANE_RENDER_TIMEOUT", keptTimeout);
+    qunsetenv("VORPANE_DRAW_CRASH");
     QTRY_VERIFY_WITH_TIMEOUT(m_model->importState() == 2, kZoRenderWaitMs);
     addAndImport(deck);
     QVERIFY2(answers.asked().size() == 1, qPrintable(answers.asked().last().text));
