@@ -14,6 +14,9 @@
 #   SLIDES=120      slides of the deck
 #   KEEP=<folder>   keep every process's output, log and core dump there (core dumps
 #                   are on only then; see /proc/sys/kernel/core_pattern)
+#   PRELOAD=<lib>   LD_PRELOAD for the stress processes (and their children), not the first
+#                   open: e.g. $BUILD/tests/liblatesemaphore.so (target latesemaphore), which
+#                   widens the window of Qt's late semaphore write so drawing dies often
 #
 # Prints a line per run, then the totals as plain lines:
 #   processes died N      stress processes that ended by a signal (each also as "by SIGxxx n")
@@ -33,6 +36,7 @@ CONVERSIONS=${CONVERSIONS:-1}
 BUSY=${BUSY:-0}
 SLIDES=${SLIDES:-120}
 KEEP=${KEEP:-}
+PRELOAD=${PRELOAD:-}
 cmake --build "$BUILD" --target draw_stress marionelhost runtime_data -j "$(nproc)" >/dev/null || exit 1
 
 export QT_QPA_PLATFORM=offscreen
@@ -67,7 +71,7 @@ for _ in $(seq 1 "$BUSY"); do
     busy+=($!)
 done
 
-echo "deck: $SLIDES slides 16:9; $PROCESSES processes x ($IMPORTS imports + $CONVERSIONS conversions); busy loops $BUSY; $(nproc) cores; $RUNS runs"
+echo "deck: $SLIDES slides 16:9; $PROCESSES processes x ($IMPORTS imports + $CONVERSIONS conversions); busy loops $BUSY; $(nproc) cores; $RUNS runs${PRELOAD:+; preload $PRELOAD}"
 total_processes=0 total_died=0 total_drawings=0 total_failed=0 total_children=0 total_smashing=0
 declare -A by_signal
 for run in $(seq 1 "$RUNS"); do
@@ -76,7 +80,7 @@ for run in $(seq 1 "$RUNS"); do
     for p in $(seq 1 "$PROCESSES"); do
         dir="$work/run-$run/process-$p"
         mkdir -p "$dir/tmp"
-        (cd "$dir" && exec env TMPDIR="$dir/tmp" "$BUILD/tests/draw_stress" draw "$deck" "$dir/pictures" \
+        (cd "$dir" && exec env TMPDIR="$dir/tmp" ${PRELOAD:+LD_PRELOAD="$PRELOAD"} "$BUILD/tests/draw_stress" draw "$deck" "$dir/pictures" \
             "$IMPORTS" "$CONVERSIONS" > "$dir/out" 2> "$dir/err") &
         pids+=($!)
     done
