@@ -154,7 +154,12 @@ int main(int argc, char **argv)
             return fail("draw " + QByteArray::number(number), 4);
         if (image.size() != size)
             image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        image = image.convertToFormat(QImage::Format_RGB888);
+        // Poppler's opaque RGB32 is saved as it is: both writers store it as 24-bit RGB,
+        // the bytes a conversion to RGB888 gave. Qt 5.15 splits that conversion over its
+        // thread pool, and a pool thread's last semaphore write could land on this
+        // thread's stack after the conversion had returned (the stack smash once seen).
+        if (image.format() != QImage::Format_RGB32)
+            image = image.convertToFormat(QImage::Format_RGB888);
 
         const QByteArray target = QFile::encodeName(folder) + '/' + QByteArray::number(number) + '.' + format;
         const QByteArray part = target + ".part";
