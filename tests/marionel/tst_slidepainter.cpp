@@ -41,6 +41,18 @@ QVector<int> oneTo(int n)
     return all;
 }
 
+// 24 bits a pixel, no alpha: BMP's bit count, PNG's colour type 2 at 8 bits.
+bool is24BitRgb(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(30);
+    if (head.startsWith("BM"))
+        return head.size() >= 30 && quint8(head.at(28)) == 24 && head.at(29) == 0;
+    return head.size() >= 26 && head.mid(12, 4) == "IHDR" && head.at(24) == 8 && head.at(25) == 2;
+}
+
 bool noDrawingProcess()
 {
     return ZoProcessGroup::childrenOf(::getpid()).isEmpty();
@@ -126,8 +138,11 @@ private slots:
         if (drawn) {
             QCOMPARE(progress, oneTo(m_pages));
             QCOMPARE(pictures.size(), m_pages);
-            for (int i = 1; i <= m_pages; ++i)
-                QCOMPARE(QImageReader(QStringLiteral("%1/%2.%3").arg(j.folder).arg(i).arg(format)).size(), QSize(320, 240));
+            for (int i = 1; i <= m_pages; ++i) {
+                const QString path = QStringLiteral("%1/%2.%3").arg(j.folder).arg(i).arg(format);
+                QCOMPARE(QImageReader(path).size(), QSize(320, 240));
+                QVERIFY2(is24BitRgb(path), qPrintable(path));
+            }
             return;
         }
         QCOMPARE(ZoRenderFailure::last().cause, ZoRenderFailure::DrawingStopped);
