@@ -37,7 +37,7 @@ BUSY=${BUSY:-0}
 SLIDES=${SLIDES:-120}
 KEEP=${KEEP:-}
 PRELOAD=${PRELOAD:-}
-cmake --build "$BUILD" --target draw_stress marionelhost runtime_data -j "$(nproc)" >/dev/null || exit 1
+cmake --build "$BUILD" --target draw_stress marionelhost marioneldraw runtime_data -j "$(nproc)" >/dev/null || exit 1
 
 export QT_QPA_PLATFORM=offscreen
 export VORPANE_BIN_DIR="$BUILD/bin" VORPANE_BUILD_DIR="$BUILD" VORPANE_APP_DIR="$BUILD/bin"

@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=$(realpath "${1:-build}")
-cmake --build "$BUILD" --target renderer_bench marionelhost -j "$(nproc)" >/dev/null
+cmake --build "$BUILD" --target renderer_bench marionelhost marioneldraw -j "$(nproc)" >/dev/null
 export QT_QPA_PLATFORM=offscreen
 export VORPANE_BIN_DIR="$BUILD/bin" VORPANE_BUILD_DIR="$BUILD" VORPANE_APP_DIR="$BUILD/bin"
 exec "$BUILD/tests/renderer_bench"

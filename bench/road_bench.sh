@@ -18,7 +18,7 @@ SLIDES=${SLIDES:-12}
 PER_SLIDE=${SECONDS_PER_SLIDE:-3}
 BASELINE=${BASELINE:-/work/shared/bench/baseline.sh}
 [[ -x $BASELINE || -f $BASELINE ]] || { echo "baseline script not found: $BASELINE" >&2; exit 1; }
-cmake --build "$BUILD" --target road_bench tranzo sonmerge pixweave zominfo marionelhost runtime_data \
+cmake --build "$BUILD" --target road_bench tranzo sonmerge pixweave zominfo marionelhost marioneldraw runtime_data \
     -j "$(nproc)" >/dev/null
 
 export QT_QPA_PLATFORM=offscreen
