@@ -26,6 +26,9 @@ namespace {
 constexpr int MinSide = 16;
 constexpr int MaxSide = 8192;
 constexpr int MaxProcesses = 8;
+// A process's start and its PDF load cost about as much as a few pages: a process
+// is started for every PagesPerProcess pages, so small decks use fewer of them.
+constexpr int PagesPerProcess = 6;
 constexpr int PollMs = 100;
 const char *const DrawProgram = "marioneldraw";
 
@@ -223,7 +226,8 @@ void Drawing::stopAll()
 
 bool Drawing::run(QString *error, int *systemError)
 {
-    const int processes = std::max(1, std::min({MaxProcesses, QThread::idealThreadCount(), m_job.count}));
+    const int processes = std::max(
+        1, std::min({MaxProcesses, QThread::idealThreadCount(), (m_job.count + PagesPerProcess - 1) / PagesPerProcess}));
     for (int p = 0; p < processes && !m_failed; ++p) {
         m_shares.push_back(std::make_unique<Share>());
         for (int page = p + 1; page <= m_job.count; page += processes)

@@ -62,7 +62,8 @@ bool noDrawingProcess()
 bool allStopped(int pages)
 {
     const QList<pid_t> children = ZoProcessGroup::childrenOf(::getpid());
-    return children.size() == std::min({8, QThread::idealThreadCount(), pages}) && std::all_of(children.begin(), children.end(), [](pid_t pid) {
+    const int processes = std::max(1, std::min({8, QThread::idealThreadCount(), (pages + 5) / 6}));
+    return children.size() == processes && std::all_of(children.begin(), children.end(), [](pid_t pid) {
         return ZoProcessGroup::processState(pid) == 'T';
     });
 }
