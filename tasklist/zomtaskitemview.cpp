@@ -390,10 +390,9 @@ void ZomTaskItemView::resetSelectedDoneItems()
 
 void ZomTaskItemView::rehearse()
 {
-    if (!Vorpaneunits::HasEnoughDiskSpace()) {
-        ZoMessageBox::info(
-            QObject::tr("No enough free space in the output folder, please clear up enough space at first."),
-            ZoPref::product_name(), this);
+    const QString noRoom = Vorpaneunits::DiskSpaceProblem();
+    if (!noRoom.isEmpty()) {
+        ZoMessageBox::info(noRoom, ZoPref::product_name(), this);
         return;
     }
     if (!selectionModel())
