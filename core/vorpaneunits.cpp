@@ -387,15 +387,41 @@ bool IsBitrateValid(const QString &text)
 
 bool HasEnoughDiskSpace()
 {
-    bool result = false;
+    return DiskSpaceProblem().isEmpty();
+}
+
+QString DiskSpaceProblem()
+{
+    // One paragraph for each short folder.
+    QStringList paragraphs;
     const QString output = GetOutputFolder();
     const qint64 outputFree = ZoPlatform::bytesAvailable(output);
-    if (outputFree >= 0)
-        result = outputFree >= kOutputMinimum;
-    const qint64 tempFree = ZoPlatform::bytesAvailable(GetTempFolder());
-    if (tempFree >= 0)
-        result = result && tempFree >= kTempMinimum;
-    return result;
+    // An output folder whose file system cannot be asked counts as short.
+    if (outputFree < kOutputMinimum) {
+        const QString has =
+            outputFree < 0
+                ? QCoreApplication::translate("Vorpaneunits", "The free space of the output folder %1 cannot be read.")
+                      .arg(QDir::toNativeSeparators(output))
+                : QCoreApplication::translate("Vorpaneunits",
+                                              "The output folder %1 has %2 free, less than the %3 needed.")
+                      .arg(QDir::toNativeSeparators(output), FormatFileSize(outputFree),
+                           FormatFileSize(kOutputMinimum));
+        paragraphs << QCoreApplication::translate("Vorpaneunits", "No enough free space in the output folder, please "
+                                                                  "clear up enough space at first.")
+                          + QLatin1Char('\n') + has;
+    }
+    const QString temp = GetTempFolder();
+    const qint64 tempFree = ZoPlatform::bytesAvailable(temp);
+    if (tempFree >= 0 && tempFree < kTempMinimum) {
+        paragraphs << QCoreApplication::translate("Vorpaneunits", "Not enough free space in the temporary files "
+                                                                  "folder, please clear up enough space at first.")
+                          + QLatin1Char('\n')
+                          + QCoreApplication::translate(
+                                "Vorpaneunits", "The temporary files folder %1 has %2 free, less than the %3 needed.")
+                                .arg(QDir::toNativeSeparators(temp), FormatFileSize(tempFree),
+                                     FormatFileSize(kTempMinimum));
+    }
+    return paragraphs.join(QStringLiteral("\n\n"));
 }
 
 bool IsFolderWritable(const QString &folder)

@@ -57,6 +57,10 @@ bool IsDirNameValid(const QString &name);
 bool IsFolderNameValid(const QString &path);
 bool IsBitrateValid(const QString &text);
 bool HasEnoughDiskSpace();
+// What the user is told when the output folder or the temporary files
+// folder lacks the room a job needs there: each short folder, by name, with
+// what it has. Empty when both have room.
+QString DiskSpaceProblem();
 bool IsFolderWritable(const QString &folder);
 
 // Sizes

@@ -31,9 +31,9 @@ QString ZomTaskItemModel::outputFoldersProblem(bool *alert, QString *note) const
     if (!Vorpaneunits::IsFolderNameValid(temp))
         return refuse(true, tr("Your selected path is incorrect, please select again."),
                       tr("Stopped: the temporary folder is incorrect."));
-    if (!Vorpaneunits::HasEnoughDiskSpace())
-        return refuse(false, tr("No enough free space in the output folder, please clear up enough space at first."),
-                      tr("Stopped: not enough free space."));
+    const QString noRoom = Vorpaneunits::DiskSpaceProblem();
+    if (!noRoom.isEmpty())
+        return refuse(false, noRoom, tr("Stopped: not enough free space."));
     return QString();
 }
 

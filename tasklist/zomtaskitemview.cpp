@@ -390,10 +390,9 @@ void ZomTaskItemView::resetSelectedDoneItems()
 
 void ZomTaskItemView::rehearse()
 {
-    if (!Vorpaneunits::HasEnoughDiskSpace()) {
-        ZoMessageBox::info(
-            QObject::tr("No enough free space in the output folder, please clear up enough space at first."),
-            ZoPref::product_name(), this);
+    const QString noRoom = Vorpaneunits::DiskSpaceProblem();
+    if (!noRoom.isEmpty()) {
+        ZoMessageBox::info(noRoom, ZoPref::product_name(), this);
         return;
     }
     if (!selectionModel())
@@ -1186,7 +1185,29 @@ void ZomTaskItemView::keyPressEvent(QKeyEvent *e)
         focusNextPrevChild(e->key() == Qt::Key_Tab && !(e->modifiers() & Qt::ShiftModifier));
         return;
     }
+    const bool space = e->key() == Qt::Key_Space || e->key() == Qt::Key_Select;
+    if (space && !(e->modifiers() & ~Qt::KeypadModifier) && toggleCurrentCheck()) {
+        e->accept();
+        return;
+    }
     QTreeView::keyPressEvent(e);
+}
+
+// The keyboard's way to a task's check box: the current cell is most often
+// the name, or in the thumbnails the card, never the box itself.
+bool ZomTaskItemView::toggleCurrentCheck()
+{
+    ZomTaskItemModel *m = itemModel();
+    const QModelIndex current = currentIndex();
+    const int column = m ? m->columnOfKey(QStringLiteral("_checkbox")) : -1;
+    if (!current.isValid() || column < 0 || state() == EditingState)
+        return false;
+    const QModelIndex box = model()->index(current.row(), column, current.parent());
+    const Qt::ItemFlags flags = model()->flags(box);
+    if (!(flags & Qt::ItemIsUserCheckable) || !(flags & Qt::ItemIsEnabled))
+        return false;
+    const bool checked = box.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    return model()->setData(box, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
 }
 
 bool ZomTaskItemView::focusNextPrevChild(bool next)

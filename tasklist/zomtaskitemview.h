@@ -164,6 +164,9 @@ private:
     ZomTaskItem *taskAt(const QModelIndex &index) const;
     QModelIndex toSource(const QModelIndex &index) const;
     QList<ZomTaskItem *> allTasks() const;
+    // Space checks or unchecks the current row's task, whatever cell of the
+    // row is current; false when its check box cannot be changed now.
+    bool toggleCurrentCheck();
     QList<ZomTaskItem *> selectedTasks(bool rootWhenNone) const;
     void writeUserItem(ZomTaskItem *task, const ProfileUserItem &item, int selectNum, bool withTimeMode, bool bChange);
     bool waitUntilIdle(ZomTaskItem *task);

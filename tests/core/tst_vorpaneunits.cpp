@@ -354,6 +354,7 @@ void TestVorpaneunits::diskSpaceAndWritability()
     ZoPref::setValue(QStringLiteral("comboBoxTempFolder_history"), temp.path());
     const bool enough = Vorpaneunits::HasEnoughDiskSpace();
     QCOMPARE(enough, ZoPlatform::bytesAvailable(temp.path()) >= 314572800);
+    QCOMPARE(Vorpaneunits::DiskSpaceProblem().isEmpty(), enough);
     QVERIFY(Vorpaneunits::IsFolderWritable(out.path()));
     QCOMPARE(QDir(out.path()).entryList(QDir::Files).size(), 0);     // the probe file is gone
     QVERIFY(!Vorpaneunits::IsFolderWritable(QStringLiteral("/proc/1")));
@@ -365,6 +366,10 @@ void TestVorpaneunits::diskSpaceAndWritability()
     // An output folder whose file system cannot be asked fails, whatever the temp folder has.
     ZoPref::setValue(QStringLiteral("comboBoxDestOutput_history"), QString());
     QVERIFY(!Vorpaneunits::HasEnoughDiskSpace());
+    const QStringList told = Vorpaneunits::DiskSpaceProblem().split(QLatin1Char('\n'));
+    QVERIFY2(told.size() >= 2, qPrintable(told.join(QLatin1Char('|'))));
+    QCOMPARE(told.at(0), QStringLiteral("No enough free space in the output folder, please clear up enough space at first."));
+    QVERIFY2(told.at(1).startsWith(QLatin1String("The free space of the output folder ")), qPrintable(told.at(1)));
 }
 
 void TestVorpaneunits::copyBmpReplacesPictures()

@@ -163,6 +163,19 @@ void TestMessageFit::wholeTextShown_data()
     QTest::newRow("disk-full-info") << BoxMaker([noSpace] {
         return messageBox(ZoMessageBox::Plain, noSpace, QMessageBox::Ok, QMessageBox::Ok);
     });
+    // Both folders short, each named with what it has.
+    QTest::newRow("no-room-in-both-folders") << BoxMaker([noSpace] {
+        const QString folder = QStringLiteral("/home/presenter/Videos/Conference talks 2026/Quarterly review of the "
+                                              "northern region/final videos for the website");
+        return messageBox(ZoMessageBox::Plain,
+                          noSpace
+                              + QStringLiteral("\nThe output folder %1 has 12.34 MB free, less than the 100.00 MB "
+                                               "needed.\n\nNot enough free space in the temporary files folder, please "
+                                               "clear up enough space at first.\nThe temporary files folder %2 has "
+                                               "250.00 MB free, less than the 300.00 MB needed.")
+                                    .arg(folder, kWorkFolder),
+                          QMessageBox::Ok, QMessageBox::Ok);
+    });
     QTest::newRow("disk-full-recording-alert") << BoxMaker([] {
         return messageBox(ZoMessageBox::Alert,
                           QStringLiteral("The recording of %1 ended with an error: its files could not be written "

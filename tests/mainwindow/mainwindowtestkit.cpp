@@ -1,5 +1,6 @@
 #include "mainwindowtestkit.h"
 
+#include "zodialog.h"
 #include "zofiledialogs.h"
 #include "zomtaskitemmodel.h"
 #include "zomtaskitemview.h"
@@ -91,6 +92,17 @@ void clickButton(MainWindow *w, const char *name)
     auto *b = w->findChild<QAbstractButton *>(QLatin1String(name));
     QVERIFY2(b && b->isEnabled(), name);
     QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(4, b->height() / 2));
+}
+
+void answerDialogsWithOk(QStringList *seen)
+{
+    ZoDialog::setAnswerer([seen](const ZoDialogRequest &request) {
+        *seen << request.kind + QStringLiteral(": ") + request.text;
+        ZoDialogAnswer answer;
+        answer.button = QMessageBox::Ok;
+        answer.accepted = true;
+        return answer;
+    });
 }
 
 void addThroughChooser(MainWindow *w, const QStringList &paths)

@@ -41,6 +41,9 @@ void invoke(MainWindow *w, const char *slot);
 // Clicks an enabled button of the window as a user does, once the action
 // state is up to date; a split button is clicked on its left part.
 void clickButton(MainWindow *w, const char *name);
+// Answers every dialog with OK from now on, writing each into *seen as
+// "kind: text"; ZoDialog::setAnswerer({}) brings the real dialogs back.
+void answerDialogsWithOk(QStringList *seen);
 // Adds presentations through the Add button, the file chooser answering
 // with them.
 void addThroughChooser(MainWindow *w, const QStringList &paths);

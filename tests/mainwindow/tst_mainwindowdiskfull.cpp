@@ -120,13 +120,7 @@ QString TestMainWindowDiskFull::taskLog(int row) const
 
 void TestMainWindowDiskFull::recordDialogs()
 {
-    ZoDialog::setAnswerer([this](const ZoDialogRequest &request) {
-        m_seen << request.kind + QStringLiteral(": ") + request.text;
-        ZoDialogAnswer answer;
-        answer.button = QMessageBox::Ok;
-        answer.accepted = true;
-        return answer;
-    });
+    answerDialogsWithOk(&m_seen);
 }
 
 void TestMainWindowDiskFull::saveStatusBar(const QString &name)
@@ -163,8 +157,15 @@ void TestMainWindowDiskFull::fullDiskEndsTheRun()
     QTRY_VERIFY2_WITH_TIMEOUT(model->runPhase() == 0,
                               qPrintable(QStringLiteral("still running; dialogs: %1").arg(m_seen.join(" | "))), 20000);
     QTest::qWait(500);   // the window's answer to the run's end is queued
-    QCOMPARE(m_seen, QStringList{QStringLiteral("info: No enough free space in the output folder, please clear up "
-                                                "enough space at first.")});
+    // The output folder is the short one, named with what it has left.
+    QCOMPARE(m_seen.size(), 1);
+    const QStringList told = m_seen.first().split(QLatin1Char('\n'));
+    QCOMPARE(told.size(), 2);
+    QCOMPARE(told.at(0), QStringLiteral("info: No enough free space in the output folder, please clear up enough "
+                                        "space at first."));
+    QVERIFY2(told.at(1).startsWith(QStringLiteral("The output folder %1 has ").arg(m_small))
+                 && told.at(1).endsWith(QLatin1String(" free, less than the 100.00 MB needed.")),
+             qPrintable(told.at(1)));
     QCOMPARE(taskState(w, 1), int(Zom::TaskIdle));
     QCOMPARE(taskAt(w, 1)->checkState(), int(Qt::Checked));
 

@@ -4,6 +4,7 @@
 #include "vorpaneflags.h"
 #include "zo.h"
 #include "zodialog.h"
+#include "zoitemwidget.h"
 #include "zomsgbus.h"
 #include "zomtaskitem.h"
 #include "zomtaskitemmodel.h"
@@ -19,6 +20,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QStyledItemDelegate>
 #include <QToolButton>
@@ -80,9 +82,16 @@ private slots:
     void slideExportProgress_data();
     void slideExportProgress();
     void oneClickTogglesATaskCheck();
+    void spaceChecksTheCurrentTask_data();
+    void spaceChecksTheCurrentTask();
 
 private:
     static ZomTaskItem *addTask(MainWindow *w, const Task &task);
+    // Shows the window with two imported tasks, both unchecked, in the list
+    // or in the thumbnails.
+    static void showTwoUncheckedTasks(MainWindow *w, const QString &folder, bool list);
+    // The status bar's line with its tool tip.
+    static QString checkedText(MainWindow *w);
     static QString enabledNames(MainWindow *w);
 };
 
@@ -115,6 +124,34 @@ ZomTaskItem *TestMainWindowState::addTask(MainWindow *w, const Task &task)
     item->setRecordedTask(task.recorded);
     item->setStatusData(task.state, ZomTaskItem::StateRole);
     return item;
+}
+
+void TestMainWindowState::showTwoUncheckedTasks(MainWindow *w, const QString &folder, bool list)
+{
+    w->show(false);
+    ZomTaskItemModel *model = taskModel(w);
+    const QStringList decks = writeDeckFiles(folder, {QStringLiteral("first"), QStringLiteral("second")});
+    QCOMPARE(decks.size(), 2);
+    model->addFileItems(decks, QModelIndex(), QStringLiteral("transcode"), QVariant(), QString(), false);
+    QTRY_COMPARE(model->rowCount(), 2);
+    QTRY_COMPARE(taskState(w, 0), int(Zom::TaskIdle));
+    QTRY_COMPARE(taskState(w, 1), int(Zom::TaskIdle));
+    const int checkColumn = model->columnOfKey(QStringLiteral("_checkbox"));
+    for (int row = 0; row < 2; ++row)
+        model->setData(model->index(row, checkColumn), Qt::Unchecked, Qt::CheckStateRole);
+    ZomTaskItemView *view = list ? listView(w) : iconView(w);
+    if (currentView(w) != view)
+        clickButton(w, list ? "listButton" : "iconButton");
+    QTRY_COMPARE(currentView(w), view);
+    QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+    QTRY_VERIFY2(checkedText(w).contains(QLatin1String("Checked: 0")), qPrintable(checkedText(w)));
+    QVERIFY(!w->findChild<QToolButton *>(QStringLiteral("startBtn"))->isEnabled());
+}
+
+QString TestMainWindowState::checkedText(MainWindow *w)
+{
+    auto *line = w->findChild<ZoProgressStatusBar *>(QStringLiteral("statusBar"))->findChild<QLabel *>();
+    return line->text() + QLatin1Char(' ') + line->toolTip();
 }
 
 QString TestMainWindowState::enabledNames(MainWindow *w)
@@ -342,33 +379,15 @@ void TestMainWindowState::oneClickTogglesATaskCheck()
     QTemporaryDir dir;
     ZoFakeEngine engine;
     auto w = makeWindow();
-    w->show(false);
+    showTwoUncheckedTasks(w.get(), dir.path(), true);
+    if (QTest::currentTestFailed())
+        return;
     ZomTaskItemModel *model = taskModel(w.get());
-    QStringList decks;
-    for (const char *name : {"first.pptx", "second.pptx"}) {
-        QFile deck(dir.filePath(QLatin1String(name)));
-        QVERIFY(deck.open(QIODevice::WriteOnly));
-        deck.write("deck");
-        decks << deck.fileName();
-    }
-    model->addFileItems(decks, QModelIndex(), QStringLiteral("transcode"), QVariant(), QString(), false);
-    QTRY_COMPARE(model->rowCount(), 2);
-    QTRY_COMPARE(taskState(w.get(), 0), int(Zom::TaskIdle));
-    QTRY_COMPARE(taskState(w.get(), 1), int(Zom::TaskIdle));
     const int checkColumn = model->columnOfKey(QStringLiteral("_checkbox"));
-    for (int row = 0; row < 2; ++row)
-        model->setData(model->index(row, checkColumn), Qt::Unchecked, Qt::CheckStateRole);
-    clickButton(w.get(), "listButton");
     ZomTaskItemView *list = listView(w.get());
-    QTRY_COMPARE(currentView(w.get()), list);
-    QVERIFY(QTest::qWaitForWindowExposed(list->window()));
-
     auto *start = w->findChild<QToolButton *>(QStringLiteral("startBtn"));
-    auto *statusLine = w->findChild<ZoProgressStatusBar *>(QStringLiteral("statusBar"))->findChild<QLabel *>();
     auto *checkAll = list->header()->findChild<QCheckBox *>(QStringLiteral("headerCheck"));
-    const auto statusText = [statusLine] { return statusLine->text() + QLatin1Char(' ') + statusLine->toolTip(); };
-    QTRY_VERIFY2(statusText().contains(QLatin1String("Checked: 0")), qPrintable(statusText()));
-    QVERIFY(!start->isEnabled());
+    const auto statusText = [&w] { return checkedText(w.get()); };
 
     struct Step
     {
@@ -404,6 +423,106 @@ void TestMainWindowState::oneClickTogglesATaskCheck()
         QTRY_COMPARE(checkAll->checkState(), count == 2 ? Qt::Checked : Qt::Unchecked);
         QCOMPARE(model->headerCheckState(), count == 2 ? int(Qt::Checked) : int(Qt::Unchecked));
     }
+    closeWindow(w);
+}
+
+void TestMainWindowState::spaceChecksTheCurrentTask_data()
+{
+    QTest::addColumn<bool>("list");
+    QTest::newRow("list, after a click on a name") << true;
+    QTest::newRow("thumbnails, keyboard only") << false;
+}
+
+// Space checks or unchecks the current task whatever cell of its row is
+// current: the keyboard user's way to the check box. Convert, the status
+// bar and a screen reader follow each press; Space in a name being edited
+// is a space of the name.
+void TestMainWindowState::spaceChecksTheCurrentTask()
+{
+    QFETCH(bool, list);
+    QTemporaryDir dir;
+    ZoFakeEngine engine;
+    auto w = makeWindow();
+    showTwoUncheckedTasks(w.get(), dir.path(), list);
+    if (QTest::currentTestFailed())
+        return;
+    ZomTaskItemModel *model = taskModel(w.get());
+    const int checkColumn = model->columnOfKey(QStringLiteral("_checkbox"));
+    const int nameColumn = model->columnOfKey(QStringLiteral("name"));
+    ZomTaskItemView *view = currentView(w.get());
+    auto *start = w->findChild<QToolButton *>(QStringLiteral("startBtn"));
+    const auto card = [view](int row) { return qobject_cast<ZoItemWidget *>(view->cardOfRow(row)); };
+    // What a screen reader finds on the task's check box now.
+    const auto readerSays = [&](int row) {
+        QAccessibleInterface *box = nullptr;
+        if (list)
+            box = QAccessible::queryAccessibleInterface(view)->tableInterface()->cellAt(row, checkColumn);
+        else if (card(row))
+            box = QAccessible::queryAccessibleInterface(card(row)->findChild<QCheckBox *>(QStringLiteral("iconCheck")));
+        return box && box->state().checked;
+    };
+    if (list) {
+        // A click on the name of a task that is not yet selected takes the
+        // row without opening the name for editing.
+        view->selectionModel()->clearSelection();
+        const QRect name = view->visualRect(model->index(0, nameColumn));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, name.center());
+        QCOMPARE(view->currentIndex(), model->index(0, nameColumn));
+    } else {
+        QTRY_VERIFY(card(0) && card(1));
+        view->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), view);
+        QTest::keyClick(view, Qt::Key_Home);
+        QCOMPARE(view->currentIndex().row(), 0);
+    }
+
+    struct Step
+    {
+        Qt::Key key;
+        bool checked[2];    // the two tasks afterwards
+    };
+    const Step steps[] = {{Qt::Key_Space, {true, false}}, {Qt::Key_Down, {true, false}},
+                          {Qt::Key_Space, {true, true}},  {Qt::Key_Space, {true, false}},
+                          {Qt::Key_Up, {true, false}},    {Qt::Key_Space, {false, false}}};
+    int n = 0;
+    for (const Step &step : steps) {
+        const QString what = QStringLiteral("key %1 of %2 (%3)")
+                                 .arg(++n)
+                                 .arg(std::size(steps))
+                                 .arg(step.key == Qt::Key_Space ? "Space" : "arrow");
+        QTest::keyClick(view, step.key);
+        QVERIFY2(QApplication::focusWidget() == view, qPrintable(what));   // no name was opened
+        const int count = int(step.checked[0]) + int(step.checked[1]);
+        for (int row = 0; row < 2; ++row) {
+            const QString task = what + QStringLiteral(", task %1").arg(row);
+            QVERIFY2(model->data(model->index(row, checkColumn), Qt::CheckStateRole).toInt()
+                         == (step.checked[row] ? int(Qt::Checked) : int(Qt::Unchecked)),
+                     qPrintable(task));
+            QTRY_VERIFY2(readerSays(row) == step.checked[row], qPrintable(task));
+        }
+        QTRY_VERIFY2(start->isEnabled() == (count > 0), qPrintable(what));
+        QTRY_VERIFY2(checkedText(w.get()).contains(QStringLiteral("Checked: %1").arg(count)),
+                     qPrintable(what + QLatin1String(": ") + checkedText(w.get())));
+    }
+
+    // In a name being edited Space is a space of the name.
+    QLineEdit *editor = nullptr;
+    if (list) {
+        QTest::keyClick(view, Qt::Key_F2);
+        QTRY_VERIFY(editor = qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+    } else {
+        editor = card(0)->nameField();
+        QTest::mouseClick(editor, Qt::LeftButton);
+    }
+    QVERIFY(editor);
+    QTRY_COMPARE(QApplication::focusWidget(), editor);
+    editor->end(false);
+    const QString before = editor->text();
+    QTest::keyClick(editor, Qt::Key_Space);
+    QCOMPARE(editor->text(), before + QLatin1Char(' '));
+    for (int row = 0; row < 2; ++row)
+        QCOMPARE(model->data(model->index(row, checkColumn), Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    QTest::keyClick(editor, Qt::Key_Escape);
     closeWindow(w);
 }
 
