@@ -710,10 +710,6 @@ void ZoPPTConveter::on_sampleFinished(int code)
 {
     if (m_state == Stopped)
         return;
-    if (m_state == Paused) {
-        m_heldEnd = [this, code] { on_sampleFinished(code); };
-        return;
-    }
     if (code == 0 || code == 102) {
         m_progress = m_showStartWeight + m_showWeight;
         emit convertPhaseChaned(2);
@@ -754,8 +750,9 @@ ZoConsoleProcess *ZoPPTConveter::activeProcess() const
     return nullptr;
 }
 
-// A Pause holds the job whatever it is doing: the running program stops, and
-// whatever ends meanwhile (a program, the show, the copy) waits for Resume.
+// A Pause holds the job whatever it is doing: the running program stops, a
+// program or copy that ends meanwhile has the job wait for Resume, and the
+// next program starts stopped.
 void ZoPPTConveter::pause()
 {
     if (m_state == Paused || m_state == Stopped) {
