@@ -39,7 +39,8 @@ int ZoConsoleProcess::pause()
     if (state() != QProcess::Running)
         return 201;
     const pid_t pid = pid_t(processId());
-    if (!ZoProcessGroup::suspend(pid)) {
+    // A group already gone has ended; its end is on its way: nothing of it runs.
+    if (!ZoProcessGroup::suspend(pid) && errno != ESRCH) {
         const int err = errno;
         ZO_LOG_POS("ZoConsoleProcess::pause");
         writeLog("ZoConsoleProcess::pause() openProcess Failse %d %d", int(pid), err);

@@ -325,6 +325,10 @@ void ZoPPTConveter::onSilentVideoCopied()
     // Stopped meanwhile: the copy is gone with what it wrote.
     if (!m_videoCopy)
         return;
+    if (m_state == Paused) {
+        m_heldEnd = [this] { onSilentVideoCopied(); };
+        return;
+    }
     const bool copied = m_videoCopy->succeeded();
     const QString why = m_videoCopy->errorString();
     delete m_videoCopy;
@@ -416,7 +420,7 @@ ZoConsoleProcess *ZoPPTConveter::newChild(ZoConsoleProcess *&slot)
         slot->disconnect(this);
         delete slot;
     }
-    slot = new ZoConsoleProcess(nullptr, QProcess::SeparateChannels);
+    slot = new ZoConsoleProcess(this, QProcess::SeparateChannels);
     return slot;
 }
 
@@ -447,17 +451,20 @@ bool ZoPPTConveter::startProcess(ZoConsoleProcess *process, const QStringList &a
         line += argument + QLatin1Char(' ');
     ZO_LOG_POS("ZoPPTConveter::startProcess");
     writeLog("%s", qPrintable(line));
-    m_state = Running;
-    emit TRANZOStarted(1);
+    // A side run (the thumbnail) neither holds nor moves the job.
+    const bool step = process == m_oneStepProcess || phaseOf(process) != 0;
+    const bool hold = step && m_state == Paused;
+    if (step && !hold) {
+        m_state = Running;
+        emit TRANZOStarted(1);
+    }
     QStringList words = QProcess::splitCommand(line);
     const QString program = words.takeFirst();
     process->start(program, words, QIODevice::ReadWrite);
-    if (m_pausePending) {
+    if (hold) {
         // The program must not make progress before the user resumes.
         process->waitForStarted();
         process->pause();
-        m_state = Paused;
-        m_pausePending = false;
     }
     return true;
 }
@@ -634,7 +641,18 @@ void ZoPPTConveter::on_Error(QProcess::ProcessError error)
 
 void ZoPPTConveter::on_Finished(int exitCode, QProcess::ExitStatus exitStatus)
 {
-    QObject *source = sender();
+    auto *source = static_cast<ZoConsoleProcess *>(sender());
+    if (m_state == Paused) {
+        // A Pause that came as the program was ending holds the job here.
+        m_heldStep = source;
+        m_heldEnd = [this, source, exitCode, exitStatus] { finishStep(source, exitCode, exitStatus); };
+        return;
+    }
+    finishStep(source, exitCode, exitStatus);
+}
+
+void ZoPPTConveter::finishStep(ZoConsoleProcess *source, int exitCode, QProcess::ExitStatus exitStatus)
+{
     m_state = ChildFinished;
     if (source == m_oneStepProcess) {
         emit convertFinished(closeOneStep(exitCode, exitStatus), exitStatus);
@@ -732,44 +750,54 @@ ZoConsoleProcess *ZoPPTConveter::activeProcess() const
     return nullptr;
 }
 
+// A Pause holds the job whatever it is doing: the running program stops, a
+// program or copy that ends meanwhile has the job wait for Resume, and the
+// next program starts stopped.
 void ZoPPTConveter::pause()
 {
-    if (m_state == Running) {
-        m_state = Paused;
-        if (ZoConsoleProcess *p = activeProcess()) {
-            p->pause();
-        } else {
-            ZO_LOG_POS("ZoPPTConveter::pause");
-            writeLog("other process in pptconveter pause");
-        }
+    if (m_state == Paused || m_state == Stopped) {
+        ZO_LOG_POS("ZoPPTConveter::pause");
+        writeLog("pptconveter pause error");
         return;
     }
-    m_pausePending = true;
+    m_pausedFrom = m_state;
+    m_state = Paused;
+    if (ZoConsoleProcess *p = activeProcess()) {
+        p->pause();
+        return;
+    }
     // The show's pictures may be drawing: they stand still too.
     ZoSlidePainter::holdDrawings(m_workFolder, true);
-    emit ExportPicturePause();
     ZO_LOG_POS("ZoPPTConveter::pause");
-    writeLog("pptconveter pause error");
+    writeLog("pptconveter paused between programs");
+    emit ExportPicturePause();
 }
 
 void ZoPPTConveter::resume()
 {
     ZoSlidePainter::holdDrawings(m_workFolder, false);
-    if (m_state == Paused) {
-        m_pausePending = false;
-        m_state = Running;
-        if (ZoConsoleProcess *p = activeProcess()) {
-            p->resume();
-        } else {
-            ZO_LOG_POS("ZoPPTConveter::resume");
-            writeLog("other process in pptconveter resume");
-        }
+    if (m_state != Paused) {
+        ZO_LOG_POS("ZoPPTConveter::resume");
+        writeLog("pptconveter resume status error");
         return;
     }
-    if (m_state == Idle && m_pausePending)
-        m_pausePending = false;
+    if (m_heldEnd) {
+        const std::function<void()> heldEnd = std::move(m_heldEnd);
+        m_heldEnd = nullptr;
+        m_heldStep = nullptr;
+        m_state = Running;
+        emit TRANZOStarted(1);
+        heldEnd();
+        return;
+    }
+    if (ZoConsoleProcess *p = activeProcess()) {
+        m_state = Running;
+        p->resume();
+        return;
+    }
+    m_state = m_pausedFrom;
     ZO_LOG_POS("ZoPPTConveter::resume");
-    writeLog("pptconveter resume status error");
+    writeLog("other process in pptconveter resume");
 }
 
 void ZoPPTConveter::stop()
@@ -782,7 +810,10 @@ void ZoPPTConveter::stop()
 void ZoPPTConveter::killProcesses()
 {
     ZoSlidePainter::holdDrawings(m_workFolder, false);
-    const auto running = [](const ZoConsoleProcess *p) { return p && p->state() != QProcess::NotRunning; };
+    // A step whose end a Pause holds is cleaned up as a running one.
+    const auto running = [this](const ZoConsoleProcess *p) {
+        return p && (p->state() != QProcess::NotRunning || p == m_heldStep);
+    };
     const bool mixing = running(m_audioMixProcess);
     const bool oneStep = running(m_oneStepProcess);
     for (ZoConsoleProcess **slot : {&m_audioMixProcess, &m_pictureVideoProcess, &m_mergeProcess, &m_oneStepProcess}) {
@@ -794,6 +825,8 @@ void ZoPPTConveter::killProcesses()
         delete *slot;
         *slot = nullptr;
     }
+    m_heldEnd = nullptr;
+    m_heldStep = nullptr;
     delete m_videoCopy;
     m_videoCopy = nullptr;
     m_partialOutput.discard();

@@ -10,6 +10,8 @@
 #include <QSize>
 #include <QStringList>
 
+#include <functional>
+
 class FileCopyThread;
 class ZoConsoleProcess;
 class ZoEffectModel;
@@ -122,6 +124,7 @@ private:
     void tellReason(const QString &reason);
     bool takeOutput();
     int closeOneStep(int exitCode, QProcess::ExitStatus exitStatus);
+    void finishStep(ZoConsoleProcess *step, int exitCode, QProcess::ExitStatus exitStatus);
     void removeMixOutput();
     int phaseOf(const QObject *process) const;
     ZoConsoleProcess *activeProcess() const;
@@ -142,7 +145,9 @@ private:
 
     int m_sampleWidth = -1;
     int m_sampleHeight = -1;
-    bool m_pausePending = false;
+    // What came to an end under Pause: the job goes on from it at Resume.
+    std::function<void()> m_heldEnd;
+    const ZoConsoleProcess *m_heldStep = nullptr;   // the step whose end is held, cleaned up by Stop
     bool m_failed = false;         // the end of a failed job is reported once
     bool m_audioMixStarted = false;
     double m_showStartWeight = 0.005;
@@ -156,6 +161,7 @@ private:
     double m_encodeDuration = 0;
     int m_phase = 0;
     int m_state = Idle;
+    int m_pausedFrom = Idle;   // what the job was doing when Pause came
     QString m_presentationPath;
     QStringList m_segments;
     QString m_resultFile;

@@ -435,8 +435,8 @@ void TestConverterBuilders::pauseWhileNothingRuns()
     QSignalSpy pending(&converter, &ZoPPTConveter::ExportPicturePause);
     converter.pause();
     QCOMPARE(pending.count(), 1);
-    QCOMPARE(converter.state(), 0);
-    converter.resume();     // clears the pending pause, logs the state error
+    QCOMPARE(converter.state(), 2);     // the first program waits for Resume
+    converter.resume();
     QCOMPARE(converter.state(), 0);
 }
 

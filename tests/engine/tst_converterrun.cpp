@@ -10,14 +10,17 @@
 #include <QApplication>
 #include <QDataStream>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
+#include <QPointer>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QThread>
 
 #include <cmath>
 #include <csignal>
@@ -185,6 +188,87 @@ QByteArray fileBytes(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Step programs that do their work and then wait for the test before they
+// end: the test lets one end while it runs no events, so a Pause comes just
+// as that program has ended, before the converter has heard of it.
+class HeldSteps
+{
+public:
+    explicit HeldSteps(const QString &folder)
+        : m_folder(folder)
+        , m_savedAppDir(qgetenv("VORPANE_APP_DIR"))
+        , m_hadAppDir(qEnvironmentVariableIsSet("VORPANE_APP_DIR"))
+    {
+        const QString real = ZoPref::appDir() + QLatin1Char('/'), app = folder + QStringLiteral("/app/");
+        QDir().mkpath(app);
+        m_ready = ::mkfifo(QFile::encodeName(folder + QStringLiteral("/go")).constData(), 0600) == 0;
+        for (const char *name : {"zominfo", "pixweave"})
+            QFile::link(real + QLatin1String(name), app + QLatin1String(name));
+        // The real program sees the application folder the test was given.
+        const QByteArray appDir = m_hadAppDir ? "VORPANE_APP_DIR='" + m_savedAppDir + "'; export VORPANE_APP_DIR\n"
+                                              : QByteArray("unset VORPANE_APP_DIR\n");
+        const QByteArray here = QFile::encodeName(folder);
+        for (const char *name : {"sonmerge", "tranzo"}) {
+            QFile script(app + QLatin1String(name));
+            m_ready = m_ready && script.open(QIODevice::WriteOnly)
+                && script.write("#!/bin/sh\n" + appDir + "'" + QFile::encodeName(real) + name + "' \"$@\"\n"
+                                + "code=$?\necho $$ > '" + here + "/done.new' && mv '" + here + "/done.new' '"
+                                + here + "/done'\nread go < '" + here + "/go'\nexit $code\n")
+                    > 0
+                && script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+        }
+        qputenv("VORPANE_APP_DIR", QFile::encodeName(app));
+    }
+    ~HeldSteps()
+    {
+        if (m_hadAppDir)
+            qputenv("VORPANE_APP_DIR", m_savedAppDir);
+        else
+            qunsetenv("VORPANE_APP_DIR");
+    }
+    bool ready() const { return m_ready; }
+    // Waits, running events, until a step has done its work; its program's
+    // pid, 0 when none came.
+    pid_t nextDone() const
+    {
+        const QString done = m_folder + QStringLiteral("/done");
+        if (!QTest::qWaitFor([&done] { return QFile::exists(done); }, kZoRenderWaitMs))
+            return 0;
+        const pid_t pid = pid_t(fileBytes(done).trimmed().toInt());
+        QFile::remove(done);
+        return pid;
+    }
+    // The step that has done its work ends.
+    void letEnd() const
+    {
+        QFile go(m_folder + QStringLiteral("/go"));
+        if (go.open(QIODevice::WriteOnly))
+            go.write("\n");
+    }
+
+private:
+    QString m_folder;
+    QByteArray m_savedAppDir;
+    bool m_hadAppDir;
+    bool m_ready = false;
+};
+
+// Runs no events until the program has ended (a zombie, or reaped by Qt's
+// signal handler), so the converter still takes it for running; false when
+// it did not end.
+bool endsUnseen(pid_t pid)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (char state = ZoProcessGroup::processState(pid); state != 'Z' && state != 0;
+         state = ZoProcessGroup::processState(pid)) {
+        if (waited.elapsed() > kZoWaitMs)
+            return false;
+        QThread::msleep(1);
+    }
+    return true;
+}
+
 int channelDiff(QRgb a, QRgb b)
 {
     return qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b));
@@ -200,6 +284,8 @@ private slots:
     void recordedTaskWithClipsAndMusic();
     void noAudioCopiesVideo();
     void pauseResumeAndStop();
+    void pauseAsAStepEnds_data();
+    void pauseAsAStepEnds();
     void failedMergeLeavesNoFile_data();
     void failedMergeLeavesNoFile();
     void nameTakenDuringTheMergeIsKept();
@@ -334,6 +420,144 @@ void TestConverterRun::pauseResumeAndStop()
         QCOMPARE(finished.at(0).at(0).toInt(), 0);
     }
     QVERIFY(runningTools().isEmpty());
+}
+
+void TestConverterRun::pauseAsAStepEnds_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<bool>("stop");
+    const QList<std::pair<const char *, int>> ends{{"the mix", 0}, {"the pictures", 1}, {"the merge", 2}};
+    for (const bool stop : {false, true}) {
+        for (const auto &end : ends)
+            QTest::addRow("%s ends, then %s", end.first, stop ? "Stop" : "Resume") << "merge" << end.second << stop;
+        QTest::addRow("the one-step encode ends, then %s", stop ? "Stop" : "Resume") << "onestep" << 0 << stop;
+    }
+}
+
+// Pause given just as a step's program has ended, before the converter has
+// heard of it: the job holds there, Resume goes on from there and Stop leaves
+// nothing.
+void TestConverterRun::pauseAsAStepEnds()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, step);
+    QFETCH(bool, stop);
+    const QString tag = QStringLiteral("held-%1-%2-%3").arg(kind).arg(step).arg(stop);
+    const QString root = m_dir.path() + QLatin1Char('/') + tag, work = root + QStringLiteral("/work/");
+    const QString out = m_dir.path() + QStringLiteral("/out");
+    QVERIFY(QDir().mkpath(work + QStringLiteral("image")));
+    QImage logo(240, 160, QImage::Format_ARGB32);
+    logo.fill(Qt::red);
+    QVERIFY(logo.save(work + QStringLiteral("logo.png")));
+    ZoEffectModel watermark;
+    addLogo(watermark, work + QStringLiteral("logo.png"), kSlide);
+    HeldSteps held(root);
+    QVERIFY(held.ready());
+
+    ZomProfileData profile;
+    std::unique_ptr<ZoPPTConveter> job;
+    QStringList slides;
+    QByteArray unstamped;
+    double seconds = 0;
+    int steps = 1;
+    if (kind == QLatin1String("merge")) {
+        profile.values = mp4Profile(QStringLiteral("320x240"));
+        job = mergingJob(profile, work, {1.5, 1.5}, tag + QStringLiteral(".mp4"));
+        job->setWatermarkModel(&watermark);
+        seconds = 3;
+        steps = 3;
+    } else {
+        profile.userItem.usePPTTime = false;
+        profile.userItem.duration = 1;
+        profile.values = {{"s", "640x480"}, {"zoom", "0"}, {"aspect", "Auto"}, {"/h264", "41"}, {"r", "25"},
+                          {"b/", "1000k"}, {"f", "mp4"}, {"pix_fmt", "yuv420p"}, {"/ext_name", "mp4"}};
+        QImage slide(kSlide, QImage::Format_RGB888);
+        slide.fill(QColor(30, 60, 150));
+        for (const QString &n : {QStringLiteral("1"), QStringLiteral("2")}) {
+            slides << work + QStringLiteral("image/%1.bmp").arg(n);
+            QVERIFY(slide.save(slides.last()));
+        }
+        unstamped = fileBytes(slides.first());
+        job = std::make_unique<ZoPPTConveter>(&profile, work, 0, 0);
+        job->setSlideImages(slides, kSlide.width(), kSlide.height(), tag + QStringLiteral(".mp4"));
+        job->setWatermarkModel(&watermark);
+        seconds = 2;
+    }
+    QList<int> status;
+    connect(job.get(), &ZoPPTConveter::TRANZOStarted, this, [&status](int s) { status << s; });
+    QSignalSpy finished(job.get(), &ZoPPTConveter::convertFinished);
+    const QList<pid_t> before = ZoProcessGroup::childrenOf(::getpid());
+    const auto ours = [&before] {
+        QList<pid_t> children = ZoProcessGroup::childrenOf(::getpid());
+        for (pid_t pid : before)
+            children.removeAll(pid);
+        return children;
+    };
+    const auto written = [&out, &tag] {
+        return entries(out).filter(tag);
+    };
+    if (kind == QLatin1String("merge"))
+        job->start();
+    else
+        job->convertSlideImages();
+
+    for (int i = 0; i < step; ++i) {
+        QVERIFY2(held.nextDone() > 0, "an earlier step did not come");
+        held.letEnd();
+    }
+    const pid_t ending = held.nextDone();
+    QVERIFY2(ending > 0, "the step did not come");
+    QPointer<QProcess> endingStep;
+    for (QProcess *process : job->findChildren<QProcess *>()) {
+        if (process->processId() == ending)
+            endingStep = process;
+    }
+    QVERIFY(endingStep);
+    held.letEnd();
+    QVERIFY2(endsUnseen(ending), "the step's program did not end");
+    job->pause();
+    QTRY_VERIFY2(!endingStep || endingStep->state() == QProcess::NotRunning, "the converter did not hear of the step's end");
+    const QList<pid_t> started = ours();
+    QVERIFY2(started.isEmpty(), qPrintable(QStringLiteral("%1 started under Pause").arg(started.value(0))));
+    QVERIFY2(finished.isEmpty(), qPrintable(QStringLiteral("the job ended with %1 under Pause, its output %2")
+                                                .arg(finished.value(0).value(0).toInt())
+                                                .arg(written().join(QLatin1Char(' ')))));
+    QCOMPARE(job->state(), 2);
+    QCOMPARE(status.last(), 2);
+
+    if (stop) {
+        job->stop();
+        QVERIFY(finished.isEmpty());
+        QCOMPARE(written(), QStringList());
+        // A mix held at its end goes as one stopped while it runs; the music
+        // is the user's.
+        if (kind == QLatin1String("merge") && step == 0)
+            QCOMPARE(QDir(work).entryList({QStringLiteral("*.wav")}, QDir::Files),
+                     QStringList{QStringLiteral("music.wav")});
+        if (!unstamped.isEmpty())
+            QCOMPARE(fileBytes(slides.first()), unstamped);
+        QTRY_VERIFY(ours().isEmpty());
+        return;
+    }
+    job->resume();
+    QCOMPARE(status.last(), 1);
+    for (int i = step + 1; i < steps; ++i) {
+        QVERIFY2(held.nextDone() > 0, "a later step did not come");
+        held.letEnd();
+    }
+    // The last step held ends the job within Resume itself.
+    QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), kZoRenderWaitMs);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.at(0).at(0).toInt(), 0);
+    QCOMPARE(written(), QStringList{tag + QStringLiteral(".mp4")});
+    const QJsonObject info = probe(job->outputFile());
+    const double length =
+        info.value(QStringLiteral("format")).toObject().value(QStringLiteral("duration")).toString().toDouble();
+    QVERIFY2(qAbs(length - seconds) <= 0.1, qPrintable(QString::number(length)));
+    QCOMPARE(stream(info, QStringLiteral("audio")).isEmpty(), kind != QLatin1String("merge"));
+    if (!unstamped.isEmpty())
+        QCOMPARE(fileBytes(slides.first()), unstamped);
 }
 
 void TestConverterRun::failedMergeLeavesNoFile_data()
