@@ -97,6 +97,8 @@ bool ZoKarvex::openEntry(const QString &path)
     m_entry.reset();
     if (!ZoLibreOffice::probe().usable)
         return false;
+    // Its slides are drawn next: the drawing processes start while LibreOffice works.
+    ZoSlidePainter::prepare();
     auto entry = std::make_unique<ZoRenderEntry>();
     if (!ZoRenderCache::open(path, &m_cancel, entry.get()))
         return false;

@@ -1,9 +1,8 @@
 #include "zoslidepainter.h"
 
-#include "zochildrun.h"
+#include "zodrawpool.h"
 #include "zolog.h"
 #include "zoplatform.h"
-#include "zoprocessgroup.h"
 #include "zorenderfailure.h"
 
 #include <poppler-qt5.h>
@@ -16,7 +15,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include <unistd.h>
@@ -25,132 +23,89 @@ namespace {
 
 constexpr int MinSide = 16;
 constexpr int MaxSide = 8192;
-constexpr int MaxProcesses = 8;
-// A process's start and its PDF load cost about as much as a few pages: a process
-// is started for every PagesPerProcess pages, so small decks use fewer of them.
-constexpr int PagesPerProcess = 6;
+constexpr int MaxThreads = 8;
 constexpr int PollMs = 100;
 const char *const DrawProgram = "marioneldraw";
 
-// The drawing processes of this process, so that a job's Pause reaches them.
-struct Registry
-{
-    std::mutex mutex;
-    std::vector<QString> held;
-    std::vector<std::pair<QString, pid_t>> groups;   // drawing folder, process group
-
-    // With the mutex held.
-    void forget(pid_t pid)
-    {
-        groups.erase(std::remove_if(groups.begin(), groups.end(),
-                                    [pid](const std::pair<QString, pid_t> &g) { return g.second == pid; }),
-                     groups.end());
-    }
-    bool isHeld(const QString &folder) const
-    {
-        return std::any_of(held.begin(), held.end(), [&folder](const QString &root) {
-            return folder == root || folder.startsWith(root + QLatin1Char('/'));
-        });
-    }
-};
-
-Registry &registry()
-{
-    static Registry r;
-    return r;
-}
-
-QString cleanFolder(const QString &folder)
-{
-    return QDir::cleanPath(QDir(folder).absolutePath());
-}
-
-// One drawing process and the pages it was given.
-struct Share
-{
-    std::vector<int> pages;          // 1-based
-    std::unique_ptr<ZoChildRun> run;
-    QByteArray errorLine;            // its "error ..." answer, without the word
-    bool retried = false;
-};
-
+// One drawing, by one drawing process at a time.
 class Drawing
 {
 public:
     Drawing(const ZoPaintJob &job, const QSize &size)
-        : m_job(job), m_size(size), m_folder(cleanFolder(job.folder)), m_done(size_t(job.count), 0)
+        : m_job(job), m_size(size), m_folder(QDir::cleanPath(QDir(job.folder).absolutePath())),
+          m_done(size_t(job.count), 0)
     {
     }
-    ~Drawing() { stopAll(); }
+    ~Drawing() { stop(); }
 
     bool run(QString *error, int *systemError);
 
 private:
-    bool start(Share *share);
-    void onLine(Share *share, const QByteArray &line);
-    // False when the drawing failed with this end.
-    bool ended(Share *share);
-    void stopAll();
-    void removeUnfinishedParts(const Share &share);
-    std::vector<int> unfinished(const Share &share) const;
+    void ask(std::unique_ptr<ZoDrawProcess> process);
+    void onLine(const QByteArray &line);
+    void answered();
+    void ended();
+    void stop();
+    void removeUnfinishedParts();
+    std::vector<int> unfinished() const;
     void fail(const QString &why, int errorNumber = 0);
 
     const ZoPaintJob &m_job;
     const QSize m_size;
     const QString m_folder;
     std::vector<char> m_done;
-    std::vector<std::unique_ptr<Share>> m_shares;
+    std::unique_ptr<ZoDrawProcess> m_process;
+    QByteArray m_errorLine;   // its "error ..." answer, without the word
+    bool m_answered = false;  // "done" or "error ..." came
+    bool m_retried = false;
     bool m_failed = false;
     QString m_error;
     int m_systemError = 0;
 };
 
-bool Drawing::start(Share *share)
+void Drawing::ask(std::unique_ptr<ZoDrawProcess> process)
 {
-    QStringList pages;
-    for (int page : share->pages)
-        pages << QString::number(page);
-    share->errorLine.clear();
-    share->run = std::make_unique<ZoChildRun>([this, share](const QByteArray &line) { onLine(share, line); });
-    if (!share->run->start({ZoPlatform::programPath(QLatin1String(DrawProgram)), m_job.pdf, m_folder, m_job.format,
-                            QString::number(m_size.width()), QString::number(m_size.height()),
-                            pages.join(QLatin1Char(','))})) {
-        share->run.reset();
-        fail(QStringLiteral("no drawing process could be started"));
-        return false;
-    }
-    Registry &r = registry();
-    std::lock_guard<std::mutex> lock(r.mutex);
-    r.groups.emplace_back(m_folder, share->run->pid());
-    if (r.isHeld(m_folder))
-        ZoProcessGroup::suspend(share->run->pid());
-    return true;
+    QByteArrayList pages;
+    for (int page : unfinished())
+        pages << QByteArray::number(page);
+    const int threads = std::max(1, std::min({MaxThreads, QThread::idealThreadCount(), int(pages.size())}));
+    const QByteArray request = "draw " + m_job.format.toLatin1() + ' ' + QByteArray::number(m_size.width()) + ' '
+        + QByteArray::number(m_size.height()) + ' ' + QByteArray::number(threads) + ' ' + pages.join(',') + ' '
+        + QFile::encodeName(m_job.pdf).toPercentEncoding() + ' ' + QFile::encodeName(m_folder).toPercentEncoding();
+    m_errorLine.clear();
+    m_answered = false;
+    m_process = std::move(process);
+    // A process that cannot take it is ending: its end tells why.
+    m_process->ask(request, [this](const QByteArray &line) { onLine(line); });
 }
 
-void Drawing::onLine(Share *share, const QByteArray &line)
+void Drawing::onLine(const QByteArray &line)
 {
     if (line.startsWith("page ")) {
         const int page = line.mid(5).toInt();
         if (page >= 1 && page <= m_job.count)
             m_done[size_t(page - 1)] = 1;
+    } else if (line == "done") {
+        m_answered = true;
     } else if (line.startsWith("error ")) {
-        share->errorLine = line.mid(6);
+        m_errorLine = line.mid(6);
+        m_answered = true;
     }
 }
 
-std::vector<int> Drawing::unfinished(const Share &share) const
+std::vector<int> Drawing::unfinished() const
 {
     std::vector<int> left;
-    for (int page : share.pages)
+    for (int page = 1; page <= m_job.count; ++page)
         if (!m_done[size_t(page - 1)])
             left.push_back(page);
     return left;
 }
 
-// A process killed or fallen while it wrote leaves its temporary file.
-void Drawing::removeUnfinishedParts(const Share &share)
+// A process killed or fallen while it wrote leaves its temporary files.
+void Drawing::removeUnfinishedParts()
 {
-    for (int page : unfinished(share))
+    for (int page : unfinished())
         QFile::remove(QStringLiteral("%1/%2.%3.part").arg(m_folder).arg(page).arg(m_job.format));
 }
 
@@ -163,112 +118,93 @@ void Drawing::fail(const QString &why, int errorNumber)
     m_systemError = errorNumber;
 }
 
-bool Drawing::ended(Share *share)
+// The request is over: drawn, or refused with a reason.
+void Drawing::answered()
 {
-    const ZoPlatform::CaptureResult result = share->run->result();
-    removeUnfinishedParts(*share);
-    const std::vector<int> left = unfinished(*share);
-    if (left.empty())
-        return true;
-    if (result.signal != 0) {
-        ZO_LOG_POS("ZoSlidePainter::paint");
-        writeLog("drawing process %d ended with signal %d: %s", int(share->run->pid()), result.signal,
-                 result.standardErrorTail.constData());
-        if (!share->retried) {
-            share->retried = true;
-            share->pages = left;
-            return start(share);
-        }
-        ZoRenderFailure stopped;
-        stopped.cause = ZoRenderFailure::DrawingStopped;
-        stopped.signal = result.signal;
-        ZoRenderFailure::report(stopped);
-        fail(QStringLiteral("the drawing process ended with signal %1").arg(result.signal));
-        return false;
-    }
-    const QByteArray word = share->errorLine.left(share->errorLine.indexOf(' '));
-    if (!result.started) {
-        fail(QStringLiteral("%1 could not be started: %2").arg(QLatin1String(DrawProgram),
-                                                               ZoPlatform::programPath(QLatin1String(DrawProgram))));
+    ZoDrawPool::instance().giveBack(std::move(m_process), true);
+    const QByteArray word = m_errorLine.left(m_errorLine.indexOf(' '));
+    if (m_errorLine.isEmpty()) {
+        if (!unfinished().empty())
+            fail(QStringLiteral("the drawing process left pages undrawn"));
     } else if (word == "load") {
         fail(QStringLiteral("pdf not usable: %1").arg(m_job.pdf));
     } else if (word == "draw") {
-        fail(QStringLiteral("page %1 of %2 could not be drawn").arg(QString::fromUtf8(share->errorLine.mid(5)), m_job.pdf));
+        fail(QStringLiteral("page %1 of %2 could not be drawn").arg(QString::fromUtf8(m_errorLine.mid(5)), m_job.pdf));
     } else if (word == "write") {
-        const QByteArray rest = share->errorLine.mid(6);
+        const QByteArray rest = m_errorLine.mid(6);
         const int blank = rest.indexOf(' ');
         fail(QStringLiteral("picture not written: %1").arg(QFile::decodeName(rest.mid(blank + 1))), rest.left(blank).toInt());
     } else {
-        fail(QStringLiteral("the drawing process ended with code %1: %2")
-                 .arg(result.exitCode)
-                 .arg(QString::fromLocal8Bit(result.standardErrorTail.right(400)).trimmed()));
+        fail(QStringLiteral("the drawing process refused: %1").arg(QString::fromUtf8(m_errorLine)));
     }
-    return false;
 }
 
-void Drawing::stopAll()
+// The process ended before it answered.
+void Drawing::ended()
 {
-    Registry &r = registry();
-    for (const std::unique_ptr<Share> &share : m_shares) {
-        if (!share->run)
-            continue;
-        {
-            std::lock_guard<std::mutex> lock(r.mutex);
-            if (!share->run->ended()) {
-                share->run->kill();
-                removeUnfinishedParts(*share);
-            }
-            r.forget(share->run->pid());
-        }
-        share->run.reset();
+    const ZoPlatform::CaptureResult result = m_process->run().result();
+    const pid_t pid = m_process->pid();
+    ZoDrawPool::instance().giveBack(std::move(m_process), false);
+    removeUnfinishedParts();
+    if (unfinished().empty())
+        return;
+    if (result.signal == 0) {
+        fail(result.started ? QStringLiteral("the drawing process ended with code %1: %2")
+                                  .arg(result.exitCode)
+                                  .arg(QString::fromLocal8Bit(result.standardErrorTail.right(400)).trimmed())
+                            : QStringLiteral("%1 could not be started: %2")
+                                  .arg(QLatin1String(DrawProgram), ZoPlatform::programPath(QLatin1String(DrawProgram))));
+        return;
     }
+    ZO_LOG_POS("ZoSlidePainter::paint");
+    writeLog("drawing process %d ended with signal %d: %s", int(pid), result.signal,
+             result.standardErrorTail.constData());
+    if (!m_retried) {
+        m_retried = true;
+        if (std::unique_ptr<ZoDrawProcess> again = ZoDrawPool::instance().take(m_folder))
+            ask(std::move(again));
+        else
+            fail(QStringLiteral("no drawing process could be started"));
+        return;
+    }
+    ZoRenderFailure stopped;
+    stopped.cause = ZoRenderFailure::DrawingStopped;
+    stopped.signal = result.signal;
+    ZoRenderFailure::report(stopped);
+    fail(QStringLiteral("the drawing process ended with signal %1").arg(result.signal));
+}
+
+void Drawing::stop()
+{
+    if (!m_process)
+        return;
+    ZoDrawPool::instance().giveBack(std::move(m_process), false);
+    removeUnfinishedParts();
 }
 
 bool Drawing::run(QString *error, int *systemError)
 {
-    const int processes = std::max(
-        1, std::min({MaxProcesses, QThread::idealThreadCount(), (m_job.count + PagesPerProcess - 1) / PagesPerProcess}));
-    for (int p = 0; p < processes && !m_failed; ++p) {
-        m_shares.push_back(std::make_unique<Share>());
-        for (int page = p + 1; page <= m_job.count; page += processes)
-            m_shares.back()->pages.push_back(page);
-        start(m_shares.back().get());
-    }
+    ZoDrawPool &pool = ZoDrawPool::instance();
+    if (std::unique_ptr<ZoDrawProcess> process = pool.take(m_folder))
+        ask(std::move(process));
+    else
+        fail(QStringLiteral("no drawing process could be started"));
 
-    Registry &r = registry();
     int reported = 0;
     bool cancelled = false;
-    while (!m_failed) {
+    while (!m_failed && m_process) {
         std::vector<pollfd> fds;
-        bool running = false;
-        for (const std::unique_ptr<Share> &share : m_shares) {
-            if (share->run) {
-                running = true;
-                share->run->addPollFds(&fds);
-            }
-        }
-        if (!running)
-            break;
+        m_process->addPollFds(&fds);
         // A process that closed its output is ending: it is reaped soon.
         if (fds.empty())
             ::usleep(5000);
         else
             ::poll(fds.data(), nfds_t(fds.size()), PollMs);
-        for (const std::unique_ptr<Share> &share : m_shares) {
-            if (!share->run || m_failed)
-                continue;
-            {
-                // Reaped and forgotten at once: a held group is never one
-                // whose number the system gave to another process.
-                std::lock_guard<std::mutex> lock(r.mutex);
-                if (!share->run->pump())
-                    continue;
-                r.forget(share->run->pid());
-            }
-            // A share drawn once more has a new process by now.
-            if (ended(share.get()) && share->run->ended())
-                share->run.reset();
-        }
+        const bool gone = pool.pump(*m_process);
+        if (m_answered)
+            answered();
+        else if (gone)
+            ended();
         int ready = reported;
         while (ready < m_job.count && m_done[size_t(ready)])
             ++ready;
@@ -281,7 +217,7 @@ bool Drawing::run(QString *error, int *systemError)
             break;
         }
     }
-    stopAll();
+    stop();
 
     if (m_failed) {
         *error = m_error;
@@ -348,26 +284,12 @@ bool replacePictures(const ZoPaintJob &job, QString *error, int *systemError)
 
 void holdDrawings(const QString &folder, bool held)
 {
-    if (folder.isEmpty())
-        return;
-    const QString root = cleanFolder(folder);
-    Registry &r = registry();
-    std::lock_guard<std::mutex> lock(r.mutex);
-    const auto at = std::find(r.held.begin(), r.held.end(), root);
-    if (held == (at != r.held.end()))
-        return;
-    if (held)
-        r.held.push_back(root);
-    else
-        r.held.erase(at);
-    for (const std::pair<QString, pid_t> &group : r.groups) {
-        if (group.first != root && !group.first.startsWith(root + QLatin1Char('/')))
-            continue;
-        if (held)
-            ZoProcessGroup::suspend(group.second);
-        else if (!r.isHeld(group.first))
-            ZoProcessGroup::resume(group.second);
-    }
+    ZoDrawPool::instance().hold(folder, held);
+}
+
+void prepare()
+{
+    ZoDrawPool::instance().warmUp();
 }
 
 } // namespace ZoSlidePainter

@@ -20,11 +20,11 @@ struct ZoPaintJob
     const std::atomic<bool> *cancel = nullptr;
 };
 
-// The pages are drawn by drawing processes (the program marioneldraw), so a
-// fault while drawing never reaches the caller's process. A process that
-// ends by a signal has its unfinished pages drawn once more; a second death
-// fails the drawing and is reported as ZoRenderFailure::DrawingStopped on the
-// calling thread.
+// The pages are drawn by drawing processes (the program marioneldraw, kept
+// by ZoDrawPool), so a fault while drawing never reaches the caller's
+// process. A process that ends by a signal has its unfinished pages drawn
+// once more by another; a second death fails the drawing and is reported as
+// ZoRenderFailure::DrawingStopped on the calling thread.
 namespace ZoSlidePainter {
 
 // *systemError: the errno of a picture that could not be written, else 0.
@@ -39,5 +39,8 @@ int pageCount(const QString &pdf);
 // Held, the drawings into folder or below it stand still (their process
 // groups stopped), also those that start meanwhile, until released.
 void holdDrawings(const QString &folder, bool held);
+
+// A drawing follows soon: the drawing processes start meanwhile.
+void prepare();
 
 } // namespace ZoSlidePainter

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,11 +52,12 @@ ZoChildRun::~ZoChildRun()
 {
     if (m_pid > 0 && !m_ended)
         kill();
+    closeFd(m_inFd);
     closeFd(m_outFd);
     closeFd(m_errFd);
 }
 
-bool ZoChildRun::start(const QStringList &argv)
+bool ZoChildRun::start(const QStringList &argv, Input input)
 {
     if (argv.isEmpty() || m_pid > 0)
         return false;
@@ -82,13 +84,22 @@ bool ZoChildRun::start(const QStringList &argv)
         return false;
     }
 
+    // A socket rather than a pipe: a write to a child that is gone fails
+    // without raising SIGPIPE here.
+    int inPair[2] = {-1, -1};
+    if (input == Input::Fed && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, inPair) != 0) {
+        for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1], execPipe[0], execPipe[1]})
+            ::close(fd);
+        return false;
+    }
+
     const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid == 0) {
         ZoProcessGroup::setupChild(parent);
-        const int devNull = ::open("/dev/null", O_RDONLY);
-        if (devNull >= 0)
-            ::dup2(devNull, STDIN_FILENO);
+        const int in = input == Input::Fed ? inPair[1] : ::open("/dev/null", O_RDONLY);
+        if (in >= 0)
+            ::dup2(in, STDIN_FILENO);
         ::dup2(outPipe[1], STDOUT_FILENO);
         ::dup2(errPipe[1], STDERR_FILENO);
         if (searchPath)
@@ -102,7 +113,11 @@ bool ZoChildRun::start(const QStringList &argv)
     ::close(outPipe[1]);
     ::close(errPipe[1]);
     ::close(execPipe[1]);
+    if (inPair[1] >= 0)
+        ::close(inPair[1]);
     if (pid < 0) {
+        if (inPair[0] >= 0)
+            ::close(inPair[0]);
         ::close(outPipe[0]);
         ::close(errPipe[0]);
         ::close(execPipe[0]);
@@ -117,11 +132,25 @@ bool ZoChildRun::start(const QStringList &argv)
     ::close(execPipe[0]);
     m_result.started = !execFailed;
 
+    m_inFd = inPair[0];
     m_outFd = outPipe[0];
     m_errFd = errPipe[0];
     ::fcntl(m_outFd, F_SETFL, O_NONBLOCK);
     ::fcntl(m_errFd, F_SETFL, O_NONBLOCK);
     return true;
+}
+
+bool ZoChildRun::send(const QByteArray &bytes)
+{
+    for (qint64 done = 0; m_inFd >= 0 && done < bytes.size();) {
+        const ssize_t n = ::send(m_inFd, bytes.constData() + done, size_t(bytes.size() - done), MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return m_inFd >= 0;
 }
 
 void ZoChildRun::addPollFds(std::vector<pollfd> *fds) const
@@ -184,6 +213,7 @@ void ZoChildRun::kill()
 void ZoChildRun::wrapUp(int status)
 {
     m_ended = true;
+    closeFd(m_inFd);
     // What the program wrote just before it ended.
     if (m_outFd >= 0)
         drain(m_outFd, m_out);

@@ -9,8 +9,9 @@
 #include <sys/types.h>
 
 // One run of a child program in a process group of its own, killed with its
-// parent, standard input /dev/null, its output read without an event loop.
-// Several runs can wait in one poll.
+// parent, its output read without an event loop. Its standard input is
+// /dev/null, or a socket the parent writes to. Several runs can wait in one
+// poll.
 class ZoChildRun
 {
 public:
@@ -23,9 +24,13 @@ public:
     ZoChildRun(const ZoChildRun &) = delete;
     ZoChildRun &operator=(const ZoChildRun &) = delete;
 
+    enum class Input { None, Fed };
+
     // False when no process could be made; a program that could not be
     // executed still runs to its end, with result().started false.
-    bool start(const QStringList &argv);
+    bool start(const QStringList &argv, Input input = Input::None);
+    // To the standard input of a Fed run; false once the child cannot read it.
+    bool send(const QByteArray &bytes);
     pid_t pid() const { return m_pid; }
     bool ended() const { return m_ended; }
 
@@ -45,6 +50,7 @@ private:
 
     LineHandler m_onLine;
     pid_t m_pid = -1;
+    int m_inFd = -1;
     int m_outFd = -1;
     int m_errFd = -1;
     bool m_ended = false;

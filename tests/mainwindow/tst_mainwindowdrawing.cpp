@@ -2,6 +2,7 @@
 
 #include "vorpaneflags.h"
 #include "zodialog.h"
+#include "zodrawpool.h"
 #include "zomediafixtures.h"
 #include "zomtaskitem.h"
 #include "zomtaskitemdata.h"
@@ -74,12 +75,15 @@ void TestMainWindowDrawing::init()
 void TestMainWindowDrawing::cleanup()
 {
     qunsetenv("VORPANE_DRAW_CRASH");
+    ZoDrawPool::instance().endIdle();
     closeWindow(m_window);
     ZoDialog::setAnswerer({});
 }
 
+// The drawing processes waiting for the next drawing left aside.
 bool TestMainWindowDrawing::noChildLeft()
 {
+    ZoDrawPool::instance().endIdle();
     for (pid_t pid : ZoProcessGroup::childrenOf(::getpid())) {
         const char s = ZoProcessGroup::processState(pid);
         if (s != 0 && s != 'Z')
@@ -93,8 +97,10 @@ void TestMainWindowDrawing::convert(const QString &deck, const QByteArray &crash
     QVERIFY(!deck.isEmpty());
     addThroughChooser(m_window.get(), {deck});
     waitImported(m_window.get(), 1);
-    // Only the show's frames are drawn by processes set to crash.
+    // Only the show's frames are drawn by processes set to crash: those the
+    // import left end, the next ones start with it.
     qputenv("VORPANE_DRAW_CRASH", crash);
+    ZoDrawPool::instance().endIdle();
     clickButton(m_window.get(), "startBtn");
     QTRY_VERIFY_WITH_TIMEOUT(taskState(m_window.get(), 0) == Zom::TaskDone
                                  || taskState(m_window.get(), 0) == Zom::TaskFailed,
@@ -131,6 +137,7 @@ void TestMainWindowDrawing::secondDeathFailsTheTask()
 
     // The window goes on: the same task converts once the drawing works.
     qunsetenv("VORPANE_DRAW_CRASH");
+    ZoDrawPool::instance().endIdle();
     clickButton(m_window.get(), "startBtn");
     QTRY_COMPARE_WITH_TIMEOUT(taskState(m_window.get(), 0), int(Zom::TaskDone), kZoRenderWaitMs);
 }

@@ -3,6 +3,7 @@
 #include "logwidget.h"
 #include "vorpaneflags.h"
 #include "zodesktop.h"
+#include "zodrawpool.h"
 #include "zofiledialogs.h"
 #include "zomediafixtures.h"
 #include "zomtaskitem.h"
@@ -13,6 +14,8 @@
 #include "zopresentationfixtures.h"
 #include "zoprocessgroup.h"
 #include "zoscriptedanswers.h"
+
+#include <algorithm>
 
 #include <QComboBox>
 #include <QItemSelectionModel>
@@ -124,8 +127,10 @@ QList<pid_t> TestMainWindowRoad::descendants()
     return all;
 }
 
+// The drawing processes waiting for the next drawing left aside.
 bool TestMainWindowRoad::noChildLeft()
 {
+    ZoDrawPool::instance().endIdle();
     for (pid_t pid : descendants()) {
         const char s = ZoProcessGroup::processState(pid);
         if (s != 0 && s != 'Z')
@@ -269,7 +274,11 @@ void TestMainWindowRoad::pauseResumeStop()
     m_window->updateUiNow();
     action(m_window.get(), "actionCheck_All")->trigger();     // done tasks come back unchecked
     click("startBtn");
-    QTRY_VERIFY_WITH_TIMEOUT(state(1) == Zom::TaskWorking && !descendants().isEmpty(), 2 * kZoRenderWaitMs);
+    const auto converting = [this] {
+        const QList<pid_t> all = descendants();
+        return std::any_of(all.begin(), all.end(), [](pid_t pid) { return commandOf(pid) != QLatin1String("marioneldraw"); });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(state(1) == Zom::TaskWorking && converting(), 2 * kZoRenderWaitMs);
     ZoScriptedAnswers answers;
     answers.expectButton(QStringLiteral("question"), QMessageBox::Yes, QStringLiteral("Are you sure to stop converting?"));
     click("stopBtn");

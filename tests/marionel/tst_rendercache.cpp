@@ -4,6 +4,7 @@
 // apart, and what it lets go to stay small.
 
 #include "zocachetrim.h"
+#include "zodrawpool.h"
 #include "zokarvexinterface.h"
 #include "zomediafixtures.h"
 #include "zonamedblock.h"
@@ -84,8 +85,10 @@ QString installedFont()
     return it.hasNext() ? it.next() : QString();
 }
 
+// The drawing processes waiting for the next drawing left aside.
 bool nothingLeft(const QString &cache)
 {
+    ZoDrawPool::instance().endIdle();
     const QStringList left = QDir(cache + QStringLiteral("/entries")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     return left.isEmpty() && ZoProcessGroup::childrenOf(::getpid()).isEmpty();
 }

@@ -1,6 +1,7 @@
 // The renderer through its interface, with LibreOffice: opening each
 // format, pictures, a sampling run, the cache and failures.
 
+#include "zodrawpool.h"
 #include "zokarvexinterface.h"
 #include "zonamedblock.h"
 #include "zoprocessgroup.h"
@@ -48,8 +49,10 @@ void onSlideChanged(SlideChangeNote *note)
 
 using Karvex = KarvexGuard;
 
+// The drawing processes waiting for the next drawing left aside.
 bool noChildLeft()
 {
+    ZoDrawPool::instance().endIdle();
     return ZoProcessGroup::childrenOf(::getpid()).isEmpty();
 }
 

@@ -1,7 +1,9 @@
 // The drawing of slide pictures by drawing processes: a process that dies
 // is replaced once, a second death or a refusal fails the drawing, a cancel
-// or a hold reaches the processes, and nothing half-written stays.
+// or a hold reaches the processes, and nothing half-written stays. The
+// processes stay for the next drawing and end with this process.
 
+#include "zodrawpool.h"
 #include "zoprocessgroup.h"
 #include "zorenderfailure.h"
 #include "zoslidepainter.h"
@@ -10,22 +12,29 @@
 
 #include <QDir>
 #include <QImageReader>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QThread>
 #include <QtTest>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <thread>
 #include <unistd.h>
 
 namespace {
 
-// VORPANE_DRAW_CRASH for the drawing processes of one test.
+// VORPANE_DRAW_CRASH for the drawing processes of one test: the processes
+// started before it end.
 auto crashWith(const QByteArray &value)
 {
     qputenv("VORPANE_DRAW_CRASH", value);
-    return qScopeGuard([] { qunsetenv("VORPANE_DRAW_CRASH"); });
+    ZoDrawPool::instance().endIdle();
+    return qScopeGuard([] {
+        qunsetenv("VORPANE_DRAW_CRASH");
+        ZoDrawPool::instance().endIdle();
+    });
 }
 
 QStringList leftOver(const QString &folder)
@@ -58,14 +67,46 @@ bool noDrawingProcess()
     return ZoProcessGroup::childrenOf(::getpid()).isEmpty();
 }
 
-// Every drawing process of a job with that many pages has started and stands.
-bool allStopped(int pages)
+// The one drawing process is there and stands (stopped), or runs.
+bool oneStopped(bool stopped = true)
 {
     const QList<pid_t> children = ZoProcessGroup::childrenOf(::getpid());
-    const int processes = std::max(1, std::min({8, QThread::idealThreadCount(), (pages + 5) / 6}));
-    return children.size() == processes && std::all_of(children.begin(), children.end(), [](pid_t pid) {
-        return ZoProcessGroup::processState(pid) == 'T';
+    return children.size() == 1 && (ZoProcessGroup::processState(children.first()) == 'T') == stopped;
+}
+
+bool gone(const QList<pid_t> &pids)
+{
+    return std::all_of(pids.begin(), pids.end(), [](pid_t pid) {
+        const char state = ZoProcessGroup::processState(pid);
+        return state == 0 || state == 'Z';
     });
+}
+
+// In a process of its own: has a drawing process wait for a drawing, or
+// stand in a held drawing into the folder, says "ready" and waits to be killed.
+int waitToBeKilled(const QString &pdf, const QString &folder, bool held)
+{
+    if (held) {
+        ZoPaintJob j;
+        j.pdf = pdf;
+        j.count = 20;
+        j.size = QSize(320, 240);
+        j.folder = folder;
+        j.format = QStringLiteral("png");
+        ZoSlidePainter::holdDrawings(folder, true);
+        std::thread([j] {
+            QString why;
+            ZoSlidePainter::paint(j, &why);
+        }).detach();
+    } else {
+        ZoSlidePainter::prepare();
+    }
+    while (!oneStopped(held))
+        QThread::msleep(20);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    for (;;)
+        ::pause();
 }
 
 } // namespace
@@ -99,8 +140,10 @@ private slots:
         QVERIFY(ZoStandInHost::writePdf(m_pdf, m_pages, Qt::red));
     }
 
+    // Only idle processes stay after a drawing.
     void cleanup()
     {
+        ZoDrawPool::instance().endIdle();
         QVERIFY(noDrawingProcess());
     }
 
@@ -217,8 +260,8 @@ private slots:
         QCOMPARE(progress, oneTo(progress.size()));
     }
 
-    // A job's Pause stops its drawing processes, also those that start while
-    // it holds; Resume lets them go on, Stop ends them standing.
+    // A job's Pause stops its drawing process, also one that starts while it
+    // holds; Resume lets it go on, Stop ends it standing.
     void holdStopsTheProcesses_data()
     {
         QTest::addColumn<bool>("thenCancel");
@@ -243,11 +286,11 @@ private slots:
             cancel = true;
             drawing.join();
         });
-        QTRY_VERIFY_WITH_TIMEOUT(allStopped(m_pages), 10000);
-        // Another folder's hold and release leave them standing.
+        QTRY_VERIFY_WITH_TIMEOUT(oneStopped(), 10000);
+        // Another folder's hold and release leave it standing.
         ZoSlidePainter::holdDrawings(m_dir.path() + QStringLiteral("/elsewhere"), true);
         ZoSlidePainter::holdDrawings(m_dir.path() + QStringLiteral("/elsewhere"), false);
-        QVERIFY(allStopped(m_pages));
+        QVERIFY(oneStopped());
         if (thenCancel)
             cancel = true;
         else
@@ -257,11 +300,91 @@ private slots:
         QCOMPARE(drawn, !thenCancel);
         if (!thenCancel)
             QCOMPARE(progress, oneTo(m_pages));
-        QVERIFY(noDrawingProcess());
+        // Released, it waits running for the next drawing; stopped, it was killed.
+        QVERIFY(thenCancel ? noDrawingProcess() : oneStopped(false));
         QCOMPARE(leftOver(j.folder), QStringList());
+    }
+
+    // The next drawing, also of another size and format into another folder,
+    // is drawn by the same process: it starts once. Two drawings at once have
+    // a process each.
+    void processStaysForTheNextDrawing()
+    {
+        QVector<int> progress;
+        QString why;
+        QVERIFY2(ZoSlidePainter::paint(job(QStringLiteral("png"), &progress), &why), qPrintable(why));
+        const QList<pid_t> first = ZoProcessGroup::childrenOf(::getpid());
+        QCOMPARE(first.size(), 1);
+        progress.clear();
+        ZoPaintJob other = job(QStringLiteral("bmp"), &progress);
+        other.size = QSize(640, 359);
+        QVERIFY2(ZoSlidePainter::paint(other, &why), qPrintable(why));
+        QCOMPARE(progress, oneTo(m_pages));
+        QCOMPARE(QImageReader(other.folder + QStringLiteral("/7.bmp")).size(), QSize(640, 359));
+        QCOMPARE(ZoProcessGroup::childrenOf(::getpid()), first);
+
+        QVector<int> progressA, progressB;
+        const ZoPaintJob a = job(QStringLiteral("png"), &progressA);
+        const ZoPaintJob b = job(QStringLiteral("png"), &progressB);
+        bool drawnA = false;
+        QString whyA;
+        std::thread drawingA([&] { drawnA = ZoSlidePainter::paint(a, &whyA); });
+        const bool drawnB = ZoSlidePainter::paint(b, &why);
+        drawingA.join();
+        QVERIFY2(drawnA && drawnB, qPrintable(whyA + why));
+        QCOMPARE(progressA, oneTo(m_pages));
+        QCOMPARE(progressB, oneTo(m_pages));
+        QVERIFY(ZoProcessGroup::childrenOf(::getpid()).size() <= 2);
+
+        // Soon after, a new process takes the place of each that drew: the
+        // heap the drawing grew goes back to the system.
+        const QList<pid_t> drawn = ZoProcessGroup::childrenOf(::getpid());
+        QTRY_VERIFY_WITH_TIMEOUT(gone(drawn), 10000);
+        QTRY_COMPARE(ZoProcessGroup::childrenOf(::getpid()).size(), drawn.size());
+
+        // A drawing started beforehand finds one waiting.
+        ZoDrawPool::instance().endIdle();
+        ZoSlidePainter::prepare();
+        QTRY_COMPARE(ZoProcessGroup::childrenOf(::getpid()).size(), 1);
+    }
+
+    // A killed program leaves no drawing process behind: neither one waiting
+    // for a drawing, nor one a Pause stopped.
+    void killedProgramLeavesNone_data()
+    {
+        QTest::addColumn<bool>("held");
+        QTest::newRow("waiting") << false;
+        QTest::newRow("stopped by a hold") << true;
+    }
+
+    void killedProgramLeavesNone()
+    {
+        QFETCH(bool, held);
+        QProcess program;
+        program.start(QCoreApplication::applicationFilePath(),
+                      {QStringLiteral("--wait-to-be-killed"), m_pdf, m_dir.path() + QStringLiteral("/run%1").arg(++m_run),
+                       held ? QStringLiteral("held") : QStringLiteral("waiting")});
+        QVERIFY(program.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(program.canReadLine() || program.state() != QProcess::Running, 30000);
+        QCOMPARE(program.readLine(), QByteArray("ready\n"));
+        const QList<pid_t> pids = ZoProcessGroup::childrenOf(pid_t(program.processId()));
+        QCOMPARE(pids.size(), 1);
+        QVERIFY(!gone(pids));
+        program.kill();
+        QVERIFY(program.waitForFinished());
+        QTRY_VERIFY_WITH_TIMEOUT(gone(pids), 10000);
     }
 };
 
-ZO_TEST_MAIN_CORE_BIN(TestSlidePainter)
+int main(int argc, char *argv[])
+{
+    ZoTestEnv zoTestEnv(ZoTestEnv::BuildAppDir);
+    QCoreApplication app(argc, argv);
+    if (argc == 5 && qstrcmp(argv[1], "--wait-to-be-killed") == 0)
+        return waitToBeKilled(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), qstrcmp(argv[4], "held") == 0);
+    TestSlidePainter tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
 
 #include "tst_slidepainter.moc"

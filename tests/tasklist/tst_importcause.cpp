@@ -1,4 +1,5 @@
 #include "tasklistfixture.h"
+#include "zodrawpool.h"
 #include "zomessagebox.h"
 #include "zopref.h"
 #include "zopresentationfixtures.h"
@@ -181,10 +182,13 @@ void TestImportCause::failureNamesItsCause()
         qputenv("VORPANE_RENDER_TIMEOUT", keptTimeout);
         qputenv("VORPANE_RENDER_CACHE", keptCache);
         qunsetenv("VORPANE_DRAW_CRASH");
+        ZoDrawPool::instance().endIdle();
     });
     // Every drawing process ends itself with SIGSEGV.
-    if (what == QLatin1String("draw"))
+    if (what == QLatin1String("draw")) {
         qputenv("VORPANE_DRAW_CRASH", "11");
+        ZoDrawPool::instance().endIdle();
+    }
     if (what == QLatin1String("stop") || what == QLatin1String("slow"))
         qputenv("VORPANE_RENDER_TIMEOUT", "1");
     // A profile LibreOffice has never started takes longer than a second.
@@ -228,6 +232,7 @@ void TestImportCause::failureNamesItsCause()
     filler.clear();
     qputenv("VORPANE_RENDER_TIMEOUT", keptTimeout);
     qunsetenv("VORPANE_DRAW_CRASH");
+    ZoDrawPool::instance().endIdle();
     QTRY_VERIFY_WITH_TIMEOUT(m_model->importState() == 2, kZoRenderWaitMs);
     addAndImport(deck);
     QVERIFY2(answers.asked().size() == 1, qPrintable(answers.asked().last().text));
