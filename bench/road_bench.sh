@@ -8,6 +8,7 @@
 #
 # Usage: bench/road_bench.sh [build folder] [runs]   (default: build, 3)
 #        SLIDES=60 SECONDS_PER_SLIDE=1 bench/road_bench.sh   the 60 x 1 s case
+#        VERAZ=1 bench/road_bench.sh   the road through Veraz Avorava (the import's pictures to a video)
 #        BASELINE=/path/to/baseline.sh overrides the baseline script.
 # Prints figures only; it never fails on a slow machine.
 set -euo pipefail
@@ -60,20 +61,22 @@ measure() {
 
 road() {
     rm -rf "$VORPANE_RENDER_CACHE/entries"
-    measure "$BUILD/tests/road_bench" road "$deck" "$work/music.mp3"
+    measure "$BUILD/tests/road_bench" "$mode" "$deck" "$work/music.mp3"
 }
 baseline() {
     rm -f "$work/base/baseline.mp4"
     measure bash "$BASELINE" "$deck" "$work/base" "$work/music.mp3" "$durations"
 }
 
+mode=road
+[[ -n ${VERAZ:-} ]] && mode=quick
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-echo "deck: $SLIDES slides of $PER_SLIDE s; 1280x720 H.264 + AAC, music looped; $(nproc) threads; $RUNS runs each"
+echo "deck: $SLIDES slides of $PER_SLIDE s; 1280x720 H.264 + AAC, music looped; $(nproc) threads; $RUNS runs each${VERAZ:+; the road through Veraz Avorava}"
 road; baseline    # warm-up: LibreOffice profiles, the baseline's renderer build
 declare -a road_ms base_ms road_peak base_peak
 declare -A phase
-for name in start import drawing mix encode merge; do phase[$name]=""; done
+for name in start import drawing mix encode merge quick; do phase[$name]=""; done
 for i in $(seq 1 "$RUNS"); do
     road
     road_ms+=("$ms"); road_peak+=("$peak_kb")
@@ -91,9 +94,10 @@ printf '%-32s %8d ms\n' "road median" "$r" "baseline median" "$b"
 printf '%-32s %8.2f\n' "ratio road / baseline" "$(echo "$r / $b" | bc -l)"
 echo
 echo "where the road's time goes (medians):"
-for name in start import drawing mix encode merge; do
+for name in start import drawing mix encode merge quick; do
     # shellcheck disable=SC2086
-    printf '  %-30s %8d ms\n' "$name" "$(median ${phase[$name]})"
+    value=$(median ${phase[$name]})
+    [[ -n $value && $value != -1 ]] && printf '  %-30s %8d ms\n' "$name" "$value"
 done
 echo
 printf '%-32s %8d kB\n' "peak memory, road tree" "$(median "${road_peak[@]}")" \

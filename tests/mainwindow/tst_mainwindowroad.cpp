@@ -15,8 +15,6 @@
 #include "zoprocessgroup.h"
 #include "zoscriptedanswers.h"
 
-#include <algorithm>
-
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -114,8 +112,10 @@ QString TestMainWindowRoad::commandOf(pid_t pid)
     return comm.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(comm.readAll().trimmed()) : QString();
 }
 
+// The drawing processes waiting for a drawing, no task's, end first.
 QList<pid_t> TestMainWindowRoad::descendants()
 {
+    ZoDrawPool::instance().endIdle();
     QList<pid_t> all;
     QList<pid_t> open{::getpid()};
     while (!open.isEmpty()) {
@@ -127,10 +127,8 @@ QList<pid_t> TestMainWindowRoad::descendants()
     return all;
 }
 
-// The drawing processes waiting for the next drawing left aside.
 bool TestMainWindowRoad::noChildLeft()
 {
-    ZoDrawPool::instance().endIdle();
     for (pid_t pid : descendants()) {
         const char s = ZoProcessGroup::processState(pid);
         if (s != 0 && s != 'Z')
@@ -274,11 +272,7 @@ void TestMainWindowRoad::pauseResumeStop()
     m_window->updateUiNow();
     action(m_window.get(), "actionCheck_All")->trigger();     // done tasks come back unchecked
     click("startBtn");
-    const auto converting = [this] {
-        const QList<pid_t> all = descendants();
-        return std::any_of(all.begin(), all.end(), [](pid_t pid) { return commandOf(pid) != QLatin1String("marioneldraw"); });
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(state(1) == Zom::TaskWorking && converting(), 2 * kZoRenderWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(state(1) == Zom::TaskWorking && !descendants().isEmpty(), 2 * kZoRenderWaitMs);
     ZoScriptedAnswers answers;
     answers.expectButton(QStringLiteral("question"), QMessageBox::Yes, QStringLiteral("Are you sure to stop converting?"));
     click("stopBtn");

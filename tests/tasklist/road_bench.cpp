@@ -4,6 +4,7 @@
 //   road_bench road DECK MUSIC    imports and converts it through the task model and the real
 //                                 engine (1280x720 H.264 + AAC, the music looped) and prints where
 //                                 the time went, in milliseconds
+//   road_bench quick DECK MUSIC   the same with Veraz Avorava: the import's pictures to a video
 #include "tasklistfixture.h"
 #include "zoenginefactory.h"
 #include "zopptconveter.h"
@@ -77,8 +78,9 @@ int main(int argc, char *argv[])
         std::printf("%s\n", qPrintable(deck));
         return deck.isEmpty() ? 1 : 0;
     }
-    if (args.value(1) != QLatin1String("road") || args.size() < 4) {
-        std::fprintf(stderr, "usage: road_bench deck | road_bench road DECK MUSIC\n");
+    const bool quick = args.value(1) == QLatin1String("quick");
+    if ((args.value(1) != QLatin1String("road") && !quick) || args.size() < 4) {
+        std::fprintf(stderr, "usage: road_bench deck | road_bench road|quick DECK MUSIC\n");
         return 2;
     }
     QElapsedTimer clock;
@@ -112,9 +114,14 @@ int main(int argc, char *argv[])
         user.LoopPlay = true;
         user.backGroundFileName = args.at(3);
         task->setStatusData(Zom::TaskWaiting, ZomTaskItem::StateRole);
-        model->start(false);
+        if (quick)
+            model->startQuick(false);
+        else
+            model->start(false);
     });
+    qint64 finished = 0;
     QObject::connect(model, &ZomTaskItemModel::tpFinished, &app, [&] {
+        finished = clock.elapsed();
         ZomTaskItem *task = model->getItem(model->index(0, 0));
         exitCode = task->statusData(ZomTaskItem::StateRole).toInt() == Zom::TaskDone ? 0 : 1;
         app.quit();
@@ -127,6 +134,8 @@ int main(int argc, char *argv[])
     const auto span = [&](int from, int to) { return ends.contains(to) && ends.contains(from) ? ends[to] - ends[from] : -1; };
     std::printf("start %lld\n", beforeMain + ready);
     std::printf("import %lld\n", imported - ready);
+    if (quick)
+        std::printf("quick %lld\n", finished - imported);
     std::printf("drawing %lld\n", ends.value(2, -1) < 0 ? -1 : ends[2] - engine.jobStart);
     std::printf("mix %lld\n", span(2, 3));
     std::printf("encode %lld\n", span(3, 4));

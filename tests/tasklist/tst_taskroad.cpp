@@ -1,5 +1,6 @@
 #include "effectdescription.h"
 #include "tasklistfixture.h"
+#include "zodrawpool.h"
 #include "zoeffectmodel.h"
 #include "zomediafixtures.h"
 #include "zopref.h"
@@ -59,8 +60,10 @@ QList<Process> processes()
 
 // The process groups of the programs this test process started. A program
 // just forked is still in this process's own group until it has its own.
+// The drawing processes waiting for a drawing, no task's, end first.
 QList<int> childGroups()
 {
+    ZoDrawPool::instance().endIdle();
     QList<int> groups;
     for (const Process &p : processes()) {
         if (p.ppid == getpid() && p.state != 'Z' && p.group != getpgrp())
