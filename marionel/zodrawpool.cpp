@@ -18,11 +18,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Process = std::unique_ptr<ZoDrawProcess>;
 
+// A process started ahead of a drawing waits for it a while.
 constexpr std::chrono::seconds IdleLife{60};
-// A process that has drawn keeps the heap its threads grew (tens of MB):
-// soon after, a new one takes its place, while the steps after the drawing
-// (mix, encoding) run.
-constexpr std::chrono::seconds DrawnLife{2};
+// A process that has drawn keeps the heap its threads grew (tens of MB), so it
+// waits only for a drawing that follows at once: a deck's frames after its
+// pictures. The steps after a drawing (mixing, encoding) run without it.
+constexpr std::chrono::milliseconds DrawnLife{1000};
 const char *const DrawProgram = "marioneldraw";
 
 bool within(const QString &folder, const QString &root)
@@ -59,7 +60,10 @@ struct ZoDrawPool::State
         Clock::time_point since;
         bool drawn = false;
 
-        Clock::time_point end() const { return since + (drawn ? DrawnLife : IdleLife); }
+        Clock::time_point end() const
+        {
+            return since + (drawn ? Clock::duration(DrawnLife) : Clock::duration(IdleLife));
+        }
     };
     struct Order
     {
@@ -132,14 +136,11 @@ void ZoDrawPool::serve()
             s.warmed.notify_all();
             continue;
         }
-        // Unused for a while: their memory goes back to the system; one that
-        // has drawn makes way for a new one.
+        // Unused for a while: their memory goes back to the system.
         const Clock::time_point now = Clock::now();
         std::vector<Process> ended;
-        int renew = 0;
         for (auto it = s.idle.begin(); it != s.idle.end();) {
             if (now >= it->end()) {
-                renew += it->drawn ? 1 : 0;
                 ended.push_back(std::move(it->process));
                 it = s.idle.erase(it);
             } else {
@@ -147,18 +148,9 @@ void ZoDrawPool::serve()
             }
         }
         if (!ended.empty()) {
-            s.warming += renew;
             lock.unlock();
             ended.clear();
-            std::vector<Process> renewed;
-            for (int i = 0; i < renew; ++i)
-                if (Process process = start())
-                    renewed.push_back(std::move(process));
             lock.lock();
-            for (Process &process : renewed)
-                s.idle.push_back({std::move(process), Clock::now()});
-            s.warming -= renew;
-            s.warmed.notify_all();
             continue;
         }
         if (s.idle.empty()) {
@@ -178,9 +170,13 @@ Process ZoDrawPool::take(const QString &folder)
     std::vector<Process> gone;
     std::future<Process> started;
     {
-        std::lock_guard<std::mutex> lock(s.mutex);
-        // The most recently used first: the others may retire.
-        while (!taken && !s.idle.empty()) {
+        std::unique_lock<std::mutex> lock(s.mutex);
+        while (!taken) {
+            // One started ahead is on its way: it comes sooner than a new one.
+            s.warmed.wait(lock, [&s] { return !s.idle.empty() || s.warming == 0; });
+            if (s.idle.empty())
+                break;
+            // The most recently used first: the others may end.
             Process process = std::move(s.idle.back().process);
             s.idle.pop_back();
             if (process->m_run.pump())

@@ -29,9 +29,10 @@ private:
     ZoChildRun m_run;
 };
 
-// The drawing processes of this process, one for each drawing under way. They
-// are kept between drawings, so a session pays their start once, and end
-// after a minute unused. One thread of the pool's own starts them: a child is
+// The drawing processes of this process, one for each drawing under way. One
+// is started ahead of a drawing (warmUp) and waits up to a minute; one that
+// has drawn waits a second for a drawing that follows at once, then ends with
+// the heap it grew. One thread of the pool's own starts them: a child is
 // killed when the thread that started it ends, and the threads that draw come
 // and go.
 class ZoDrawPool
@@ -39,8 +40,8 @@ class ZoDrawPool
 public:
     static ZoDrawPool &instance();
 
-    // A process that draws into folder: an idle one, else a new one; none
-    // when none could be started.
+    // A process that draws into folder: an idle one, else one being warmed
+    // up, else a new one; none when none could be started.
     std::unique_ptr<ZoDrawProcess> take(const QString &folder);
     // Back to the pool when it has answered its last request and still runs;
     // otherwise ended.

@@ -40,7 +40,7 @@ int pageCount(const QString &pdf);
 // groups stopped), also those that start meanwhile, until released.
 void holdDrawings(const QString &folder, bool held);
 
-// A drawing follows soon: the drawing processes start meanwhile.
+// A drawing follows soon: a drawing process starts meanwhile.
 void prepare();
 
 } // namespace ZoSlidePainter

@@ -300,14 +300,17 @@ private slots:
         QCOMPARE(drawn, !thenCancel);
         if (!thenCancel)
             QCOMPARE(progress, oneTo(m_pages));
-        // Released, it waits running for the next drawing; stopped, it was killed.
-        QVERIFY(thenCancel ? noDrawingProcess() : oneStopped(false));
+        // Released, it may wait for the next drawing, running; stopped, it was killed.
+        if (thenCancel)
+            QVERIFY(noDrawingProcess());
+        else
+            QVERIFY(!oneStopped());
         QCOMPARE(leftOver(j.folder), QStringList());
     }
 
     // The next drawing, also of another size and format into another folder,
-    // is drawn by the same process: it starts once. Two drawings at once have
-    // a process each.
+    // is drawn by the same process when it follows at once. Two drawings at
+    // once have a process each.
     void processStaysForTheNextDrawing()
     {
         QVector<int> progress;
@@ -336,13 +339,11 @@ private slots:
         QCOMPARE(progressB, oneTo(m_pages));
         QVERIFY(ZoProcessGroup::childrenOf(::getpid()).size() <= 2);
 
-        // Soon after, a new process takes the place of each that drew: the
-        // heap the drawing grew goes back to the system.
-        const QList<pid_t> drawn = ZoProcessGroup::childrenOf(::getpid());
-        QTRY_VERIFY_WITH_TIMEOUT(gone(drawn), 10000);
-        QTRY_COMPARE(ZoProcessGroup::childrenOf(::getpid()).size(), drawn.size());
+        // Soon after, a process that drew ends: the heap the drawing grew goes
+        // back to the system.
+        QTRY_VERIFY_WITH_TIMEOUT(noDrawingProcess(), 10000);
 
-        // A drawing started beforehand finds one waiting.
+        // A drawing started beforehand finds one waiting, or on its way.
         ZoDrawPool::instance().endIdle();
         ZoSlidePainter::prepare();
         QTRY_COMPARE(ZoProcessGroup::childrenOf(::getpid()).size(), 1);
