@@ -24,8 +24,6 @@ constexpr std::chrono::seconds IdleLife{60};
 // waits only for a drawing that follows at once: a deck's frames after its
 // pictures. The steps after a drawing (mixing, encoding) run without it.
 constexpr std::chrono::milliseconds DrawnLife{1000};
-const char *const DrawProgram = "marioneldraw";
-
 bool within(const QString &folder, const QString &root)
 {
     return folder == root || folder.startsWith(root + QLatin1Char('/'));
@@ -107,10 +105,15 @@ ZoDrawPool::ZoDrawPool()
     std::thread([this] { serve(); }).detach();
 }
 
+QString ZoDrawPool::program()
+{
+    return ZoPlatform::programPath(QStringLiteral("marioneldraw"));
+}
+
 Process ZoDrawPool::start()
 {
     auto process = std::make_unique<ZoDrawProcess>();
-    if (!process->m_run.start({ZoPlatform::programPath(QLatin1String(DrawProgram))}, ZoChildRun::Input::Fed))
+    if (!process->m_run.start({program()}, ZoChildRun::Input::Fed))
         return nullptr;
     return process;
 }

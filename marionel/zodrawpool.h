@@ -39,6 +39,8 @@ class ZoDrawPool
 {
 public:
     static ZoDrawPool &instance();
+    // The drawing program's path.
+    static QString program();
 
     // A process that draws into folder: an idle one, else one being warmed
     // up, else a new one; none when none could be started.

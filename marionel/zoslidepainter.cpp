@@ -25,7 +25,6 @@ constexpr int MinSide = 16;
 constexpr int MaxSide = 8192;
 constexpr int MaxThreads = 8;
 constexpr int PollMs = 100;
-const char *const DrawProgram = "marioneldraw";
 
 // One drawing, by one drawing process at a time.
 class Drawing
@@ -153,7 +152,7 @@ void Drawing::ended()
                                   .arg(result.exitCode)
                                   .arg(QString::fromLocal8Bit(result.standardErrorTail.right(400)).trimmed())
                             : QStringLiteral("%1 could not be started: %2")
-                                  .arg(QLatin1String(DrawProgram), ZoPlatform::programPath(QLatin1String(DrawProgram))));
+                                  .arg(QFileInfo(ZoDrawPool::program()).fileName(), ZoDrawPool::program()));
         return;
     }
     ZO_LOG_POS("ZoSlidePainter::paint");
@@ -257,9 +256,9 @@ bool paint(const ZoPaintJob &job, QString *error, int *systemError)
         *error = QStringLiteral("cannot draw into %1").arg(job.folder);
         return false;
     }
-    const QString program = ZoPlatform::programPath(QLatin1String(DrawProgram));
+    const QString program = ZoDrawPool::program();
     if (!QFileInfo(program).isExecutable()) {
-        *error = QStringLiteral("%1 not found: %2").arg(QLatin1String(DrawProgram), program);
+        *error = QStringLiteral("%1 not found: %2").arg(QFileInfo(program).fileName(), program);
         return false;
     }
     Drawing drawing(job, size);
