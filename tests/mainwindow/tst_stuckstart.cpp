@@ -83,20 +83,6 @@ QSet<QString> importedTaskFolders()
     return folders;
 }
 
-// Polls the condition until it holds or limitMs have passed.
-template<typename Condition>
-bool waitFor(Condition condition, int limitMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > limitMs)
-            return false;
-        QTest::qWait(200);
-    }
-    return true;
-}
-
 // Waits until the process has printed the text on standard error or ended.
 bool waitForError(QProcess &process, const QString &text, QByteArray *seen, int limitMs)
 {
@@ -304,9 +290,14 @@ void TestStuckStart::emptyRenderLockIsTakenOver()
     startFirst({deck});
     // Before: "cache entry busy" after 150 s, or the renderer's time limit
     // (120 s) spent waiting for its profile, and the deck left the list.
-    const bool imported = waitFor(
-        [&] { return importedTaskFolders().size() == before + 1 || m_first.state() != QProcess::Running; }, 110000);
-    QVERIFY2(imported && importedTaskFolders().size() == before + 1,
+    int imported = before;
+    ZoTestWait::until(
+        [&] {
+            imported = importedTaskFolders().size();
+            return imported == before + 1 || m_first.state() != QProcess::Running;
+        },
+        110000);
+    QVERIFY2(imported == before + 1,
              qPrintable(QStringLiteral("no slides drawn after %1 ms; the log: %2")
                             .arg(timer.elapsed())
                             .arg(logText().right(3000))));

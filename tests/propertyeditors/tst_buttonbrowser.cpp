@@ -17,6 +17,7 @@
 #include "zospinboxfactory.h"
 #include "zovarianteditorfactory.h"
 #include "zovariantpropertymanager.h"
+#include "zotestwait.h"
 
 Q_DECLARE_METATYPE(ZoBrowserItem *)
 

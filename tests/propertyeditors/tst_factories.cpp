@@ -41,6 +41,7 @@
 #include "zokeysequenceeditorfactory.h"
 #include "zolineeditfactory.h"
 #include "zospinboxfactory.h"
+#include "zotestwait.h"
 #include "zotimeeditfactory.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include "zospinboxfactory.h"
 #include "zovarianteditorfactory.h"
 #include "zovariantpropertymanager.h"
+#include "zotestwait.h"
 
 namespace {
 // Int properties p, q and r with spin boxes, shown in this order.

@@ -16,6 +16,7 @@
 #include "zotreepropertybrowser.h"
 #include "zovarianteditorfactory.h"
 #include "zovariantpropertymanager.h"
+#include "zotestwait.h"
 
 Q_DECLARE_METATYPE(ZoBrowserItem *)
 

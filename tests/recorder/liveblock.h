@@ -3,7 +3,6 @@
 #include "zorecordprotocol.h"
 #include "zotestwait.h"
 
-#include <QElapsedTimer>
 #include <QtTest>
 
 #include <functional>
@@ -13,12 +12,6 @@
 inline bool waitForLiveBlock(RecordDataBlock *block,
                              const std::function<bool(const RecordDataBlock &)> &wanted = {})
 {
-    QElapsedTimer waited;
-    waited.start();
-    while (!(RecordDataBlock::readShared(block) && (!wanted || wanted(*block)))) {
-        if (waited.elapsed() > kZoWaitMs)
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
+    return ZoTestWait::until(
+        [&] { return RecordDataBlock::readShared(block) && (!wanted || wanted(*block)); }, kZoWaitMs);
 }

@@ -44,16 +44,9 @@ namespace {
 constexpr int kRate = 44100;
 constexpr int kFrameBytes = 4;   // 16-bit stereo
 
-bool waitForFile(const QString &path, int timeoutMs = kZoWaitMs)
+bool waitForFile(const QString &path)
 {
-    QElapsedTimer waited;
-    waited.start();
-    while (!QFileInfo::exists(path)) {
-        if (waited.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
+    return ZoTestWait::until([&path] { return QFileInfo::exists(path); }, kZoWaitMs);
 }
 
 } // namespace

@@ -479,8 +479,10 @@ void TestTaskRoad::pauseResumeAndStop()
     QCOMPARE(m_model->tpProgressText(), QStringLiteral("Paused"));
     // The first program of the job starts suspended, with its whole group.
     // The renderer's host may still be drawing the slides beside it.
-    QTRY_VERIFY2_WITH_TIMEOUT(!stoppedChildGroups().isEmpty(), qPrintable(childrenText()), kZoRenderWaitMs);
-    const int group = stoppedChildGroups().first();
+    QList<int> stopped;
+    QTRY_VERIFY2_WITH_TIMEOUT(!(stopped = stoppedChildGroups()).isEmpty(), qPrintable(childrenText()),
+                              kZoRenderWaitMs);
+    const int group = stopped.first();
     QTest::qWait(500);
     QVERIFY2(groupStopped(group), qPrintable(childrenText()));
     item->resume();
