@@ -18,6 +18,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <thread>
@@ -347,6 +348,36 @@ private slots:
         ZoDrawPool::instance().endIdle();
         ZoSlidePainter::prepare();
         QTRY_COMPARE(ZoProcessGroup::childrenOf(::getpid()).size(), 1);
+    }
+
+    // The tests end the waiting processes while work goes on (a changed
+    // environment, a count of processes): a drawing still gets a process
+    // that lives, never one being ended, and waits for none in vain.
+    void endingTheWaitingOnesSparesEveryDrawing()
+    {
+        const auto deaths = [] { return ZoTestEnv::logText(QString()).count(QLatin1String("ended with signal")); };
+        const int deathsBefore = deaths();
+        std::atomic<bool> drawing{true};
+        std::thread ender([&drawing] {
+            while (drawing) {
+                ZoSlidePainter::prepare();
+                ZoDrawPool::instance().endIdle();
+            }
+        });
+        auto stop = qScopeGuard([&] {
+            drawing = false;
+            ender.join();
+        });
+        for (int i = 0; i < 8; ++i) {
+            QVector<int> progress;
+            QString why;
+            QVERIFY2(ZoSlidePainter::paint(job(QStringLiteral("png"), &progress), &why), qPrintable(why));
+            QCOMPARE(progress, oneTo(m_pages));
+        }
+        stop.dismiss();
+        drawing = false;
+        ender.join();
+        QVERIFY2(deaths() == deathsBefore, qPrintable(ZoTestEnv::logTail()));
     }
 
     // A killed program leaves no drawing process behind: neither one waiting
