@@ -1,6 +1,8 @@
 #include "zohistorycombobox.h"
 #include "zopref.h"
 
+#include <QCompleter>
+
 namespace {
 
 QString listKey(const QString &key)
@@ -15,6 +17,11 @@ ZoHistoryComboBox::ZoHistoryComboBox(QWidget *parent)
 {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
+    // The text stays as typed: names differ by case, and a typed name that
+    // begins an entry is a name of its own. Matching entries are offered
+    // in a list under the box instead of being filled in.
+    completer()->setCaseSensitivity(Qt::CaseSensitive);
+    completer()->setCompletionMode(QCompleter::PopupCompletion);
 }
 
 ZoHistoryComboBox::~ZoHistoryComboBox()

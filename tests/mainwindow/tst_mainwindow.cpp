@@ -74,6 +74,8 @@ private slots:
     void deleteRecordingWithoutSelection();
     void typedOutputFolderIsTakenBeforeStart_data();
     void typedOutputFolderIsTakenBeforeStart();
+    void typedFolderIsKeptAsTyped_data();
+    void typedFolderIsKeptAsTyped();
 
 private:
     QList<QUrl> m_opened;
@@ -891,6 +893,53 @@ void TestMainWindow::typedOutputFolderIsTakenBeforeStart()
         QTRY_COMPARE(taskState(w.get(), 0), int(Zom::TaskWorking));
     else
         QCOMPARE(taskState(w.get(), 0), int(Zom::TaskIdle));
+    closeWindow(w);
+}
+
+void TestMainWindow::typedFolderIsKeptAsTyped_data()
+{
+    // Typed into the box whose list holds "Videos"; folder names differ by case.
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("pick");        // the first match offered is chosen with Down
+    QTest::addColumn<QString>("used");
+    QTest::newRow("differs only in case from an entry") << "videos" << false << "videos";
+    QTest::newRow("prefix of an entry") << "Vid" << false << "Vid";
+    QTest::newRow("an entry") << "Videos" << false << "Videos";
+    QTest::newRow("no entry alike") << "out" << false << "out";
+    QTest::newRow("prefix, the entry offered chosen") << "Vid" << true << "Videos";
+}
+
+void TestMainWindow::typedFolderIsKeptAsTyped()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, pick);
+    QFETCH(QString, used);
+    QTemporaryDir dir;
+    const QString entry = dir.filePath(QStringLiteral("Videos"));
+    const QString folder = dir.filePath(used);
+    QVERIFY(QDir().mkpath(entry) && QDir().mkpath(folder));
+    const QString key = QStringLiteral("comboBoxDestOutput_history");
+    ZoPref::setValue(key, entry);
+    ZoPref::setValue(key + QStringLiteral("_list"), QStringList{entry, dir.filePath(QStringLiteral("Music"))});
+    auto w = makeWindow();
+    w->show(false);
+    QVERIFY(QTest::qWaitForWindowActive(w->widgetFrame()));
+    auto *box = w->findChild<ZoPPTComboBox *>(QStringLiteral("comboBoxDestOutput"));
+    QCOMPARE(box->currentText(), entry);
+
+    box->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(box->hasFocus());
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box->lineEdit(), dir.filePath(typed));
+    // Through the window, as a user's keys: to the list of matches when it is open.
+    if (pick)
+        QTest::keyClick(box->window()->windowHandle(), Qt::Key_Down);
+    QTest::keyClick(box->window()->windowHandle(), Qt::Key_Tab);
+    QTRY_VERIFY(!box->hasFocus());
+    QTRY_COMPARE(ZoPref::value(key).toString(), folder);
+    QCOMPARE(box->currentText(), folder);
+    QCOMPARE(box->itemText(0), folder);
+    QVERIFY(box->findText(entry, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0);
     closeWindow(w);
 }
 

@@ -3,6 +3,7 @@
 #include "vorpaneunits.h"
 #include "zodesktop.h"
 #include "zofiledialogs.h"
+#include "zohistorycombobox.h"
 #include "zoguichecks.h"
 #include "zomainwindow.h"
 #include "zopref.h"
@@ -58,6 +59,8 @@ private slots:
     void browseSetsTheFolder_data();
     void browseSetsTheFolder();
     void englishPage();
+    void typedFolderIsKeptAsTyped_data();
+    void typedFolderIsKeptAsTyped();
 
 private:
     QString folder(const QString &name) const;
@@ -722,6 +725,54 @@ void TestPreferences::englishPage()
     QVERIFY(dialog.cudaUrlLabel->text().contains(QLatin1String("Learn more...")));
     QCOMPARE(dialog.comboBoxUpdatePolicy->count(), 3);
     QVERIFY(dialog.label_unsupportreason->text().startsWith(QLatin1String("You need to upgrade")));
+}
+
+void TestPreferences::typedFolderIsKeptAsTyped_data()
+{
+    // Typed into a box whose list holds "Videos"; folder names differ by case.
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("typed");
+    const struct
+    {
+        const char *box, *key;
+    } boxes[] = {{"comboBoxOutput", "comboBoxDestOutput_history"},
+                 {"comboBoxTempFolder", "comboBoxTempFolder_history"}};
+    const struct
+    {
+        const char *name, *typed;
+    } texts[] = {{"differs only in case from an entry", "videos"}, {"prefix of an entry", "Vid"}, {"an entry", "Videos"}};
+    for (const auto &b : boxes) {
+        for (const auto &t : texts)
+            QTest::addRow("%s, %s", b.box, t.name) << b.box << b.key << t.typed;
+    }
+}
+
+void TestPreferences::typedFolderIsKeptAsTyped()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, key);
+    QFETCH(QString, typed);
+    const QString entry = folder(QStringLiteral("Videos"));
+    const QString path = folder(typed);
+    ZoPref::setValue(key, entry);
+    ZoPref::setValue(key + QStringLiteral("_list"), QStringList{entry, folder(QStringLiteral("Music"))});
+    PreferencesDialog dialog(m_window);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    auto *combo = dialog.findChild<ZoHistoryComboBox *>(box);
+    QCOMPARE(combo->currentText(), entry);
+
+    combo->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(combo->hasFocus());
+    combo->lineEdit()->selectAll();
+    QTest::keyClicks(combo->lineEdit(), path);
+    // Through the window, as a user's key: to the list of matches when it is open.
+    QTest::keyClick(dialog.windowHandle(), Qt::Key_Tab);
+    QTRY_VERIFY(!combo->hasFocus());
+    QCOMPARE(combo->currentText(), path);
+    QTest::mouseClick(dialog.applyBtn, Qt::LeftButton);
+    QCOMPARE(ZoPref::value(key).toString(), path);
 }
 
 ZO_TEST_MAIN_BIN(TestPreferences)
