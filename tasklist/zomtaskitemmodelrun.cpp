@@ -62,8 +62,11 @@ void ZomTaskItemModel::unqueueWaitingTasks(const QModelIndex &parent)
     for (int r = 0; r < rowCount(parent); ++r) {
         ZomTaskItem *item = getItem(index(r, 0, parent));
         const int state = item->statusData(ZomTaskItem::StateRole).toInt();
-        if (item->checkState() == Qt::Checked && (state == Zom::TaskWaiting || state == Zom::TaskPending))
+        if (item->checkState() == Qt::Checked && (state == Zom::TaskWaiting || state == Zom::TaskPending)) {
+            // Queued but never run: it leaves without counting as finished.
+            m_runEntries.remove(item);
             item->setStatusData(Zom::TaskIdle, ZomTaskItem::StateRole);
+        }
     }
 }
 
@@ -500,7 +503,7 @@ QString ZomTaskItemModel::tpProgressText()
         return tr("Please add file(s)");
     case 1: {
         const int total = rowCount(), checked = checkedCount();
-        return tr("Total: %1 %2, Checked: %3 %4").arg(total).arg(items(total)).arg(checked).arg(items(total));
+        return tr("Total: %1 %2, Checked: %3 %4").arg(total).arg(items(total)).arg(checked).arg(items(checked));
     }
     case 2: {
         const double g = overallProgress();

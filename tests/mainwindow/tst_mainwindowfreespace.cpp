@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QItemSelectionModel>
+#include <QProgressBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -132,6 +133,9 @@ void TestMainWindowFreeSpace::shortFolderIsNamed()
                + Vorpaneunits::FormatFileSize(ZoPlatform::bytesAvailable(folder));
     };
     message.replace(QLatin1String("%output"), has(m_output)).replace(QLatin1String("%temp"), has(m_temp));
+    auto *progress = w->findChild<QProgressBar *>(QStringLiteral("progressBarStatus"));
+    QVERIFY(progress);
+    const int progressBefore = progress->value();
     clickButton(w.get(), qPrintable(button));
 
     if (message.isEmpty()) {
@@ -142,6 +146,8 @@ void TestMainWindowFreeSpace::shortFolderIsNamed()
         QCOMPARE(m_seen, QStringList{QStringLiteral("info: ") + message});
         QCOMPARE(taskState(w.get(), 0), int(Zom::TaskIdle));
         QCOMPARE(taskModel(w.get())->runPhase(), 0);
+        // Nothing was converted: the progress bar stays as it was.
+        QCOMPARE(progress->value(), progressBefore);
     }
     closeWindow(w);
 }

@@ -370,6 +370,10 @@ void TestTaskModel::progressTexts()
     addDecks(2);
     m_model->getItem(m_model->index(0, 0))->setCheckState(Qt::Unchecked);
     QCOMPARE(m_model->tpProgressText(), QStringLiteral("Total: 3 Items, Checked: 2 Items"));
+    // Each count takes its own word.
+    m_model->getItem(m_model->index(1, 0))->setCheckState(Qt::Unchecked);
+    QCOMPARE(m_model->tpProgressText(), QStringLiteral("Total: 3 Items, Checked: 1 Item"));
+    m_model->getItem(m_model->index(1, 0))->setCheckState(Qt::Checked);
     QStringList texts;
     connect(m_model, &ZomTaskItemModel::tpInfoChanged, this, [&] { texts << m_model->tpProgressText(); });
     connect(m_model, &ZomTaskItemModel::tpStarted, this, [&] { texts << m_model->tpProgressText(); });
