@@ -3,6 +3,7 @@
 #include "zorecordprotocol.h"
 #include "zotestwait.h"
 
+#include <QElapsedTimer>
 #include <QtTest>
 
 #include <functional>
@@ -12,6 +13,12 @@
 inline bool waitForLiveBlock(RecordDataBlock *block,
                              const std::function<bool(const RecordDataBlock &)> &wanted = {})
 {
-    return ZoTestWait::until(
-        [&] { return RecordDataBlock::readShared(block) && (!wanted || wanted(*block)); }, kZoWaitMs);
+    QElapsedTimer waited;
+    waited.start();
+    while (!(RecordDataBlock::readShared(block) && (!wanted || wanted(*block)))) {
+        if (waited.elapsed() > kZoWaitMs)
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
 }

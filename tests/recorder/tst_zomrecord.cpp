@@ -44,9 +44,16 @@ namespace {
 constexpr int kRate = 44100;
 constexpr int kFrameBytes = 4;   // 16-bit stereo
 
-bool waitForFile(const QString &path)
+bool waitForFile(const QString &path, int timeoutMs = kZoWaitMs)
 {
-    return ZoTestWait::until([&path] { return QFileInfo::exists(path); }, kZoWaitMs);
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFileInfo::exists(path)) {
+        if (waited.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
 }
 
 } // namespace
