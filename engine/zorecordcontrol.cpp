@@ -240,10 +240,13 @@ RecorderCommand ZoRecordControl::lastAnswer() const
 
 bool ZoRecordControl::sendRecordCommand()
 {
+    // Read before the write: the recorder may act on Record before this
+    // thread runs again, and its capture must not seem to start first.
+    const quint32 sentAt = ZoClock::ms();
     if (!checkAudioFile() || !writeCommand(RecorderCommand::Record, m_audioFile))
         return false;
     QMutexLocker lock(&m_mutex);
-    m_timeline.noteRecordStart(ZoClock::ms());
+    m_timeline.noteRecordStart(sentAt);
     return true;
 }
 

@@ -118,29 +118,8 @@ void ZomRecordCore::keepUntil(qint64 stopAt)
     if (stopAt < 0 || m_captureStart < 0)
         return;
     const qint64 stopNs = stopAt * kNsPerMs;
-    qint64 cut = -1;
-    qint64 end = m_writer.length();   // where the piece looked at ends
-    qint64 endNs = m_fileEndNs;       // the moment the kept file ends at
-    for (int i = 0; i < m_markTotal; ++i) {
-        const BufferMark &mark = m_marks[size_t((m_markEnd - 1 - i + markCount) % markCount)];
-        if (mark.startNs >= stopNs) {
-            cut = end = mark.offset;
-            endNs = -1;
-            continue;
-        }
-        // The piece the stop fell in keeps its frames before the stop.
-        const qint64 within = bytesFor(stopNs - mark.startNs);
-        if (mark.offset + within < end) {
-            cut = mark.offset + within;
-            endNs = stopNs;
-        } else {
-            endNs = mark.startNs + nsFor(end - mark.offset);
-        }
-        break;
-    }
-    if (cut >= 0)
-        m_writer.truncate(cut);
-    if (cut >= 0 && cut <= WaveFileWriter::headerSize) {
+    const qint64 endNs = dropFrom(stopNs);
+    if (m_writer.length() <= WaveFileWriter::headerSize) {
         m_captureStart = -1;
         return;
     }
@@ -158,6 +137,30 @@ void ZomRecordCore::keepUntil(qint64 stopAt)
     missed.beforeNs = until - endNs - missed.heldNs;
     logBreak(endNs, until, missed);
     appendSilence(endNs, missed.beforeNs);
+}
+
+qint64 ZomRecordCore::dropFrom(qint64 ns)
+{
+    qint64 end = m_writer.length();   // where the newest piece kept ends
+    qint64 endNs = m_fileEndNs;
+    while (m_markTotal > 0) {
+        const int newest = (m_markEnd - 1 + markCount) % markCount;
+        const BufferMark &mark = m_marks[size_t(newest)];
+        if (mark.startNs < ns) {
+            // The piece the moment falls in keeps its frames before it.
+            end = qMin(end, mark.offset + bytesFor(ns - mark.startNs));
+            endNs = mark.startNs + nsFor(end - mark.offset);
+            break;
+        }
+        end = mark.offset;
+        endNs = -1;
+        m_markEnd = newest;
+        --m_markTotal;
+    }
+    if (end < m_writer.length())
+        m_writer.truncate(end);
+    m_fileEndNs = endNs;
+    return endNs;
 }
 
 void ZomRecordCore::logBreak(qint64 fromNs, qint64 toNs, const Missed &missed)
@@ -267,25 +270,32 @@ bool ZomRecordCore::missedIn(const HeldBuffer &first, bool final, Missed *missed
     // vorpane wrote the hold.
     if (!final && m_polls < first.breakPoll + 2)
         return false;
-    const qint64 fromNs = first.breakFromNs;
+    const qint64 breakNs = first.breakFromNs;
     const qint64 toNs = first.startNs;
     qint32 lost = 0;
     const QVector<RecordControlBlock::Hold> known = holds(&lost);
     // The recorder stops at a pause, so a hold begins its break or lies in
-    // it; a buffer under way at the pause may still come.
+    // it; a buffer under way at the pause may still come. When vorpane ran
+    // late between telling of a hold and stopping the recorder, the capture
+    // ran on into the hold: the break then begins where the hold did.
     const qint64 bufferNs = qint64(CaptureSource::framesPerBuffer) * kNsPerSecond / m_sampleRate;
+    qint64 fromNs = breakNs;
     QVector<RecordControlBlock::Hold> inside;
     for (const RecordControlBlock::Hold &hold : known) {
         const qint64 pausedNs = hold.pausedAt * kNsPerMs;
-        if (pausedNs >= fromNs - bufferNs && pausedNs <= toNs)
+        const bool ranInto = pausedNs < breakNs - bufferNs && (!hold.ended() || hold.resumedAt * kNsPerMs > breakNs);
+        if ((pausedNs >= breakNs - bufferNs && pausedNs <= toNs) || ranInto)
             inside.append(hold);
+        if (ranInto)
+            fromNs = qMax(pausedNs, m_captureStart * kNsPerMs);
         // Holds that began between two polls past the ring's room were never
         // read: one may lie in this break, which then stays as it came.
-        if (hold.number == lost + 1 && lost > 0 && pausedNs >= fromNs - bufferNs)
+        if (hold.number == lost + 1 && lost > 0 && pausedNs >= breakNs - bufferNs)
             return true;
     }
     if (!final && !inside.isEmpty() && !inside.last().ended())
         return false;
+    missed->fromNs = fromNs;
     // All but the holds; one not ended by the end is the one Stop was read after.
     missed->holds = inside.size();
     missed->heldNs = heldWithin(inside, fromNs, toNs);
@@ -301,12 +311,19 @@ void ZomRecordCore::settleBreaks(bool final)
     while (!m_held.empty()) {
         const HeldBuffer &first = m_held.front();
         Missed missed;
+        missed.fromNs = first.breakFromNs;
         // Past the limit vorpane's side has not been read for long: the
         // buffers are written as they came.
         if (m_heldNs < kHeldLimitNs && !missedIn(first, final, &missed))
             return;
-        logBreak(first.breakFromNs, first.startNs, missed);
-        appendSilence(first.breakFromNs, missed.beforeNs);
+        if (missed.fromNs < first.breakFromNs) {
+            ZO_LOG_POS("ZomRecordCore::settleBreaks");
+            writeLog("capture ran on into a hold from %lld to %lld ms, dropped", missed.fromNs / kNsPerMs,
+                     first.breakFromNs / kNsPerMs);
+            dropFrom(missed.fromNs);
+        }
+        logBreak(missed.fromNs, first.startNs, missed);
+        appendSilence(missed.fromNs, missed.beforeNs);
         appendSilence(first.startNs - missed.afterNs, missed.afterNs);
         do {
             const HeldBuffer &buffer = m_held.front();

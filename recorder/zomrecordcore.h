@@ -77,12 +77,16 @@ private:
     // false while the break must wait.
     struct Missed
     {
+        qint64 fromNs = -1;   // where it begins: the break's start, or a hold's the capture ran on into
         qint64 beforeNs = 0;
         qint64 afterNs = 0;
         int holds = 0;        // the holds in the break
         qint64 heldNs = 0;    // their time in it
     };
     bool missedIn(const HeldBuffer &first, bool final, Missed *missed) const;
+    // Drops what the file holds from ns on, with the marks of what it drops;
+    // the moment the file then ends at, -1 when no mark tells.
+    qint64 dropFrom(qint64 ns);
     // One line of the log for each break, the capture behind at the stop too.
     static void logBreak(qint64 fromNs, qint64 toNs, const Missed &missed);
     // The holds read so far, in the order they began; holdsLost: the number

@@ -4,11 +4,13 @@
 #include "zoconsoleprocess.h"
 #include "zoplatform.h"
 #include "zoprocessgroup.h"
+#include "zonamedblock.h"
 #include "zorecordcontrol.h"
 #include "zotestenv.h"
 
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <cerrno>
@@ -43,6 +45,9 @@ namespace {
 
 constexpr int kRate = 44100;
 constexpr int kFrameBytes = 4;   // 16-bit stereo
+constexpr int kWaveHeaderBytes = 44;
+
+constexpr double kBuffer = 1024.0 / kRate;
 
 bool waitForFile(const QString &path, int timeoutMs = kZoWaitMs)
 {
@@ -54,6 +59,130 @@ bool waitForFile(const QString &path, int timeoutMs = kZoWaitMs)
         QTest::qWait(10);
     }
     return true;
+}
+
+// When the test asked for something: between two readings of the clock
+// (monotonic ms). A busy machine may run the test late on either side of
+// its call, so the moment the program took for it can only be checked to
+// lie within, never compared with one reading.
+struct Asked
+{
+    qint64 from = -1;
+    qint64 to = -1;
+
+    template<typename Call>
+    static Asked around(Call call)
+    {
+        Asked asked;
+        asked.from = ZoClock::monotonicMs();
+        call();
+        asked.to = ZoClock::monotonicMs();
+        return asked;
+    }
+    bool contains(qint64 at) const { return from <= at && at <= to; }
+    QString text() const { return QStringLiteral("%1 to %2 ms").arg(from).arg(to); }
+};
+
+// The presenter's holds and stop of a recording, each with the moment the
+// control took for it.
+class Presenter
+{
+public:
+    explicit Presenter(ZoRecordControl &control)
+        : m_control(control)
+    {
+    }
+    void pause()
+    {
+        m_pauses.append(Asked::around([this] { m_control.slotRecordPause(); }));
+    }
+    void resume()
+    {
+        m_resumes.append(Asked::around([this] { m_control.slotRecordStart(); }));
+    }
+    int stop()
+    {
+        int answer = 0;
+        m_stop = Asked::around([this, &answer] { answer = m_control.stopRecord(); });
+        return answer;
+    }
+
+    // The narration the recorder owes, in seconds: from the capture start
+    // it reported to the stop moment it acted on, less the holds the control
+    // block told it of. Each of those moments is checked against when the
+    // test asked for it; false with why otherwise.
+    bool narrationSeconds(double *seconds, QString *why) const
+    {
+        ZoNamedBlock block(QString::fromLatin1(RecordControlBlock::key));
+        if (!block.attach()) {
+            *why = QStringLiteral("the control block is gone: ") + block.errorString();
+            return false;
+        }
+        const QVector<RecordControlBlock::Hold> holds = RecordControlBlock::readFrom(block).holds;
+        if (holds.size() != m_pauses.size() || m_resumes.size() != m_pauses.size()) {
+            *why = QStringLiteral("%1 holds in the block for %2 pauses").arg(holds.size()).arg(m_pauses.size());
+            return false;
+        }
+        qint64 held = 0;
+        for (int i = 0; i < holds.size(); ++i) {
+            const RecordControlBlock::Hold &hold = holds.at(i);
+            if (hold.number != i + 1 || !hold.ended() || !m_pauses.at(i).contains(hold.pausedAt)
+                || !m_resumes.at(i).contains(hold.resumedAt)) {
+                *why = QStringLiteral("hold %1 is %2 to %3 ms, paused %4, resumed %5")
+                           .arg(hold.number)
+                           .arg(hold.pausedAt)
+                           .arg(hold.resumedAt)
+                           .arg(m_pauses.at(i).text(), m_resumes.at(i).text());
+                return false;
+            }
+            held += hold.resumedAt - hold.pausedAt;
+        }
+        const qint64 stopAt = recorderStopAt();
+        if (!m_stop.contains(stopAt)) {
+            *why = QStringLiteral("zomrecord kept the narration until %1 ms, stopped %2").arg(stopAt).arg(m_stop.text());
+            return false;
+        }
+        const ZoRecordTimeline timeline = m_control.timeline();
+        if (!timeline.hasCaptureStart()) {
+            *why = QStringLiteral("no capture start");
+            return false;
+        }
+        *seconds = (qint32(ZoClock::msAt(stopAt) - timeline.captureStartTime()) - held) / 1000.0;
+        return true;
+    }
+
+private:
+    // The stop moment the recorder's log says it kept the narration until.
+    static qint64 recorderStopAt()
+    {
+        static const QRegularExpression kept(QStringLiteral("narration kept until (-?\\d+) ms"));
+        qint64 at = -1;
+        for (auto it = kept.globalMatch(ZoTestEnv::logText(QStringLiteral("zomrecord"))); it.hasNext();)
+            at = it.next().captured(1).toLongLong();
+        return at;
+    }
+
+    ZoRecordControl &m_control;
+    QVector<Asked> m_pauses;
+    QVector<Asked> m_resumes;
+    Asked m_stop;
+};
+
+// Stopped: the WAV is the narration the presenter's moments make, within room.
+void checkNarration(const QString &wav, const Presenter &presenter, double room)
+{
+    const WavInfo info = WavInfo::read(wav);
+    QVERIFY(info.valid && info.sizesFinal());
+    double expected = 0;
+    QString why;
+    QVERIFY2(presenter.narrationSeconds(&expected, &why), qPrintable(why));
+    const double recorded = double(info.dataSize) / (kRate * kFrameBytes);
+    QVERIFY2(qAbs(recorded - expected) <= room,
+             qPrintable(QStringLiteral("recorded %1 s, expected %2 s: the recording less its holds; "
+                                       "zomrecord's log ends:\n%3")
+                            .arg(recorded)
+                            .arg(expected)
+                            .arg(ZoTestEnv::logTail(QStringLiteral("zomrecord"), 12))));
 }
 
 } // namespace
@@ -112,7 +241,14 @@ void TestZomRecord::options()
         return;
     }
     QVERIFY(waitForFile(wav));
-    QTest::qWait(200);
+    // Captured buffers are out before the stop, however busy the machine;
+    // without a rate none come.
+    if (rate > 0) {
+        RecordDataBlock live;
+        QVERIFY(waitForLiveBlock(&live));
+    } else {
+        QTest::qWait(200);
+    }
     QCOMPARE(control.stopRecord(), int(RecorderCommand::Stopped));
     QVERIFY(recorder.waitForFinished(kZoWaitMs));
     QCOMPARE(recorder.exitStatus(), QProcess::NormalExit);
@@ -169,18 +305,16 @@ void TestZomRecord::recording()
     QVERIFY(!QFileInfo::exists(other));
 
     // Pause: the process group stops and the WAV stops growing.
-    const quint32 pausedAt = ZoClock::ms();
-    control.slotRecordPause();
+    Presenter presenter(control);
+    presenter.pause();
     QTRY_COMPARE_WITH_TIMEOUT(ZoProcessGroup::processState(pid_t(recorder->processId())), 'T', kZoWaitMs);
     const qint64 sizeInPause = QFileInfo(wav).size();
     QTest::qWait(1000);
     QCOMPARE(QFileInfo(wav).size(), sizeInPause);
-    control.slotRecordStart();
-    const quint32 pausedMs = ZoClock::ms() - pausedAt;
+    presenter.resume();
     QTest::qWait(600);
 
-    const quint32 stopAt = ZoClock::ms();
-    QCOMPARE(control.stopRecord(), int(RecorderCommand::Stopped));
+    QCOMPARE(presenter.stop(), int(RecorderCommand::Stopped));
 
     // Stopped means the WAV is complete.
     info = WavInfo::read(wav);
@@ -204,10 +338,7 @@ void TestZomRecord::recording()
                             .arg(afterRecord)
                             .arg(beforeLiveSeen)));
     // ... and the WAV holds the recorded time without the pause.
-    const double expected = (qint32(stopAt - timeline.captureStartTime()) - qint32(pausedMs)) / 1000.0;
-    const double recorded = double(info.dataSize) / (kRate * kFrameBytes);
-    QVERIFY2(qAbs(recorded - expected) <= 0.2,
-             qPrintable(QStringLiteral("recorded %1 s, expected %2 s").arg(recorded).arg(expected)));
+    checkNarration(wav, presenter, kBuffer);
 
     QVERIFY(control.waitForRecorderExit());
     QCOMPARE(recorder->exitStatus(), QProcess::NormalExit);
@@ -238,34 +369,20 @@ struct LiveRecording
         RecordDataBlock live;
         return waitForLiveBlock(&live);
     }
-    // Stops now; the narration must be the recording less the hold, within room.
-    void checkStopped(qint32 heldMs, double room)
+    // Stops now; the narration must be the recording less its holds, within room.
+    void checkStopped(double room)
     {
-        const quint32 stopAt = ZoClock::ms();
-        QCOMPARE(control.stopRecord(), int(RecorderCommand::Stopped));
-        const WavInfo info = WavInfo::read(wav);
-        QVERIFY(info.valid && info.sizesFinal());
-        const ZoRecordTimeline timeline = control.timeline();
-        QVERIFY(timeline.hasCaptureStart());
-        const double expected = (qint32(stopAt - timeline.captureStartTime()) - heldMs) / 1000.0;
-        const double recorded = double(info.dataSize) / (kRate * kFrameBytes);
-        QVERIFY2(qAbs(recorded - expected) <= room,
-                 qPrintable(QStringLiteral("recorded %1 s, expected %2 s: the recording less the %3 ms hold; "
-                                           "zomrecord's log ends:\n%4")
-                                .arg(recorded)
-                                .arg(expected)
-                                .arg(heldMs)
-                                .arg(ZoTestEnv::logTail(QStringLiteral("zomrecord"), 12))));
+        QCOMPARE(presenter.stop(), int(RecorderCommand::Stopped));
+        checkNarration(wav, presenter, room);
         QVERIFY(control.waitForRecorderExit());
         QCOMPARE(control.recorderProcess()->exitCode(), 0);
     }
 
     const QString wav;
     ZoRecordControl control;
+    Presenter presenter {control};
     pid_t pid = 0;
 };
-
-constexpr double kBuffer = 1024.0 / kRate;
 
 } // namespace
 
@@ -283,16 +400,14 @@ void TestZomRecord::recorderRunLateAroundAHold()
     constexpr int kStallMs = 700;
     QCOMPARE(::kill(recording.pid, SIGSTOP), 0);
     QTest::qWait(kStallMs);
-    const quint32 heldFrom = ZoClock::ms();
-    recording.control.slotRecordPause();
+    recording.presenter.pause();
     QTest::qWait(1000);
-    recording.control.slotRecordStart();
+    recording.presenter.resume();
     QCOMPARE(::kill(recording.pid, SIGSTOP), 0);
-    const quint32 heldTo = ZoClock::ms();
     QTest::qWait(kStallMs);
     QCOMPARE(::kill(recording.pid, SIGCONT), 0);
     QTest::qWait(500);
-    recording.checkStopped(qint32(heldTo - heldFrom), kBuffer);
+    recording.checkStopped(kBuffer);
 }
 
 void TestZomRecord::recorderRunLateJustBeforeAHold()
@@ -314,13 +429,11 @@ void TestZomRecord::recorderRunLateJustBeforeAHold()
     // The capture has run again once a new buffer is out.
     RecordDataBlock after;
     QVERIFY(waitForLiveBlock(&after, [&before](const RecordDataBlock &b) { return b.pcm != before.pcm; }));
-    const quint32 heldFrom = ZoClock::ms();
-    recording.control.slotRecordPause();
+    recording.presenter.pause();
     QTest::qWait(1000);
-    recording.control.slotRecordStart();
-    const quint32 heldTo = ZoClock::ms();
+    recording.presenter.resume();
     QTest::qWait(500);
-    recording.checkStopped(qint32(heldTo - heldFrom), 2 * kBuffer);
+    recording.checkStopped(2 * kBuffer);
 }
 
 void TestZomRecord::recorderRunLateAtTheStop()
@@ -331,12 +444,12 @@ void TestZomRecord::recorderRunLateAtTheStop()
     LiveRecording recording(folder(QStringLiteral("late at stop")) + QStringLiteral("/narration.wav"));
     QVERIFY(recording.start());
     QTest::qWait(500);
-    const int logBefore = ZoTestEnv::logText(QStringLiteral("zomrecord")).size();
+    const ZoTestEnv::LogMark logBefore = ZoTestEnv::logMark(QStringLiteral("zomrecord"));
     constexpr int kStallMs = 700;
     QCOMPARE(::kill(recording.pid, SIGSTOP), 0);
     QTest::qWait(kStallMs);
-    recording.checkStopped(0, 2 * kBuffer);
-    const int filledMs = ZoTestEnv::recorderFilledMs(ZoTestEnv::logText(QStringLiteral("zomrecord")).mid(logBefore));
+    recording.checkStopped(2 * kBuffer);
+    const int filledMs = ZoTestEnv::recorderFilledMs(ZoTestEnv::logSince(logBefore));
     QVERIFY2(filledMs >= kStallMs - 2 * 1000 * kBuffer,
              qPrintable(QStringLiteral("%1 ms of silence told of; zomrecord's log ends:\n%2")
                             .arg(filledMs)
@@ -365,7 +478,8 @@ void TestZomRecord::staleControlSegment()
     QCOMPARE(control.recorderProcess()->state(), QProcess::Running);   // no stale Stop seen
     control.slotRecordStart();
     QVERIFY(waitForFile(wav));
-    QTest::qWait(300);
+    RecordDataBlock live;
+    QVERIFY(waitForLiveBlock(&live));
     QCOMPARE(control.stopRecord(), int(RecorderCommand::Stopped));
     QVERIFY(control.waitForRecorderExit());
     QCOMPARE(control.recorderProcess()->exitCode(), 0);
@@ -386,7 +500,8 @@ void TestZomRecord::recorderThatDoesNotExit()
     QVERIFY(control.recorderProcess()->waitForStarted(kZoWaitMs));
     control.slotRecordStart();
     QVERIFY(waitForFile(wav));
-    QTest::qWait(200);
+    RecordDataBlock live;
+    QVERIFY(waitForLiveBlock(&live));
 
     QVERIFY(!control.waitForRecorderExit(200));
     QCOMPARE(control.recorderProcess()->state(), QProcess::NotRunning);
@@ -427,8 +542,9 @@ void TestZomRecord::endedBySignal()
     QVERIFY(recorder->waitForStarted(kZoWaitMs));
     QSignalSpy ended(&control, &ZoRecordControl::recorderEnded);
     control.slotRecordStart();
-    QVERIFY(waitForFile(wav));
-    QTest::qWait(700);
+    // Half a second of narration is on disk when the signal comes.
+    constexpr qint64 kHalfSecond = kRate * kFrameBytes / 2;
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(wav).size() >= kWaveHeaderBytes + kHalfSecond, kZoWaitMs);
 
     QCOMPARE(::kill(pid_t(recorder->processId()), signal), 0);
     QVERIFY(recorder->waitForFinished(kZoWaitMs));
@@ -439,7 +555,7 @@ void TestZomRecord::endedBySignal()
                                                .arg(info.fileSize)));
     QCOMPARE(info.sampleRate, quint32(kRate));
     QCOMPARE(int(info.channels), 2);
-    QVERIFY2(info.dataSize >= quint32(kRate * kFrameBytes / 2), qPrintable(QString::number(info.dataSize)));
+    QVERIFY2(info.dataSize >= quint32(kHalfSecond), qPrintable(QString::number(info.dataSize)));
     if (caught) {
         // It ended as after Stop, by itself.
         QCOMPARE(recorder->exitStatus(), QProcess::NormalExit);
@@ -454,10 +570,10 @@ void TestZomRecord::endedBySignal()
              qPrintable(control.recorderEnd()));
     QCOMPARE(ended.first().at(0).toString(), control.recorderEnd());
     QVERIFY2(control.narrationFailure().startsWith(control.recorderEnd()), qPrintable(control.narrationFailure()));
-    QElapsedTimer stopping;
-    stopping.start();
+    const ZoTestEnv::LogMark logBefore = ZoTestEnv::logMark();
     QCOMPARE(control.stopRecord(), caught ? int(RecorderCommand::Stopped) : 0);
-    QVERIFY2(stopping.elapsed() < ZoRecordControl::stopAnswerPollMs, qPrintable(QString::number(stopping.elapsed())));
+    const QString stopLog = ZoTestEnv::logSince(logBefore);
+    QVERIFY2(stopLog.contains(QStringLiteral("zomrecord has ended, no Stop written")), qPrintable(stopLog));
 }
 
 void TestZomRecord::narrationThatCannotBeWritten()
@@ -467,13 +583,16 @@ void TestZomRecord::narrationThatCannotBeWritten()
     const QString missing = folder(QStringLiteral("unwritable")) + QStringLiteral("/gone");
     QDir(missing).removeRecursively();
     const QString wav = missing + QStringLiteral("/narration.wav");
-    const qint64 logBefore = ZoTestEnv::logText(QStringLiteral("zomrecord")).size();
+    const ZoTestEnv::LogMark logBefore = ZoTestEnv::logMark(QStringLiteral("zomrecord"));
     ZoRecordControl control;
     control.setAudioFile(wav);
     control.startRecorder(RecordAudioFormat());
     QVERIFY(control.recorderProcess()->waitForStarted(kZoWaitMs));
     control.slotRecordStart();
-    QTest::qWait(2000);
+    // It tried to open the WAV, and tries again at every poll until Stop.
+    QTRY_VERIFY_WITH_TIMEOUT(ZoTestEnv::logSince(logBefore).contains(QStringLiteral("the WAV cannot be written")),
+                             kZoWaitMs);
+    QTest::qWait(500);
     QCOMPARE(control.stopRecord(), int(RecorderCommand::Stopped));
     QVERIFY(control.waitForRecorderExit());
     QCOMPARE(control.recorderProcess()->exitCode(), 0);
@@ -484,7 +603,7 @@ void TestZomRecord::narrationThatCannotBeWritten()
     const QString told = control.narrationFailure();
     QVERIFY2(told.contains(wav) && told.contains(QString::fromLocal8Bit(std::strerror(ENOENT))), qPrintable(told));
     // The log says it once, not at every retry.
-    const QString logged = ZoTestEnv::logText(QStringLiteral("zomrecord")).mid(int(logBefore));
+    const QString logged = ZoTestEnv::logSince(logBefore);
     QVERIFY2(logged.count(QStringLiteral("paContinue  path: ") + wav) == 1, qPrintable(logged));
     QVERIFY2(logged.contains(QString::fromLocal8Bit(std::strerror(ENOENT))), qPrintable(logged));
 }

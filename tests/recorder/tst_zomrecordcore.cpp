@@ -287,6 +287,12 @@ void TestZomRecordCore::recordedTimeAroundBreaks_data()
     QTest::newRow("a hold, a break of the machine's own, a hold")
         << Spans{{0, 300}, {1000, 1200}, {1700, 1800}, {2100, 2400}} << Spans{{300, 1000}, {1800, 2100}} << 2400
         << 1400 << Spans{{500, 1000}};
+    // vorpane ran late between telling of the hold and stopping the
+    // recorder: what the capture took after the hold began is not kept.
+    QTest::newRow("capture ran on into a hold")
+        << Spans{{0, 600}, {1500, 2000}} << Spans{{500, 1500}} << 2000 << 1000 << Spans{};
+    QTest::newRow("capture ran on into a hold, late after it")
+        << Spans{{0, 600}, {1700, 2000}} << Spans{{500, 1500}} << 2000 << 1000 << Spans{{500, 700}};
     // More holds began between two polls than the block keeps: one of them
     // may lie in the break, which stays as it came.
     QTest::newRow("a break where a hold never read may lie")

@@ -319,7 +319,7 @@ void TestRecording::globalHotKeys()
 
 void TestRecording::recordThreeSlides()
 {
-    const int logBefore = ZoTestEnv::logText(QStringLiteral("zomrecord")).size();
+    const ZoTestEnv::LogMark logBefore = ZoTestEnv::logMark(QStringLiteral("zomrecord"));
     const QString folder = m_dir.path() + QStringLiteral("/record/");
     RecordingRig rig(m_deck, folder);
     ZoSampleThread &thread = rig.thread;
@@ -462,7 +462,7 @@ void TestRecording::recordThreeSlides()
             silent << QString::number(at / 8000.0);
     }
     const int silentMs = silent.size() * window / 8;
-    const int filledMs = ZoTestEnv::recorderFilledMs(ZoTestEnv::logText(QStringLiteral("zomrecord")).mid(logBefore));
+    const int filledMs = ZoTestEnv::recorderFilledMs(ZoTestEnv::logSince(logBefore));
     if (silentMs > filledMs + 2 * window / 8)
         qInfo("zomrecord's log ends:\n%s", qPrintable(ZoTestEnv::logTail(QStringLiteral("zomrecord"), 30)));
     QVERIFY2(silentMs <= filledMs + 2 * window / 8,

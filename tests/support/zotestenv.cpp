@@ -128,6 +128,51 @@ QString ZoTestEnv::logTail(const QString &program, int lines)
     return all.mid(qMax(0, all.size() - lines)).join(QLatin1Char('\n'));
 }
 
+namespace {
+
+// The file behind a path (its inode), 0 for none: a log moved to its second
+// generation keeps it.
+quint64 fileIdentity(const QString &path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? quint64(st.st_ino) : 0;
+}
+
+QString fileText(const QString &path, qint64 from = 0)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(from))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+} // namespace
+
+ZoTestEnv::LogMark ZoTestEnv::logMark(const QString &program)
+{
+    LogMark mark;
+    mark.program = program;
+    mark.current = fileIdentity(logPath(program, 1));
+    mark.size = mark.current ? QFileInfo(logPath(program, 1)).size() : 0;
+    mark.previous = fileIdentity(logPath(program, 2));
+    return mark;
+}
+
+QString ZoTestEnv::logSince(const LogMark &mark)
+{
+    const QString current = logPath(mark.program, 1);
+    const QString previous = logPath(mark.program, 2);
+    if (mark.current && fileIdentity(current) == mark.current)
+        return fileText(current, mark.size);
+    if (mark.current && fileIdentity(previous) == mark.current)
+        return fileText(previous, mark.size) + fileText(current);
+    // No first generation then: the second is the old one still, or a
+    // first generation begun since.
+    if (!mark.current && fileIdentity(previous) == mark.previous)
+        return fileText(current);
+    return fileText(previous) + fileText(current);
+}
+
 int ZoTestEnv::recorderFilledMs(const QString &logText)
 {
     static const QRegularExpression fill(QStringLiteral("capture broke off from -?\\d+ to -?\\d+ ms "

@@ -33,6 +33,18 @@ public:
     static QString logText(const QString &program);
     // The last lines of that log: what a failure message shows of its cause.
     static QString logTail(const QString &program = QString(), int lines = 20);
+    // A place in that log. The lines written after it are read with
+    // logSince, whether the log moved to its second generation in between
+    // or not (once: the third generation is gone).
+    struct LogMark
+    {
+        QString program;
+        quint64 current = 0;    // generation 1's file, 0 for none
+        qint64 size = 0;        // its length
+        quint64 previous = 0;   // generation 2's file, 0 for none
+    };
+    static LogMark logMark(const QString &program = QString());
+    static QString logSince(const LogMark &mark);
     // The silence, in ms, that a zomrecord log's text says it filled in where
     // its capture broke off and the time was no hold of the recording.
     static int recorderFilledMs(const QString &logText);

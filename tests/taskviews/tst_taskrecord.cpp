@@ -218,7 +218,7 @@ void TestTaskRecord::initTestCase()
 
 void TestTaskRecord::recordFromTask()
 {
-    const int logBefore = ZoTestEnv::logText(QStringLiteral("zomrecord")).size();
+    const ZoTestEnv::LogMark logBefore = ZoTestEnv::logMark(QStringLiteral("zomrecord"));
     TaskListOnScreen list;
     ZomTaskItemModel &model = list.model;
     ZomTaskItemView &view = list.view;
@@ -316,7 +316,7 @@ void TestTaskRecord::recordFromTask()
         if (Mx::meanVolume(video, at, 0.3) <= -30)
             silent << QString::number(at);
     }
-    const int filledMs = ZoTestEnv::recorderFilledMs(ZoTestEnv::logText(QStringLiteral("zomrecord")).mid(logBefore));
+    const int filledMs = ZoTestEnv::recorderFilledMs(ZoTestEnv::logSince(logBefore));
     if (silent.size() * 290 > filledMs)
         qInfo("zomrecord's log ends:\n%s", qPrintable(ZoTestEnv::logTail(QStringLiteral("zomrecord"), 30)));
     QVERIFY2(silent.size() * 290 <= filledMs,
