@@ -1,13 +1,14 @@
 #include "zotestenv.h"
 #include "pptsummarythread.h"
+#include "zoclock.h"
 #include "zopptconveter.h"
 #include "zosamplethread.h"
 #include "zoslideblocks.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QSignalSpy>
 
+#include <atomic>
 #include <thread>
 
 class TestThreads : public QObject
@@ -106,6 +107,11 @@ void TestThreads::balanceSignals()
     ZoBalanceThread balance;
     QSignalSpy exitSpy(&balance, &ZoBalanceThread::SummaryThreadExit);
     QSignalSpy rebegin(&balance, &ZoBalanceThread::SummaryThreadRebegin);
+    // Taken on the balance thread as it tells, right before its nap.
+    std::atomic<qint64> napFrom{-1};
+    connect(
+        &balance, &ZoBalanceThread::SummaryThreadRebegin, &balance, [&napFrom] { napFrom = ZoClock::monotonicMs(); },
+        Qt::DirectConnection);
     balance.setSampleState(1);
     balance.setSummaryState(1);
     balance.start();
@@ -115,12 +121,11 @@ void TestThreads::balanceSignals()
     balance.setSummaryState(2);
     balance.setAllSummarized(false);
     QTRY_COMPARE_WITH_TIMEOUT(rebegin.count(), 1, kZoWaitMs);
-    QElapsedTimer clock;
-    clock.start();
     balance.requestStop();
     QVERIFY(balance.wait(kZoWaitMs));
     // Woken from its 3 s nap, not at the nap's end.
-    QVERIFY2(clock.elapsed() < 2500, qPrintable(QString::number(clock.elapsed())));
+    const qint64 napped = ZoClock::monotonicMs() - napFrom;
+    QVERIFY2(napped < 3000, qPrintable(QString::number(napped)));
 }
 
 void TestThreads::showEndWakesTheNap()

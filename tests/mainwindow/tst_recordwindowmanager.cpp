@@ -1,6 +1,8 @@
 #include "mainwindowtestkit.h"
 
 #include "vorpaneflags.h"
+#include "zobracket.h"
+#include "zoclock.h"
 #include "zodisplaytools.h"
 #include "zofiledialogs.h"
 #include "zomballoonbtn.h"
@@ -24,6 +26,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
@@ -31,8 +34,10 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QWindow>
+#include <QtEndian>
 #include <QtTest>
 
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <unistd.h>
@@ -69,7 +74,7 @@ private:
     void showWindow();
     ZomTaskItem *importDeck();
     bool startRecording();
-    bool recordByKey();
+    bool recordByKey(qint64 *pressedAt = nullptr);
     QWidget *frame() const { return m_window->widgetFrame(); }
 
     QProcess m_windowManager;
@@ -279,14 +284,51 @@ pid_t childProcess(const QByteArray &name)
 }
 
 // Where the tone of the narration ends in the video, in steps of 50 ms
-// from its start: the first window that is silent.
+// back from the video's end to `from`: the end of the last window that
+// sounds. A break of the capture that the recorder filled with silence
+// does not end it.
 double toneEnd(const QString &video, double from, double seconds)
 {
-    double at = from;
-    while (at + 0.05 <= seconds && Mx::meanVolume(video, at, 0.05) > -30)
-        at += 0.05;
+    double at = seconds;
+    while (at - 0.05 >= from && Mx::meanVolume(video, at - 0.05, 0.05) <= -30)
+        at -= 0.05;
     return at;
 }
+
+// The seconds of sound zomrecord has written to the WAV so far, by the
+// byte rate of the header it writes first; 0 before it has.
+double capturedSeconds(const QString &wav)
+{
+    QFile file(wav);
+    const QByteArray header = file.open(QIODevice::ReadOnly) ? file.read(44) : QByteArray();
+    const quint32 byteRate = header.size() == 44 ? qFromLittleEndian<quint32>(header.constData() + 28) : 0;
+    return byteRate ? double(file.size() - header.size()) / byteRate : 0;
+}
+
+// When the window was given the key: what it does on a press happens
+// between that press and its release reaching it.
+class KeyMoments : public QObject
+{
+public:
+    KeyMoments(QWidget *window, int key) : m_key(key) { window->installEventFilter(this); }
+    QVector<ZoBracket> presses;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        const bool press = event->type() == QEvent::KeyPress;
+        if ((press || event->type() == QEvent::KeyRelease) && static_cast<QKeyEvent *>(event)->key() == m_key) {
+            if (press)
+                presses.append({ZoClock::monotonicMs(), -1});
+            else if (!presses.isEmpty())
+                presses.last().to = ZoClock::monotonicMs();
+        }
+        return false;
+    }
+
+private:
+    const int m_key;
+};
 
 } // namespace
 
@@ -379,10 +421,15 @@ bool TestRecordWindowManager::startRecording()
     return false;
 }
 
-// Presentation Record started, and recording by the presenter's key.
-bool TestRecordWindowManager::recordByKey()
+// Presentation Record started, and recording by the presenter's key;
+// pressedAt, when given, takes the moment before the key.
+bool TestRecordWindowManager::recordByKey(qint64 *pressedAt)
 {
-    if (!startRecording() || !pressKeys(QStringLiteral("ctrl+shift+r")))
+    if (!startRecording())
+        return false;
+    if (pressedAt)
+        *pressedAt = ZoClock::monotonicMs();
+    if (!pressKeys(QStringLiteral("ctrl+shift+r")))
         return false;
     [] { QTRY_COMPARE_WITH_TIMEOUT(ZoRecordWidget::panelState(), int(ZoRecordWidget::Recording), kZoWaitMs); }();
     return ZoRecordWidget::panelState() == ZoRecordWidget::Recording;
@@ -540,26 +587,35 @@ void TestRecordWindowManager::recorderThatEndsIsTold()
     ZomTaskItem *task = importDeck();
     QVERIFY(task);
     ZoScriptedAnswers answers;
-    QVERIFY(recordByKey());
-    QElapsedTimer recorded;
-    recorded.start();
+    // The show's time starts between the key and the panel recording; its
+    // slides change between a key's press and release, the narration ends
+    // between the signal and the panel telling it, the show is held
+    // between Stop and the recording's end.
+    ZoBracket start;
+    QVERIFY(recordByKey(&start.from));
+    start.to = ZoClock::monotonicMs();
+    KeyMoments rights(m_show, Qt::Key_Right);
+    // The narration's first sound, captured by the time its WAV has some.
+    const QString wav = task->recordAudioPath();
+    QTRY_VERIFY_WITH_TIMEOUT(capturedSeconds(wav) > 0, kZoWaitMs);
+    const ZoBracket firstSound{start.from, ZoClock::monotonicMs()};
     QTest::qWait(1200);
     QVERIFY(pressKeys(QStringLiteral("Right")));
-    const double secondSlideAt = recorded.elapsed() / 1000.0;
     QTest::qWait(1000);
 
     const pid_t recorder = childProcess("zomrecord");
     QVERIFY(recorder > 0);
+    const double captured = capturedSeconds(wav);
+    ZoBracket ended;
+    ended.from = ZoClock::monotonicMs();
     QCOMPARE(::kill(recorder, signal), 0);
-    const double endedAt = recorded.elapsed() / 1000.0;
-    QElapsedTimer sinceEnd;
-    sinceEnd.start();
 
     // Told during the show, where the panel shows the narration.
     auto *stopped = m_panel->findChild<QLabel *>(QStringLiteral("narrationStopped"));
     QVERIFY2(stopped, "the panel has no place to say that the narration stopped");
     QTRY_VERIFY_WITH_TIMEOUT(stopped->isVisible(), kZoWaitMs);
-    const qint64 toldAfter = sinceEnd.elapsed();
+    ended.to = ZoClock::monotonicMs();
+    const qint64 toldAfter = ended.to - ended.from;
     QVERIFY2(toldAfter < 2000, qPrintable(QStringLiteral("told %1 ms after the recorder ended").arg(toldAfter)));
     QCOMPARE(stopped->text(), QStringLiteral("Narration stopped"));
     QVERIFY2(stopped->toolTip().startsWith(QStringLiteral("Narration stopped at ")) && stopped->toolTip().contains(why),
@@ -574,45 +630,46 @@ void TestRecordWindowManager::recorderThatEndsIsTold()
     // The show goes on and is recorded; Stop answers at once.
     QTest::qWait(700);
     QVERIFY(pressKeys(QStringLiteral("Right")));
-    const double thirdSlideAt = recorded.elapsed() / 1000.0;
     QTest::qWait(1000);
     answers.expectButton(QStringLiteral("ZomDialogMsg"), QMessageBox::Save);
     answers.expectButton(QStringLiteral("alert"), QMessageBox::Ok, QString(), ZoPref::product_name());
     // The question opens with the window; the recording is over when the
-    // task has its result. Both are timed as they happen: the question and
+    // task has its result. Both are noted as they happen: the question and
     // the alert hold the test's own waits.
-    QElapsedTimer stopping;
-    qint64 askedAfter = -1;
+    qint64 askedAt = -1;
     qint64 convertAt = -1;
-    qint64 overAt = -1;
+    ZoBracket held;
     QObject timing;
-    connect(m_panel, &ZoRecordWidget::ShowMainWindow, &timing, [&] { askedAfter = stopping.elapsed(); });
-    connect(m_panel, &ZoRecordWidget::RehearseResult, &timing, [&] { convertAt = stopping.elapsed(); });
-    connect(task, &ZomTaskItem::Rehearsefinished, &timing, [&] { overAt = stopping.elapsed(); });
-    stopping.start();
+    connect(m_panel, &ZoRecordWidget::ShowMainWindow, &timing, [&] { askedAt = ZoClock::monotonicMs(); });
+    connect(m_panel, &ZoRecordWidget::RehearseResult, &timing, [&] { convertAt = ZoClock::monotonicMs(); });
+    connect(task, &ZomTaskItem::Rehearsefinished, &timing, [&] { held.to = ZoClock::monotonicMs(); });
+    held.from = ZoClock::monotonicMs();
     QVERIFY(pressKeys(QStringLiteral("ctrl+shift+s")));
-    const double showSeconds = recorded.elapsed() / 1000.0;
     QTRY_COMPARE_WITH_TIMEOUT(answers.pending(), 0, kZoWaitMs);
     QVERIFY2(answers.failures().isEmpty(), qPrintable(answers.failures().join('\n')));
-    qInfo("recorder ended at %.2f s, told after %lld ms; Stop asked after %lld ms, converted at %lld ms, the recording "
-          "over at %lld ms",
-          endedAt, toldAfter, askedAfter, convertAt, overAt);
-    QVERIFY2(askedAfter >= 0 && askedAfter < 2000, qPrintable(QString::number(askedAfter)));
-    QVERIFY2(convertAt >= 0 && overAt - convertAt < ZoRecordControl::stopAnswerTimeoutMs / 2,
-             qPrintable(QStringLiteral("Convert at %1 ms, over at %2 ms").arg(convertAt).arg(overAt)));
+    qInfo("recorder ended, told after %lld ms; Stop asked after %lld ms, converted after %lld ms, the recording over "
+          "after %lld ms",
+          toldAfter, askedAt - held.from, convertAt - held.from, held.to - held.from);
+    QVERIFY2(askedAt >= 0 && askedAt - held.from < 2000, qPrintable(QString::number(askedAt - held.from)));
+    QVERIFY2(convertAt >= 0 && held.to >= convertAt && held.to - convertAt < ZoRecordControl::stopAnswerTimeoutMs / 2,
+             qPrintable(QStringLiteral("Convert at %1 ms, over at %2 ms").arg(convertAt).arg(held.to)));
 
-    // The alert and the task's log say when and why the narration stopped.
+    // The alert and the task's log say when and why the narration stopped,
+    // in whole seconds of the show's time.
     const QString told = answers.asked().last().text;
     qInfo("told: %s", qPrintable(told));
     const QRegularExpressionMatch at = QRegularExpression(QStringLiteral("^Narration stopped at (\\d\\d):(\\d\\d):(\\d\\d) "))
                                            .match(told);
     QVERIFY2(at.hasMatch() && told.contains(why), qPrintable(told));
     const int toldSeconds = at.captured(1).toInt() * 3600 + at.captured(2).toInt() * 60 + at.captured(3).toInt();
-    QVERIFY2(qAbs(toldSeconds - endedAt) <= 1.0, qPrintable(QStringLiteral("%1, ended at %2 s").arg(told).arg(endedAt)));
+    const ZoSpan endedAt = between(start, ended);
+    QVERIFY2(toldSeconds >= std::floor(endedAt.least) && toldSeconds <= endedAt.most,
+             qPrintable(QStringLiteral("%1, ended at %2 to %3 s").arg(told).arg(endedAt.least).arg(endedAt.most)));
     QVERIFY2(task->itemData()->logLines.join(QString()).contains(told.toHtmlEscaped()),
              qPrintable(task->itemData()->logLines.join(QString())));
 
-    // The video: the slides as shown, the narration up to the recorder's end.
+    // The video: the slides as shown, the narration from its first sound up
+    // to the recorder's end, with all it had written by then.
     QTRY_VERIFY_WITH_TIMEOUT(task->statusData(ZomTaskItem::StateRole).toInt() == Zom::TaskDone, kZoRenderWaitMs);
     const QString video = task->outputFilePath();
     const QJsonObject info = Mx::probe(video);
@@ -626,21 +683,35 @@ void TestRecordWindowManager::recorderThatEndsIsTold()
         changes << frame / fps;
         changeTimes << QString::number(changes.last(), 'f', 2);
     }
+    const ZoSpan soundFrom = between(start, firstSound);
     double onset = -1;
-    for (double t = 0; t < 1.0 && onset < 0; t += 0.02) {
+    for (double t = 0; t < soundFrom.most + 0.1 && onset < 0; t += 0.02) {
         if (Mx::meanVolume(video, t, 0.02) > -30)
             onset = t;
     }
     const double end = onset < 0 ? -1 : toneEnd(video, onset, seconds);
-    qInfo("video %.2f s of %.2f s shown, slides change at %s s (shown at %.2f, %.2f s); tone %.2f to %.2f s, the "
-          "recorder ended at %.2f s",
-          seconds, showSeconds, qPrintable(changeTimes.join(QLatin1Char(','))), secondSlideAt, thirdSlideAt, onset,
-          end, endedAt);
-    QVERIFY2(qAbs(seconds - showSeconds) < 0.6, qPrintable(QStringLiteral("video %1 s, shown %2 s").arg(seconds).arg(showSeconds)));
+    const ZoSpan shown = between(start, held);
+    QCOMPARE(rights.presses.size(), 2);
+    const ZoSpan second = between(start, rights.presses.at(0));
+    const ZoSpan third = between(start, rights.presses.at(1));
+    qInfo("video %.2f s of %.2f to %.2f s shown, slides change at %s s (shown at %.2f to %.2f, %.2f to %.2f s); "
+          "tone %.2f to %.2f s, first captured by %.2f s, %.2f s of it before the recorder ended at %.2f to %.2f s",
+          seconds, shown.least, shown.most, qPrintable(changeTimes.join(QLatin1Char(','))), second.least, second.most,
+          third.least, third.most, onset, end, soundFrom.most, captured, endedAt.least, endedAt.most);
+    // The pictures within a frame; the tone's ends are found in steps of 20
+    // and 50 ms.
+    const double frame = 1 / fps;
+    QVERIFY2(shown.holds(seconds, frame), qPrintable(QString::number(seconds)));
     QCOMPARE(changes.size(), 2);
-    QVERIFY(qAbs(changes.at(0) - secondSlideAt) < 0.5 && qAbs(changes.at(1) - thirdSlideAt) < 0.5);
-    QVERIFY2(onset >= 0 && onset < 0.5, qPrintable(QString::number(onset)));
-    QVERIFY2(qAbs(end - endedAt) < 0.4, qPrintable(QStringLiteral("tone to %1 s, the recorder ended at %2 s").arg(end).arg(endedAt)));
+    QVERIFY(second.holds(changes.at(0), frame) && third.holds(changes.at(1), frame));
+    QVERIFY2(onset >= 0 && soundFrom.holds(onset, 0.02), qPrintable(QString::number(onset)));
+    QVERIFY2(end >= onset + captured - 0.07 && end <= endedAt.most + 0.05,
+             qPrintable(QStringLiteral("tone %1 to %2 s, %3 s of it written before the recorder ended at %4 to %5 s")
+                            .arg(onset)
+                            .arg(end)
+                            .arg(captured)
+                            .arg(endedAt.least)
+                            .arg(endedAt.most)));
     QVERIFY(Mx::meanVolume(video, end + 0.1, seconds - end - 0.2) < -60);
 }
 

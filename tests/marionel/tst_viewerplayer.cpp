@@ -166,8 +166,10 @@ private slots:
         const Windows w = findWindows();
 
         QVERIFY(ZoMsgBus::postMessage(w.msg, PlayerPlayMsg));
-        QTRY_COMPARE(b->currentSlide, 1);
-        QCOMPARE(int(b->timerAdvance), 1);
+        // The player's thread shows slide 1 before it starts its time: the
+        // waits below begin once the whole play message is done.
+        QTRY_COMPARE(int(b->timerAdvance), 1);
+        QCOMPARE(b->currentSlide, 1);
         // Slides shown for 0.6, 0.3 and 0.1 s; the time after the last one
         // is over does not count.
         const int shown[] = {600, 300, 100};

@@ -1,3 +1,4 @@
+#include "zobracket.h"
 #include "zoclock.h"
 #include "zohotkeys.h"
 #include "zokarvexinterface.h"
@@ -482,24 +483,34 @@ void TestRecording::stopHoldsTheRecording()
     RecordingRig rig(m_deck, m_dir.path() + QStringLiteral("/held/"));
     ZoSampleThread &thread = rig.thread;
 
-    // The moments the show reports playing, taken on the sampling thread.
-    QMutex playsMutex;
-    QVector<qint64> plays;
-    connect(
-        &thread, &ZoSampleThread::PPTPlay, &thread,
-        [&] {
-            const qint64 now = ZoClock::monotonicMs();
-            QMutexLocker lock(&playsMutex);
-            plays << now;
-        },
-        Qt::DirectConnection);
-    const auto playingSince = [&](qint64 from) -> qint64 {
-        QMutexLocker lock(&playsMutex);
-        for (qint64 at : qAsConst(plays))
-            if (at >= from)
-                return at;
+    // The show's state as the sampling thread reports it, each report with
+    // the moment it came: the show was in that state by then.
+    struct Report
+    {
+        qint64 at;
+        bool playing;
+    };
+    QMutex reportsMutex;
+    QVector<Report> reports;
+    const auto note = [&](bool playing) {
+        const qint64 now = ZoClock::monotonicMs();
+        QMutexLocker lock(&reportsMutex);
+        reports.append({now, playing});
+    };
+    connect(&thread, &ZoSampleThread::PPTPlay, &thread, [&] { note(true); }, Qt::DirectConnection);
+    connect(&thread, &ZoSampleThread::PPTPause, &thread, [&] { note(false); }, Qt::DirectConnection);
+    // The first report of that state after the moment; -1 while none came.
+    const auto reported = [&](bool playing, qint64 after) -> qint64 {
+        QMutexLocker lock(&reportsMutex);
+        for (const Report &r : qAsConst(reports))
+            if (r.at > after && r.playing == playing)
+                return r.at;
         return -1;
     };
+    // When the question was answered: Cancel the first time, Convert the second.
+    qint64 cancelled = -1, converted = -1;
+    connect(&rig.panel, &ZoRecordWidget::HideMainWindow, this, [&] { cancelled = ZoClock::monotonicMs(); });
+    connect(&rig.panel, &ZoRecordWidget::RehearseResult, this, [&] { converted = ZoClock::monotonicMs(); });
     const auto slideShown = [&rig](int slide) {
         return !rig.progress.isEmpty() && rig.progress.last().at(0).toInt() == slide;
     };
@@ -516,23 +527,30 @@ void TestRecording::stopHoldsTheRecording()
     QWidget *show = rig.startShow();
     QVERIFY2(show, "the show did not start, paused");
 
-    // One run: recording from the show's first play after `since`, the next
-    // slide after firstMs, Stop after thenMs; back once the question is answered.
+    // Each change of the show: a play, the next slide, the hold at Stop.
     struct Run
     {
-        qint64 play = -1, right = -1, stop = -1;
+        ZoBracket play, right, stop;
     };
-    const auto record = [&](qint64 since, int nextSlide, int firstMs, int thenMs, Run *run) {
-        QTRY_VERIFY_WITH_TIMEOUT(playingSince(since) >= 0, kZoWaitMs);
-        run->play = playingSince(since);
+    // One run: recording from the show's first play after playFrom, the next
+    // slide after firstMs, Stop after thenMs; back once the question is answered.
+    const auto record = [&](qint64 playFrom, int nextSlide, int firstMs, int thenMs, Run *run) {
+        QTRY_VERIFY_WITH_TIMEOUT(reported(true, playFrom) >= 0, kZoWaitMs);
+        run->play = {playFrom, reported(true, playFrom)};
         QTRY_COMPARE_WITH_TIMEOUT(ZoRecordWidget::panelState(), int(ZoRecordWidget::Recording), kZoWaitMs);
         QTest::qWait(firstMs);
-        run->right = ZoClock::monotonicMs();
+        run->right.from = ZoClock::monotonicMs();
         QTest::keyClick(show, Qt::Key_Right);
+        run->right.to = ZoClock::monotonicMs();
         QTRY_VERIFY(slideShown(nextSlide));
         QTest::qWait(thenMs);
-        run->stop = ZoClock::monotonicMs();
+        run->stop.from = ZoClock::monotonicMs();
         QTest::mouseClick(button("recordStopBtn"), Qt::LeftButton);
+        run->stop.to = reported(false, run->stop.from);
+    };
+    // Stop held the show before its question was answered, not after.
+    const auto heldBefore = [](const Run &run, qint64 answered) {
+        return run.stop.to >= 0 && run.stop.to <= answered;
     };
 
     // First run: slide 1, slide 2, Stop; the question cancelled.
@@ -544,22 +562,30 @@ void TestRecording::stopHoldsTheRecording()
         return;
     QCOMPARE(answers.pending(), 1);
     QVERIFY(rig.results.isEmpty());
+    QVERIFY2(heldBefore(first, cancelled), qPrintable(QStringLiteral("Stop at %1 ms, held at %2 ms, Cancel at %3 ms")
+                                                          .arg(first.stop.from)
+                                                          .arg(first.stop.to)
+                                                          .arg(cancelled)));
 
     // Second run, from where the first stopped: slide 2 again, slide 3, Stop, Convert.
-    record(ZoClock::monotonicMs(), 3, 900, 1000, &second);
+    record(cancelled, 3, 900, 1000, &second);
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(answers.pending(), 0);
     QVERIFY2(answers.failures().isEmpty(), qPrintable(answers.failures().join('\n')));
+    QVERIFY2(heldBefore(second, converted), qPrintable(QStringLiteral("Stop at %1 ms, held at %2 ms, Convert at %3 ms")
+                                                           .arg(second.stop.from)
+                                                           .arg(second.stop.to)
+                                                           .arg(converted)));
     rig.checkEndedToConvert();
     if (QTest::currentTestFailed())
         return;
 
-    // What was recorded before each Stop, by the presenter's clock.
-    const double before = (first.stop - first.play + second.stop - second.play) / 1000.0;
-    const QVector<double> slides{(first.right - first.play) / 1000.0,
-                                 (first.stop - first.right + second.right - second.play) / 1000.0,
-                                 (second.stop - second.right) / 1000.0};
+    // What the presenter showed before each Stop, and each slide.
+    const ZoSpan before = between(first.play, first.stop) + between(second.play, second.stop);
+    const QVector<ZoSpan> slides{between(first.play, first.right),
+                                 between(first.right, first.stop) + between(second.play, second.right),
+                                 between(second.right, second.stop)};
     const QStringList segments = thread.recordSegments();
     QVector<double> entries;
     for (const QString &segment : segments)
@@ -577,28 +603,33 @@ void TestRecording::stopHoldsTheRecording()
     QStringList entryText;
     for (double e : qAsConst(entries))
         entryText << QString::number(e, 'f', 3);
-    qInfo("recorded before Stop %.3f s (slides %.3f, %.3f, %.3f); show's record %.3f s in %d runs (%s); narration "
-          "%.3f s placed at %.3f s; video %.3f s, its sound %.3f s",
-          before, slides[0], slides[1], slides[2], recorded, int(segments.size()), qPrintable(entryText.join(", ")),
+    qInfo("recorded before Stop %.3f to %.3f s (slides %.3f to %.3f, %.3f to %.3f, %.3f to %.3f); show's record "
+          "%.3f s in %d runs (%s); narration %.3f s placed at %.3f s; video %.3f s, its sound %.3f s",
+          before.least, before.most, slides[0].least, slides[0].most, slides[1].least, slides[1].most,
+          slides[2].least, slides[2].most, recorded, int(segments.size()), qPrintable(entryText.join(", ")),
           narration, offset, videoSeconds, audioSeconds);
 
     // The video and the narration follow the show's own record within a
     // frame. That record, and each slide in it, follow the presenter's
-    // clock, not the time the question was open (2.5 s and 4 s here); a
-    // loaded machine may carry out a key or a click some tenths of a second
-    // late.
+    // clicks and keys, not the time the question was open (2.5 s and 4 s
+    // here); the show's clock and ours each read whole milliseconds.
     const double frame = 1.0 / 25;
-    const double late = 0.5;
+    const double clocks = 0.005;
     QVERIFY2(std::fabs(videoSeconds - recorded) <= frame,
              qPrintable(QStringLiteral("video %1 s, show recorded %2 s").arg(videoSeconds).arg(recorded)));
-    QVERIFY2(recorded >= before - frame && recorded <= before + late,
-             qPrintable(QStringLiteral("show recorded %1 s, before Stop %2 s").arg(recorded).arg(before)));
+    QVERIFY2(before.holds(recorded, clocks), qPrintable(QStringLiteral("show recorded %1 s, before Stop %2 to %3 s")
+                                                        .arg(recorded)
+                                                        .arg(before.least)
+                                                        .arg(before.most)));
     QCOMPARE(segments.size(), 2);   // Stop and Cancel left a run, as Pause and Record do
     QCOMPARE(entries.size(), 4);    // slide 1, slide 2 | slide 2, slide 3
     const double shown[] = {entries[0], entries[1] + entries[2], entries[3]};
     for (int i = 0; i < 3; ++i)
-        QVERIFY2(std::fabs(shown[i] - slides[i]) <= late,
-                 qPrintable(QStringLiteral("slide %1 shown %2 s, recorded %3 s").arg(i + 1).arg(shown[i]).arg(slides[i])));
+        QVERIFY2(slides[i].holds(shown[i], clocks), qPrintable(QStringLiteral("slide %1 recorded %2 s, shown %3 to %4 s")
+                                                               .arg(i + 1)
+                                                               .arg(shown[i])
+                                                               .arg(slides[i].least)
+                                                               .arg(slides[i].most)));
 
     // The narration is what was spoken before Stop: from its place to the
     // end of the recorded time, nothing after it (within a frame), and of
