@@ -107,11 +107,14 @@ void TestThreads::balanceSignals()
     ZoBalanceThread balance;
     QSignalSpy exitSpy(&balance, &ZoBalanceThread::SummaryThreadExit);
     QSignalSpy rebegin(&balance, &ZoBalanceThread::SummaryThreadRebegin);
-    // Taken on the balance thread as it tells, right before its nap.
+    // Taken on the balance thread: as it tells, right before its nap, and
+    // as it ends.
     std::atomic<qint64> napFrom{-1};
+    std::atomic<qint64> ended{-1};
     connect(
         &balance, &ZoBalanceThread::SummaryThreadRebegin, &balance, [&napFrom] { napFrom = ZoClock::monotonicMs(); },
         Qt::DirectConnection);
+    connect(&balance, &QThread::finished, &balance, [&ended] { ended = ZoClock::monotonicMs(); }, Qt::DirectConnection);
     balance.setSampleState(1);
     balance.setSummaryState(1);
     balance.start();
@@ -124,7 +127,7 @@ void TestThreads::balanceSignals()
     balance.requestStop();
     QVERIFY(balance.wait(kZoWaitMs));
     // Woken from its 3 s nap, not at the nap's end.
-    const qint64 napped = ZoClock::monotonicMs() - napFrom;
+    const qint64 napped = ended - napFrom;
     QVERIFY2(napped < 3000, qPrintable(QString::number(napped)));
 }
 

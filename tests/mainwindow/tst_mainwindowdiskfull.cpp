@@ -156,7 +156,8 @@ void TestMainWindowDiskFull::fullDiskEndsTheRun()
     // The run ends at once, not after Stop and Yes.
     QTRY_VERIFY2_WITH_TIMEOUT(model->runPhase() == 0,
                               qPrintable(QStringLiteral("still running; dialogs: %1").arg(m_seen.join(" | "))), 20000);
-    QTest::qWait(500);   // the window's answer to the run's end is queued
+    // The window's answer to the run's end is queued.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_seen.isEmpty(), kZoWaitMs);
     // The output folder is the short one, named with what it has left.
     QCOMPARE(m_seen.size(), 1);
     const QStringList told = m_seen.first().split(QLatin1Char('\n'));
