@@ -2,9 +2,9 @@
 #include "wavinfo.h"
 #include "zoclock.h"
 #include "zoconsoleprocess.h"
+#include "zonamedblock.h"
 #include "zoplatform.h"
 #include "zoprocessgroup.h"
-#include "zonamedblock.h"
 #include "zorecordcontrol.h"
 #include "zotestenv.h"
 
