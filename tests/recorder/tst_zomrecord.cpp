@@ -1,5 +1,6 @@
 #include "liveblock.h"
 #include "wavinfo.h"
+#include "zobracket.h"
 #include "zoclock.h"
 #include "zoconsoleprocess.h"
 #include "zonamedblock.h"
@@ -43,6 +44,11 @@ private:
 
 namespace {
 
+QString bracketText(const ZoBracket &bracket)
+{
+    return QStringLiteral("%1 to %2 ms").arg(bracket.from).arg(bracket.to);
+}
+
 constexpr int kRate = 44100;
 constexpr int kFrameBytes = 4;   // 16-bit stereo
 constexpr int kWaveHeaderBytes = 44;
@@ -61,30 +67,10 @@ bool waitForFile(const QString &path, int timeoutMs = kZoWaitMs)
     return true;
 }
 
-// When the test asked for something: between two readings of the clock
-// (monotonic ms). A busy machine may run the test late on either side of
-// its call, so the moment the program took for it can only be checked to
-// lie within, never compared with one reading.
-struct Asked
-{
-    qint64 from = -1;
-    qint64 to = -1;
-
-    template<typename Call>
-    static Asked around(Call call)
-    {
-        Asked asked;
-        asked.from = ZoClock::monotonicMs();
-        call();
-        asked.to = ZoClock::monotonicMs();
-        return asked;
-    }
-    bool contains(qint64 at) const { return from <= at && at <= to; }
-    QString text() const { return QStringLiteral("%1 to %2 ms").arg(from).arg(to); }
-};
-
-// The presenter's holds and stop of a recording, each with the moment the
-// control took for it.
+// The presenter's holds and stop of a recording, each bracketed by the
+// test's clock: a busy machine may run the test late on either side of its
+// call, so the moment the control took for it can only be checked to lie
+// within, never compared with one reading.
 class Presenter
 {
 public:
@@ -94,16 +80,16 @@ public:
     }
     void pause()
     {
-        m_pauses.append(Asked::around([this] { m_control.slotRecordPause(); }));
+        m_pauses.append(ZoBracket::around([this] { m_control.slotRecordPause(); }));
     }
     void resume()
     {
-        m_resumes.append(Asked::around([this] { m_control.slotRecordStart(); }));
+        m_resumes.append(ZoBracket::around([this] { m_control.slotRecordStart(); }));
     }
     int stop()
     {
         int answer = 0;
-        m_stop = Asked::around([this, &answer] { answer = m_control.stopRecord(); });
+        m_stop = ZoBracket::around([this, &answer] { answer = m_control.stopRecord(); });
         return answer;
     }
 
@@ -132,14 +118,14 @@ public:
                            .arg(hold.number)
                            .arg(hold.pausedAt)
                            .arg(hold.resumedAt)
-                           .arg(m_pauses.at(i).text(), m_resumes.at(i).text());
+                           .arg(bracketText(m_pauses.at(i)), bracketText(m_resumes.at(i)));
                 return false;
             }
             held += hold.resumedAt - hold.pausedAt;
         }
         const qint64 stopAt = recorderStopAt();
         if (!m_stop.contains(stopAt)) {
-            *why = QStringLiteral("zomrecord kept the narration until %1 ms, stopped %2").arg(stopAt).arg(m_stop.text());
+            *why = QStringLiteral("zomrecord kept the narration until %1 ms, stopped %2").arg(stopAt).arg(bracketText(m_stop));
             return false;
         }
         const ZoRecordTimeline timeline = m_control.timeline();
@@ -163,9 +149,9 @@ private:
     }
 
     ZoRecordControl &m_control;
-    QVector<Asked> m_pauses;
-    QVector<Asked> m_resumes;
-    Asked m_stop;
+    QVector<ZoBracket> m_pauses;
+    QVector<ZoBracket> m_resumes;
+    ZoBracket m_stop;
 };
 
 // Stopped: the WAV is the narration the presenter's moments make, within room.

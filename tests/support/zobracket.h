@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zoclock.h"
+
 #include <QtGlobal>
 
 // A change the program made at a moment the test cannot read, kept as the
@@ -9,6 +11,19 @@ struct ZoBracket
 {
     qint64 from = -1;
     qint64 to = -1;
+
+    // The clock read around the call that makes the change.
+    template<typename Call>
+    static ZoBracket around(Call call)
+    {
+        ZoBracket bracket;
+        bracket.from = ZoClock::monotonicMs();
+        call();
+        bracket.to = ZoClock::monotonicMs();
+        return bracket;
+    }
+    // A moment the program took for the change lies within.
+    bool contains(qint64 at) const { return from <= at && at <= to; }
 };
 
 // The seconds between two such changes, at the least and at the most.
